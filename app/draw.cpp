@@ -1,0 +1,177 @@
+#include "draw.h"
+#include "ui_draw.h"
+
+#include "allkindpic.h"
+#include "cpserialport.h"
+#include "frontend.h"
+#include "imgbinaryedit.h"
+#include "renderform.h"
+#include "userprompts.h"
+#include "waitingform.h"
+
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QIcon>
+#include <QTextCursor>
+
+Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
+{
+    // setupUi ends with the retranslation, tab 1 current and connect-by-name.
+    ui->setupUi(this);
+    jogStep = 1.0;
+    CreateSubsystems();
+    ConnectSubsystems();
+    ui->svglayout->addWidget(renderForm);
+    ReadMachineSettings();
+    HideUnusedControls();
+    ChooseLanguage();
+    RetranslateAll();
+    setWindowTitle(tr("Kestrova V1.0.1"));
+    setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
+    SetUpSlidersAndFontBox();
+}
+
+Draw::~Draw()
+{
+    delete jobController;
+    delete portPanel;
+    delete thresholdEditor;
+    delete effectsWindow;
+    delete waitingForm;
+    delete ui;
+}
+
+void Draw::CreateSubsystems()
+{
+    portPanel = new CPSerialPort(nullptr);
+    jobController = new FrontEnd(this, portPanel);
+    thresholdEditor = new ImgBinaryEdit(nullptr);
+    effectsWindow = new AllKindPic(nullptr);
+    waitingForm = new WaitingForm(nullptr);
+    renderForm = new RenderForm(this);
+}
+
+void Draw::ConnectSubsystems()
+{
+    connect(this, &Draw::SigResetScaleFromLineEdit, renderForm, &RenderForm::SlotLineEditScale);
+    connect(this, &Draw::SigInitScale, renderForm, &RenderForm::SlotInitScale);
+    connect(this, &Draw::Sig_toarduino, jobController, &FrontEnd::SlotUIWrite);
+    connect(this, &Draw::Sig_print, jobController, &FrontEnd::SlotPrint);
+    connect(this, &Draw::Sig_recover, jobController, &FrontEnd::SlotRecov);
+    connect(this, &Draw::Sig_stop, jobController, &FrontEnd::SlotStop);
+    connect(this, &Draw::Sig_cancle, jobController, &FrontEnd::SlotCancle);
+    connect(this, &Draw::Sig_Preview, jobController, &FrontEnd::GenBounding);
+    connect(jobController, &FrontEnd::Sig_connected, this, &Draw::SlotConnected);
+}
+
+void Draw::HideUnusedControls()
+{
+    ui->frame_6->hide();
+    const QList<QWidget *> settingsGrid = {
+        ui->labelLaserOn, ui->lineLaserOn, ui->labelLaserOff, ui->lineLaserOff,
+        ui->labelCNCOn, ui->lineCNCOn, ui->labelCNCOff, ui->lineCNCOff,
+        ui->labelCNCTravelZ, ui->lineCNCTravelZ, ui->labelCNCTravelZUnit,
+        ui->labelCNCFeedZ, ui->lineCNCFeedZ, ui->labelCNCFeedZUnit,
+        ui->labelTravel, ui->lineTravel, ui->labelTravelUnit,
+        ui->labelCureSpeed, ui->lineCureSpeed, ui->labelCureSpeedUnit,
+        ui->btnLoadGcodeEnd, ui->btnLoadGcodeHead};
+    for (QWidget *w : settingsGrid)
+        w->hide();
+    ui->carTabWidget->removeTab(0);
+    ui->TimeProgressBar->hide();
+    ui->frame_2->hide();
+}
+
+void Draw::SetUpSlidersAndFontBox()
+{
+    for (QSlider *slider : {ui->powerHorizontalSlider, ui->speedHorizontalSlider}) {
+        slider->setRange(0, 100);
+        slider->setSingleStep(1);
+        slider->setTickInterval(10);
+        slider->setTickPosition(QSlider::TicksAbove);
+    }
+    ui->FontSizeSpinBox->setRange(99, 500);
+
+    connect(ui->powerHorizontalSlider, &QSlider::valueChanged, this, &Draw::SlotSetPowerText);
+    connect(ui->speedHorizontalSlider, &QSlider::valueChanged, this, &Draw::SlotSetSpeedText);
+    connect(ui->fontComboBox, &QFontComboBox::currentFontChanged, this, &Draw::SlotSetTextEditFont);
+    connect(ui->FontSizeSpinBox, SIGNAL(valueChanged(QString)), this,
+            SLOT(SlotSetTextEditFontSize(QString)));
+    connect(jobController, &FrontEnd::Sig_uishow, this, &Draw::SlotLogMsg);
+
+    ui->speedHorizontalSlider->setValue(33);
+    ui->powerHorizontalSlider->setValue(91);
+    ui->FontSizeSpinBox->setValue(99);
+    ui->fontComboBox->setEditable(false);
+}
+
+void Draw::AppendLog(const QString &line)
+{
+    ui->textBrowser->append(line);
+}
+
+void Draw::SlotLogMsg(QString msg)
+{
+    AppendLog(msg);
+    ui->textBrowser->moveCursor(QTextCursor::End);
+}
+
+void Draw::SlotSetPowerText(int v)
+{
+    ui->labelPower->setText(tr("%1").arg(v));
+}
+
+void Draw::SlotSetSpeedText(int v)
+{
+    ui->labelSpeed->setText(tr("%1").arg(v));
+}
+
+void Draw::SlotSetTextEditFont(QFont f)
+{
+    textFont = f;
+    ApplyTextFont();
+}
+
+void Draw::SlotSetTextEditFontSize(QString s)
+{
+    textFontSize = s.toInt();
+    ApplyTextFont();
+}
+
+void Draw::ApplyTextFont()
+{
+    if (textFontSize > 0) {
+        textFont.setPointSize(textFontSize / 5);
+        ui->textEdit->setFont(textFont);
+        ui->textEdit->repaint();
+    } else {
+        ui->textEdit->setFont(textFont);
+    }
+}
+
+void Draw::SlotConnected(bool connected)
+{
+    ui->frame_2->setEnabled(connected);
+}
+
+void Draw::SLotStartWaitWindow()
+{
+    waitingForm->activateWindow();
+    waitingForm->setWindowFlags(Qt::SubWindow);
+}
+
+void Draw::SLotCloseWaitWindow() {}
+
+void Draw::SlotGcodeFinished(QString)
+{
+    waitingForm->close();
+    UserPrompts::ShowNotice(UserPrompts::Level::Information, this, tr("info"), tr("start"));
+    qDebug() << "the main thread: gcode process finished!";
+}
+
+void Draw::SlotChoosFileType(int) {}
+
+void Draw::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The main window: creates every long-lived object of the program once, wires
+// the subsystems together, and holds the job controls. Sizes and positions it
+// shows are workspace millimetres. GUI thread only.
+
+#include <QFont>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+namespace Ui {
+class Draw;
+}
+
+class AllKindPic;
+class CPSerialPort;
+class FrontEnd;
+class ImgBinaryEdit;
+class QTranslator;
+class RenderForm;
+class WaitingForm;
+
+class Draw : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Draw(QWidget *parent = nullptr);
+    ~Draw() override;
+
+signals:
+    void SigStartSaveGcode(QString filename, QPointF pos);
+    void SigResetScaleFromLineEdit(double);
+    void SigInitScale();
+    void Sig_render(QStringList);
+    void Sig_toarduino(QString);
+    void Sig_print(QString);
+    void Sig_recover();
+    void Sig_stop();
+    void Sig_cancle();
+    void Sig_Preview(QRectF);
+
+public slots:
+    // Window assembly.
+    void SlotLogMsg(QString msg);
+    void SlotSetPowerText(int v);
+    void SlotSetSpeedText(int v);
+    void SlotSetTextEditFont(QFont f);
+    void SlotSetTextEditFontSize(QString s);
+    void SlotConnected(bool connected);
+    void SLotStartWaitWindow();
+    void SLotCloseWaitWindow();
+    void SlotGcodeFinished(QString k);
+    void SlotChoosFileType(int);
+
+    // Machine settings (Config.ini group Vorlix).
+    void on_radioButtonCNC_clicked(bool checked);
+    void on_radioButtonLaser_clicked(bool checked);
+    void on_btnLoadGcodeHead_clicked();
+    void on_btnLoadGcodeEnd_clicked();
+    void on_lineLaserOn_editingFinished();
+    void on_lineLaserOff_editingFinished();
+    void on_lineCNCOff_editingFinished();
+    void on_lineCNCOn_editingFinished();
+    void on_lineTravel_editingFinished();
+    void on_lineCureSpeed_editingFinished();
+    void on_lineCNCTravelZ_editingFinished();
+    void on_lineCNCFeedZ_editingFinished();
+    void on_linePixixcelDist_editingFinished();
+
+    // Interface languages.
+    void on_btnEn_clicked();
+    void on_btnZh_clicked();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+
+private:
+    // Assembly steps of the constructor.
+    void CreateSubsystems();
+    void ConnectSubsystems();
+    void HideUnusedControls();
+    void SetUpSlidersAndFontBox();
+    void ApplyTextFont();
+    void AppendLog(const QString &line);
+
+    // Settings.
+    void ReadMachineSettings();
+    void StoreSetting(const QString &key, const QString &value);
+    void StoreGcodeCopy(const QString &caption, const QString &target);
+
+    // Languages.
+    void ChooseLanguage();
+    void InstallTranslation(const QString &resource);
+    void RetranslateAll();
+
+    Ui::Draw *ui;
+    WaitingForm *waitingForm = nullptr;
+    RenderForm *renderForm = nullptr;
+    QString artworkFile;
+    AllKindPic *effectsWindow = nullptr;
+    double artworkWidth = 0;
+    double artworkHeight = 0;
+    double jogStep = 1.0;
+    QRectF artworkRect;
+    QString sourceFile;
+    ImgBinaryEdit *thresholdEditor = nullptr;
+    CPSerialPort *portPanel = nullptr;
+    FrontEnd *jobController = nullptr;
+    QRectF previewRect;
+    QFont textFont;
+    int textFontSize = -1;
+    int languageIndex = 0;
+    int speedFactor = 30;
+    int powerScale = 255;
+    QImage textImage;
+};

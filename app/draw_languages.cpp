@@ -1,0 +1,55 @@
+// Interface languages of the main window: the language chosen at start-up from
+// Config.ini, the installed translators, and retranslation of the windows.
+#include "draw.h"
+#include "ui_draw.h"
+
+#include "cpserialport.h"
+#include "imgbinaryedit.h"
+#include "materialstore.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+namespace {
+const char *const kTranslationResources[] = {":/bin_zh.qm", ":/bin_en.qm", ":/bin_ko.qm"};
+} // namespace
+
+void Draw::ChooseLanguage()
+{
+    MaterialStore &store = MaterialStore::instance();
+    if (!store.FindLanguage())
+        store.languageIndex = 0;
+    languageIndex = static_cast<int>(store.languageIndex);
+    InstallTranslation(QString::fromLatin1(kTranslationResources[languageIndex]));
+}
+
+// The translator belongs to the window, so it is removed from the application
+// only when the window goes away at the end of the program.
+void Draw::InstallTranslation(const QString &resource)
+{
+    auto *translator = new QTranslator(this);
+    translator->load(resource);
+    QApplication::installTranslator(translator);
+}
+
+void Draw::RetranslateAll()
+{
+    ui->retranslateUi(this);
+    ui->timeLabel->setText(QString());
+    ui->lineTravel->setText(QString());
+    ui->lineEditGcodeLine->setText(QString());
+    portPanel->Retranslate();
+    thresholdEditor->Retranslate();
+}
+
+void Draw::on_btnEn_clicked()
+{
+    InstallTranslation(QStringLiteral(":/bin_en.qm"));
+    RetranslateAll();
+}
+
+void Draw::on_btnZh_clicked()
+{
+    InstallTranslation(QStringLiteral(":/bin_zh.qm"));
+    RetranslateAll();
+}

@@ -1,0 +1,67 @@
+// Start-up: the main window is built first (it reads Config.ini, chooses the
+// language and fills the material panel), then the style sheet is applied and a
+// splash picture is shown for two seconds before the main window appears.
+#include "draw.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSplashScreen>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+bool HasDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+void ApplyStyleSheet(QApplication &app)
+{
+    QFile style(QStringLiteral(":/qdarkstyle/test.qss"));
+    if (!style.exists() || !style.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::printf("Unable to set stylesheet, file not found\n");
+        return;
+    }
+    QTextStream in(&style);
+    app.setStyleSheet(in.readAll());
+}
+
+void ShowSplash(int milliseconds)
+{
+    QSplashScreen splash(QPixmap(QStringLiteral(":/img/earth.jpg")));
+    splash.setEnabled(false);
+    splash.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    splash.close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "error: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                             "Kestrova needs a graphical session.\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    Draw window;
+    ApplyStyleSheet(app);
+    ShowSplash(2000);
+    window.showNormal();
+    return app.exec();
+}

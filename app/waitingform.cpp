@@ -1,0 +1,18 @@
+#include "waitingform.h"
+#include "ui_waitingform.h"
+
+#include <QMovie>
+
+WaitingForm::WaitingForm(QWidget *parent) : QWidget(parent), ui(new Ui::WaitingForm)
+{
+    ui->setupUi(this);
+    auto *movie = new QMovie(QStringLiteral(":/img/gif/wait.gif"), QByteArray(), this);
+    ui->label->setMovie(movie);
+    movie->start();
+    setWindowFlags(Qt::SubWindow);
+}
+
+WaitingForm::~WaitingForm()
+{
+    delete ui;
+}

@@ -1,0 +1,31 @@
+# Helpers shared by every subsystem: warnings on our own code, test registration.
+
+function(kestrova_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# kestrova_library(NAME SOURCES... [LIBS libs...])
+# A static library for one subsystem folder; its folder is its public include path.
+function(kestrova_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  kestrova_warnings(${name})
+endfunction()
+
+# kestrova_test(NAME SOURCES... [LIBS libs...])
+# One Qt Test suite, registered with CTest and run on the offscreen platform in a
+# working folder of its own (tests create their files there or in temporary folders).
+function(kestrova_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+  kestrova_warnings(${name})
+  set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_HEADLESS=1;KESTROVA_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,4 @@
+#include "allkindpic.h"
+
+// The effects are not built yet.
+AllKindPic::AllKindPic(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Kestrova in its working folder.
+# Arguments are passed on to the application.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "error: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
+  echo "Kestrova is a desktop application; start it from a graphical session." >&2
+  exit 2
+fi
+
+workdir=${KESTROVA_WORKDIR:-$root/workdir}
+mkdir -p "$workdir"
+cd "$workdir"
+exec "$root/build/app/kestrova" "$@"

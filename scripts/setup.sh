@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kestrova needs when they are missing, then
+# configures and builds everything into build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KESTROVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build}
+
+PACKAGES=(
+  cmake g++ make
+  qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
+  libqt5serialport5-dev libgl1-mesa-dev
+  nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev
+  fonts-noto-cjk
+  xvfb xauth socat potrace
+)
+
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing missing packages:" $missing
+  local apt=(apt-get)
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      apt=(sudo apt-get)
+    else
+      echo "error: these packages are missing and neither root nor sudo is available:" >&2
+      echo "  $missing" >&2
+      echo "Install them with your package manager, then run this command again." >&2
+      exit 1
+    fi
+  fi
+  "${apt[@]}" update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends $missing
+}
+
+build_all() {
+  cmake -S "$KESTROVA_ROOT" -B "$KESTROVA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$KESTROVA_BUILD" --parallel "$(nproc)"
+}
+
+install_packages
+build_all

@@ -1,0 +1,323 @@
+// Main window assembly, machine settings and interface languages, checked on a
+// window built in a fresh working folder per test.
+#include "draw.h"
+#include "materialstore.h"
+#include "userprompts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    QString previousFolder;
+
+    template <typename T> static T *child(Draw &w, const char *name)
+    {
+        T *found = w.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no widget named %s", name);
+        return found;
+    }
+
+    static void WriteConfig(const QString &group, const QString &key, const QString &value)
+    {
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        settings.beginGroup(group);
+        settings.setValue(key, value);
+        settings.endGroup();
+    }
+
+    static QString ReadConfig(const QString &key)
+    {
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Vorlix"));
+        return settings.value(key).toString();
+    }
+
+    static void WriteFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder->path());
+    }
+
+    void cleanup()
+    {
+        UserPrompts::SetFileHandler({});
+        QDir::setCurrent(previousFolder);
+        folder.reset();
+    }
+
+    void startsWithDefaultsWithoutConfig()
+    {
+        Draw w;
+        for (const char *name : {"lineLaserOn", "lineLaserOff", "lineCNCOn", "lineCNCOff",
+                                 "lineTravel", "lineCureSpeed", "lineCNCFeedZ", "lineCNCTravelZ"})
+            QCOMPARE(child<QLineEdit>(w, name)->text(), QString());
+        QVERIFY(child<QRadioButton>(w, "radioButtonLaser")->isChecked());
+        QVERIFY(child<QRadioButton>(w, "radioButtonOut")->isChecked());
+        QVERIFY(!child<QWidget>(w, "frame_grayout")->isHidden());
+        QCOMPARE(child<QSlider>(w, "speedHorizontalSlider")->value(), 33);
+        QCOMPARE(child<QSlider>(w, "powerHorizontalSlider")->value(), 91);
+        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
+        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("91"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Kestrova V1.0.1"));
+        QVERIFY(!QFile::exists(QStringLiteral("Config.ini")));
+    }
+
+    void hidesMachineControlsAndJogTab()
+    {
+        Draw w;
+        auto *tabs = child<QTabWidget>(w, "carTabWidget");
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("控制"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("编辑"));
+        QCOMPARE(tabs->indexOf(child<QWidget>(w, "Tab3")), -1);
+        for (const char *name : {"frame_6", "frame_2", "TimeProgressBar", "btnLoadGcodeEnd",
+                                 "btnLoadGcodeHead", "lineLaserOn", "lineCureSpeed", "labelTravel"})
+            QVERIFY2(child<QWidget>(w, name)->isHidden(), name);
+        QVERIFY(!child<QWidget>(w, "file")->isHidden());
+    }
+
+    void slidersAndLabels()
+    {
+        Draw w;
+        auto *speed = child<QSlider>(w, "speedHorizontalSlider");
+        QCOMPARE(speed->minimum(), 0);
+        QCOMPARE(speed->maximum(), 100);
+        QCOMPARE(speed->tickInterval(), 10);
+        QCOMPARE(speed->tickPosition(), QSlider::TicksAbove);
+        speed->setValue(0);
+        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("0"));
+        child<QSlider>(w, "powerHorizontalSlider")->setValue(57);
+        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("57"));
+    }
+
+    void fontSizeBoxSetsFifthOfItsValue()
+    {
+        Draw w;
+        auto *edit = child<QPlainTextEdit>(w, "textEdit");
+        const int formSize = edit->font().pointSize();
+        auto *size = child<QSpinBox>(w, "FontSizeSpinBox");
+        QCOMPARE(size->minimum(), 99);
+        QCOMPARE(size->value(), 99);
+        QCOMPARE(edit->font().pointSize(), formSize);
+        size->setValue(100);
+        QCOMPARE(edit->font().pointSize(), 20);
+    }
+
+    void modeFromConfig_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("cnc");
+        QTest::newRow("cnc") << "cnc" << true;
+        QTest::newRow("laser") << "laser" << false;
+        QTest::newRow("capital Laser is not recognised") << "Laser" << false;
+        QTest::newRow("CNC in capitals is not recognised") << "CNC" << false;
+    }
+
+    void modeFromConfig()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, cnc);
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("mode"), mode);
+        Draw w;
+        QCOMPARE(child<QRadioButton>(w, "radioButtonCNC")->isChecked(), cnc);
+        QCOMPARE(child<QRadioButton>(w, "radioButtonLaser")->isChecked(), !cnc);
+        QCOMPARE(child<QWidget>(w, "frame_grayout")->isHidden(), cnc);
+        QVERIFY(child<QRadioButton>(w, "radioButtonOut")->isChecked());
+    }
+
+    void readsSettingsAndRetranslationEmptiesTravel()
+    {
+        const QList<QPair<const char *, const char *>> keys = {
+            {"laser_on", "lineLaserOn"},   {"laser_off", "lineLaserOff"},
+            {"cnc_on", "lineCNCOn"},       {"cnc_off", "lineCNCOff"},
+            {"crue_speed", "lineCureSpeed"}, {"cnc_feed_z", "lineCNCFeedZ"},
+            {"cnc_travel_z", "lineCNCTravelZ"}};
+        for (const auto &k : keys)
+            WriteConfig(QStringLiteral("Vorlix"), QString::fromLatin1(k.first),
+                        QStringLiteral("v_") + QString::fromLatin1(k.first));
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("travel_speed"), QStringLiteral("3000"));
+        Draw w;
+        for (const auto &k : keys)
+            QCOMPARE(child<QLineEdit>(w, k.second)->text(),
+                     QStringLiteral("v_") + QString::fromLatin1(k.first));
+        QCOMPARE(child<QLineEdit>(w, "lineTravel")->text(), QString());
+    }
+
+    void editingFinishedStoresEachField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("laser on") << "lineLaserOn" << "laser_on";
+        QTest::newRow("laser off") << "lineLaserOff" << "laser_off";
+        QTest::newRow("cnc on") << "lineCNCOn" << "cnc_on";
+        QTest::newRow("cnc off") << "lineCNCOff" << "cnc_off";
+        QTest::newRow("travel") << "lineTravel" << "travel_speed";
+        QTest::newRow("cure speed") << "lineCureSpeed" << "crue_speed";
+        QTest::newRow("feed z") << "lineCNCFeedZ" << "cnc_feed_z";
+        QTest::newRow("travel z") << "lineCNCTravelZ" << "cnc_travel_z";
+    }
+
+    void editingFinishedStoresEachField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        Draw w;
+        auto *edit = w.findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("M3 S1000"));
+        emit edit->editingFinished();
+        QCOMPARE(ReadConfig(key), QStringLiteral("M3 S1000"));
+    }
+
+    void modeRadiosStoreMode()
+    {
+        Draw w;
+        child<QRadioButton>(w, "radioButtonCNC")->click();
+        QCOMPARE(ReadConfig(QStringLiteral("mode")), QStringLiteral("cnc"));
+        QVERIFY(child<QWidget>(w, "frame_grayout")->isHidden());
+        child<QRadioButton>(w, "radioButtonLaser")->click();
+        QCOMPARE(ReadConfig(QStringLiteral("mode")), QStringLiteral("laser"));
+        QVERIFY(!child<QWidget>(w, "frame_grayout")->isHidden());
+    }
+
+    void headerAndFooterCopies()
+    {
+        WriteFile(QStringLiteral("a.gcode"), "G1 X1\n");
+        WriteFile(QStringLiteral("b.gcode"), "G1 X2\nG1 X3\n");
+        QStringList answers = {QStringLiteral("a.gcode"), QStringLiteral("b.gcode"), QString(),
+                               QStringLiteral("a.gcode")};
+        QList<UserPrompts::FileRequest> asked;
+        UserPrompts::SetFileHandler([&](const UserPrompts::FileRequest &r, QWidget *) {
+            asked << r;
+            return answers.takeFirst();
+        });
+        Draw w;
+        QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked");
+        QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked");
+        QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked"); // cancelled
+        QFile start(QStringLiteral("start.gm"));
+        QVERIFY(start.open(QIODevice::ReadOnly));
+        QCOMPARE(start.readAll(), QByteArray("G1 X2\nG1 X3\n"));
+        QCOMPARE(asked.first().caption, QStringLiteral("Gcode Header"));
+        QCOMPARE(asked.first().filter, QStringLiteral("Gcode(*.gcode)"));
+        QCOMPARE(asked.first().folder, QStringLiteral("."));
+        QVERIFY(!asked.first().save);
+
+        QMetaObject::invokeMethod(&w, "on_btnLoadGcodeEnd_clicked");
+        QFile end(QStringLiteral("end.gm"));
+        QVERIFY(end.open(QIODevice::ReadOnly));
+        QCOMPARE(end.readAll(), QByteArray("G1 X1\n"));
+    }
+
+    void languageFromConfig_data()
+    {
+        QTest::addColumn<QString>("language"); // empty: no key at all
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("texts"); // file, btndelete, btnExportGcode, tab 0, tab 1, radioButtonLaser
+        const QStringList chinese = {"选取文件", "删除", "导出Gcode", "控制", "编辑", "激光"};
+        QTest::newRow("missing") << QString() << 0 << chinese;
+        QTest::newRow("Chinese") << "Chinese" << 0 << chinese;
+        QTest::newRow("english in lower case") << "english" << 0 << chinese;
+        QTest::newRow("English") << "English" << 1
+                                 << QStringList{"Open", "Delete", "Export Gcode", "Controller", "Edit", "Laser"};
+        QTest::newRow("Korean") << "Korean" << 2
+                                << QStringList{"파일 선택", "지우다", "Gcode 내보내기", "제어", "편집하다", "激光"};
+    }
+
+    void languageFromConfig()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, index);
+        QFETCH(QStringList, texts);
+        if (!language.isEmpty())
+            WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), language);
+        Draw w;
+        QCOMPARE(int(MaterialStore::instance().languageIndex), index);
+        QCOMPARE(child<QPushButton>(w, "file")->text(), texts[0]);
+        QCOMPARE(child<QPushButton>(w, "btndelete")->text(), texts[1]);
+        QCOMPARE(child<QPushButton>(w, "btnExportGcode")->text(), texts[2]);
+        auto *tabs = child<QTabWidget>(w, "carTabWidget");
+        QCOMPARE(tabs->tabText(0), texts[3]);
+        QCOMPARE(tabs->tabText(1), texts[4]);
+        QCOMPARE(child<QRadioButton>(w, "radioButtonLaser")->text(), texts[5]);
+        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Kestrova V1.0.1"));
+    }
+
+    void otherContextsAreTranslated()
+    {
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
+        Draw w;
+        QCOMPARE(QCoreApplication::translate("CPSerialPort", "连接"), QStringLiteral("Connect"));
+        QCOMPARE(QCoreApplication::translate("ImgBinaryEdit", "Form"), QStringLiteral("Image Threadhold"));
+        QCOMPARE(QCoreApplication::translate("Bitmap2Gcode", "无法创建文件"), QStringLiteral("Can't creat file"));
+        QCOMPARE(QCoreApplication::translate("Draw", "%1s"), QStringLiteral("%1s"));
+    }
+
+    void chineseFileHasOwnEditorTitle()
+    {
+        Draw w;
+        QCOMPARE(QCoreApplication::translate("ImgBinaryEdit", "Form"), QStringLiteral("图像预览"));
+        QCOMPARE(QCoreApplication::translate("Draw", "选取文件"), QStringLiteral("选取文件"));
+    }
+
+    void switchSlotsRetranslate()
+    {
+        Draw w;
+        QMetaObject::invokeMethod(&w, "on_btnEn_clicked");
+        QCOMPARE(child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Draw"));
+        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("10"));
+        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("233"));
+        QCOMPARE(MaterialStore::instance().languageIndex, 0u);
+        QMetaObject::invokeMethod(&w, "on_btnZh_clicked");
+        // The Chinese file has no main-window texts, so the English translator
+        // installed before still answers.
+        QCOMPARE(child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
+    }
+
+    void logPaneAndConnectionState()
+    {
+        Draw w;
+        QMetaObject::invokeMethod(&w, "SlotLogMsg", Q_ARG(QString, QStringLiteral("first")));
+        QMetaObject::invokeMethod(&w, "SlotLogMsg", Q_ARG(QString, QStringLiteral("second")));
+        QCOMPARE(child<QTextBrowser>(w, "textBrowser")->toPlainText(), QStringLiteral("first\nsecond"));
+        QMetaObject::invokeMethod(&w, "SlotConnected", Q_ARG(bool, true));
+        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
+        QMetaObject::invokeMethod(&w, "SlotConnected", Q_ARG(bool, false));
+        QVERIFY(!child<QWidget>(w, "frame_2")->isEnabled());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"
