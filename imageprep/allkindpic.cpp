@@ -2,3 +2,5 @@
 
 // The effects are not built yet.
 AllKindPic::AllKindPic(QWidget *parent) : QWidget(parent) {}
+
+void AllKindPic::SetSourceFile(const QString &) {}

@@ -9,6 +9,9 @@ class AllKindPic : public QWidget {
 public:
     explicit AllKindPic(QWidget *parent = nullptr);
 
+    // Loads the picture at path as the source of the next effect.
+    void SetSourceFile(const QString &path);
+
 signals:
     void Sig_PrintImage(QString);
 };

@@ -10,3 +10,9 @@ void RenderForm::SlotLineEditScale(double) {}
 void RenderForm::SlotInitScale() {}
 
 void RenderForm::SlotPixitemDropped(QString path) { emit SigPixitem(path); }
+
+void RenderForm::AddImageItem(QString) {}
+void RenderForm::AddSvgItem() {}
+void RenderForm::RemoveArtworkItems() {}
+QPointF RenderForm::PlacedItemPos() { return QPointF(-10000, -10000); }
+bool RenderForm::HasSelectedItem() { return false; }

@@ -2,6 +2,7 @@
 // The workspace form that the main window holds: the preview of the 170 x 200 mm
 // work area. Scene units are millimetres. GUI thread only.
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -10,6 +11,12 @@ class RenderForm : public QWidget {
     Q_OBJECT
 public:
     explicit RenderForm(QWidget *parent = nullptr);
+
+    void AddImageItem(QString path);
+    void AddSvgItem();
+    void RemoveArtworkItems();
+    QPointF PlacedItemPos();
+    bool HasSelectedItem();
 
 signals:
     void SigRect(QRectF);

@@ -1,0 +1,4 @@
+#include "qrbitmap.h"
+
+// Not built yet: nothing is written.
+void WriteQrBmp(const QByteArray &, const QByteArray &) {}
