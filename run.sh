@@ -14,4 +14,4 @@ fi
 workdir=${KESTROVA_WORKDIR:-$root/workdir}
 mkdir -p "$workdir"
 cd "$workdir"
-exec "$root/build/app/kestrova" "$@"
+exec "$root/build/bin/kestrova" "$@"

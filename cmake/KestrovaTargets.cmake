@@ -26,6 +26,16 @@ function(kestrova_test name)
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_HEADLESS=1;KESTROVA_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_HEADLESS=1;KESTROVA_TOOLS_DIR=${KESTROVA_BIN_DIR}"
     TIMEOUT 600)
+endfunction()
+
+# kestrova_program(NAME SOURCES... [LIBS libs...])
+# The application or one of the small programs it runs, placed in the shared bin folder.
+function(kestrova_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTROVA_BIN_DIR})
+  kestrova_warnings(${name})
 endfunction()
