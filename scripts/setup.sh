@@ -43,9 +43,17 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends $missing
 }
 
+# The build's own output goes to build/build.log and is shown only when it fails.
 build_all() {
-  cmake -S "$KESTROVA_ROOT" -B "$KESTROVA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$KESTROVA_BUILD" --parallel "$(nproc)"
+  local log="$KESTROVA_BUILD/build.log"
+  mkdir -p "$KESTROVA_BUILD"
+  echo "Building Kestrova in $KESTROVA_BUILD ..."
+  if ! { cmake -S "$KESTROVA_ROOT" -B "$KESTROVA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+         cmake --build "$KESTROVA_BUILD" --parallel "$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "error: the build failed (log: $log)" >&2
+    exit 1
+  fi
 }
 
 install_packages
