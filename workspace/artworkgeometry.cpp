@@ -40,12 +40,13 @@ ScaleStep ComputeScaleStep(const QRectF &rect, const QPointF &delta)
     return step;
 }
 
-bool InsideWorkArea(const QRectF &sceneBounds, int margin, int limitWidth, int limitHeight)
+bool InsideWorkArea(const QPointF &scenePos, const QSizeF &boundsSize, int margin,
+                    int limitWidth, int limitHeight)
 {
-    const int x = static_cast<int>(sceneBounds.x());
-    const int y = static_cast<int>(sceneBounds.y());
-    const int bw = static_cast<int>(sceneBounds.width());
-    const int bh = static_cast<int>(sceneBounds.height());
+    const int x = static_cast<int>(scenePos.x());
+    const int y = static_cast<int>(scenePos.y());
+    const int bw = static_cast<int>(boundsSize.width());
+    const int bh = static_cast<int>(boundsSize.height());
     const bool outside = x < 0 || y < 0 || x + bw > limitWidth + margin
         || y + bh > limitHeight + margin;
     return !outside;

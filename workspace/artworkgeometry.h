@@ -36,9 +36,12 @@ struct ScaleStep {
 };
 ScaleStep ComputeScaleStep(const QRectF &rect, const QPointF &delta);
 
-// In-area test on the item's scene bounding rectangle, whose size is the
-// artwork plus `margin`: positions and sizes are truncated to whole mm first.
-bool InsideWorkArea(const QRectF &sceneBounds, int margin, int limitWidth, int limitHeight);
+// In-area test of an item at scene position `scenePos` whose scene bounding
+// rectangle has the size `boundsSize`, the artwork plus `margin`: position and
+// size are truncated to whole mm first, so the artwork must lie within
+// 0 <= x, x + width <= limitWidth, 0 <= y, y + height <= limitHeight.
+bool InsideWorkArea(const QPointF &scenePos, const QSizeF &boundsSize, int margin,
+                    int limitWidth, int limitHeight);
 
 // The dashed outline of a selected item: green inside the work area, red outside.
 QPen OutlinePen(bool inside);

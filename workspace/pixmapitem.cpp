@@ -69,7 +69,8 @@ QPainterPath PixmapItem::shape() const
 void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const bool inside =
-        ArtworkGeometry::InsideWorkArea(sceneBoundingRect(), kMargin, limitWidth, limitHeight);
+        ArtworkGeometry::InsideWorkArea(scenePos(), sceneBoundingRect().size(), kMargin,
+                                        limitWidth, limitHeight);
     if (option->state & QStyle::State_Selected) {
         painter->setPen(ArtworkGeometry::OutlinePen(inside));
         painter->setBrush(Qt::NoBrush);

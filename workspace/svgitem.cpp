@@ -48,7 +48,8 @@ void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
         return;
     renderer()->render(painter, boundingRect());
     const bool inside =
-        ArtworkGeometry::InsideWorkArea(sceneBoundingRect(), kMargin, limitWidth, limitHeight);
+        ArtworkGeometry::InsideWorkArea(scenePos(), sceneBoundingRect().size(), kMargin,
+                                        limitWidth, limitHeight);
     if (option->state & QStyle::State_Selected) {
         painter->setPen(ArtworkGeometry::OutlinePen(inside));
         painter->setBrush(Qt::NoBrush);
