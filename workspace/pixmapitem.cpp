@@ -80,46 +80,34 @@ void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
     painter->drawPixmap(QPointF(static_cast<int>(rect.x()), static_cast<int>(rect.y())), pixmap());
 }
 
-bool PixmapItem::InCornerZone(const QPointF &scenePointer) const
+QPointF PixmapItem::SceneCorner() const
 {
-    const QPointF corner = rect.bottomRight() + scenePos();
-    return ArtworkGeometry::InCornerZone(scenePointer, corner, kMargin);
+    return rect.bottomRight() + scenePos();
+}
+
+void PixmapItem::SetCursorShape(Qt::CursorShape shape)
+{
+    cursor.setShape(shape);
+    setCursor(cursor);
 }
 
 void PixmapItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (InCornerZone(event->scenePos())) {
-        cursor.setShape(Qt::SizeFDiagCursor);
-        resizeDirection = 4;
-    } else {
-        resizing = false;
-        cursor.setShape(Qt::SizeAllCursor);
-    }
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverEnter(event->scenePos(), SceneCorner()));
     update();
     QGraphicsPixmapItem::hoverEnterEvent(event);
 }
 
 void PixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (InCornerZone(event->scenePos())) {
-        cursor.setShape(Qt::SizeFDiagCursor);
-        resizeDirection = 4;
-        resizing = true;
-    } else {
-        resizing = false;
-        cursor.setShape(Qt::SizeAllCursor);
-    }
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverMove(event->scenePos(), SceneCorner()));
     update();
     QGraphicsPixmapItem::hoverMoveEvent(event);
 }
 
 void PixmapItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    cursor.setShape(Qt::ArrowCursor);
-    resizing = false;
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverLeave());
     emit Sig_HidePosTag();
     QGraphicsPixmapItem::hoverLeaveEvent(event);
 }
@@ -127,28 +115,29 @@ void PixmapItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void PixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressPos = event->scenePos();
+        gesture.Press(event->scenePos());
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
 void PixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    currentPos = event->scenePos();
-    if (!resizing) {
+    switch (gesture.DragTo(event->scenePos())) {
+    case ArtworkGesture::Drag::Move:
         update();
         QGraphicsPixmapItem::mouseMoveEvent(event);
-        return;
+        break;
+    case ArtworkGesture::Drag::Scale:
+        ApplyScaleStep();
+        break;
+    case ArtworkGesture::Drag::None:
+        break;
     }
-    if (resizeDirection == 4)
-        ScaleStepTo(currentPos);
 }
 
-// One step of a corner drag, measured from the last step's pointer position.
-void PixmapItem::ScaleStepTo(const QPointF &scenePointer)
+// One step of a corner drag: the item grows or shrinks about its centre.
+void PixmapItem::ApplyScaleStep()
 {
-    const ArtworkGeometry::ScaleStep step =
-        ArtworkGeometry::ComputeScaleStep(rect, scenePointer - pressPos);
-    pressPos = scenePointer;
+    const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
     if (!step.valid)
         return;
     const QRectF &n = step.rect;
@@ -163,8 +152,7 @@ void PixmapItem::ScaleStepTo(const QPointF &scenePointer)
 
 void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (resizing) {
-        resizing = false;
+    if (gesture.Release()) {
         qDebug() << "mouse release checked!";
         RescalePixmap();
         emit SigPosTag(rect);

@@ -8,6 +8,8 @@
 // corner zone (20 mm). Created without a parent and owned by the scene.
 // GUI thread only.
 
+#include "artworkgesture.h"
+
 #include <QCursor>
 #include <QGraphicsPixmapItem>
 #include <QImage>
@@ -56,8 +58,9 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    bool InCornerZone(const QPointF &scenePointer) const;
-    void ScaleStepTo(const QPointF &scenePointer);
+    QPointF SceneCorner() const;
+    void SetCursorShape(Qt::CursorShape shape);
+    void ApplyScaleStep();
     void RescalePixmap();
 
     static constexpr int kMargin = 20;        // bounding margin and corner zone half-side
@@ -66,11 +69,8 @@ private:
     QString imagePath;
     QImage sourcePicture;                     // decoded once, rescaled at every size change
     bool inArea = false;
-    bool resizing = false;
     QCursor cursor;
-    QPointF pressPos;
-    QPointF currentPos;
-    int resizeDirection = 0;
     int limitHeight = 200;
     int limitWidth = 170;
+    ArtworkGesture gesture{kMargin};  // hover, press and drag state
 };

@@ -61,46 +61,34 @@ void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     inArea = inside;
 }
 
-bool SvgItem::InCornerZone(const QPointF &scenePointer) const
+QPointF SvgItem::SceneCorner() const
 {
-    const QPointF corner = rect.bottomRight() + scenePos();
-    return ArtworkGeometry::InCornerZone(scenePointer, corner, handleSize);
+    return rect.bottomRight() + scenePos();
+}
+
+void SvgItem::SetCursorShape(Qt::CursorShape shape)
+{
+    cursor.setShape(shape);
+    setCursor(cursor);
 }
 
 void SvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (InCornerZone(event->scenePos())) {
-        cursor.setShape(Qt::SizeFDiagCursor);
-        resizeDirection = 4;
-    } else {
-        resizing = false;
-        cursor.setShape(Qt::SizeAllCursor);
-    }
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverEnter(event->scenePos(), SceneCorner()));
     update();
     QGraphicsSvgItem::hoverEnterEvent(event);
 }
 
 void SvgItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (InCornerZone(event->scenePos())) {
-        cursor.setShape(Qt::SizeFDiagCursor);
-        resizeDirection = 4;
-        resizing = true;
-    } else {
-        resizing = false;
-        cursor.setShape(Qt::SizeAllCursor);
-    }
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverMove(event->scenePos(), SceneCorner()));
     update();
     QGraphicsSvgItem::hoverMoveEvent(event);
 }
 
 void SvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    cursor.setShape(Qt::ArrowCursor);
-    resizing = false;
-    setCursor(cursor);
+    SetCursorShape(gesture.HoverLeave());
     emit Sig_HidePosTag();
     QGraphicsSvgItem::hoverLeaveEvent(event);
     update();
@@ -109,29 +97,30 @@ void SvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void SvgItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressPos = event->scenePos();
+        gesture.Press(event->scenePos());
     QGraphicsSvgItem::mousePressEvent(event);
     update();
 }
 
 void SvgItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    currentPos = event->scenePos();
-    if (!resizing) {
+    switch (gesture.DragTo(event->scenePos())) {
+    case ArtworkGesture::Drag::Move:
         update();
         QGraphicsSvgItem::mouseMoveEvent(event);
-        return;
+        break;
+    case ArtworkGesture::Drag::Scale:
+        ApplyScaleStep();
+        break;
+    case ArtworkGesture::Drag::None:
+        break;
     }
-    if (resizeDirection == 4)
-        ScaleStepTo(currentPos);
 }
 
-// One step of a corner drag, measured from the last step's pointer position.
-void SvgItem::ScaleStepTo(const QPointF &scenePointer)
+// One step of a corner drag: the item grows or shrinks about its centre.
+void SvgItem::ApplyScaleStep()
 {
-    const ArtworkGeometry::ScaleStep step =
-        ArtworkGeometry::ComputeScaleStep(rect, scenePointer - pressPos);
-    pressPos = scenePointer;
+    const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
     if (!step.valid)
         return;
     ResetRect(step.rect);
@@ -141,7 +130,7 @@ void SvgItem::ScaleStepTo(const QPointF &scenePointer)
 
 void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    resizing = false;
+    gesture.Release();
     emit SigPosTag(rect);
     QGraphicsSvgItem::mouseReleaseEvent(event);
 }

@@ -6,6 +6,8 @@
 // item is created without a parent and owned by the scene. An item whose
 // renderer holds no valid document draws nothing. GUI thread only.
 
+#include "artworkgesture.h"
+
 #include <QCursor>
 #include <QGraphicsSvgItem>
 #include <QRectF>
@@ -48,19 +50,17 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    bool InCornerZone(const QPointF &scenePointer) const;
-    void ScaleStepTo(const QPointF &scenePointer);
+    QPointF SceneCorner() const;
+    void SetCursorShape(Qt::CursorShape shape);
+    void ApplyScaleStep();
 
     static constexpr int kMargin = 4;  // bounding margin used by the in-area test
 
     QRectF rect = QRectF(0, 0, 400, 400);
     bool inArea = false;
-    bool resizing = false;
     QCursor cursor;
-    QPointF pressPos;
-    QPointF currentPos;
-    int resizeDirection = 0;
     int handleSize = 8;
     int limitHeight = 200;
     int limitWidth = 170;
+    ArtworkGesture gesture{double(handleSize)};  // hover, press and drag state
 };
