@@ -14,6 +14,16 @@ namespace {
 
 const char kPrintFile[] = "print.jpg";
 
+// Places the children of widget, and theirs, by their layouts. Layouts of a
+// hidden window only run once it is shown; this runs them now.
+void LayOutTree(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout())
+        layout->setGeometry(widget->rect());
+    for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        LayOutTree(child);
+}
+
 } // namespace
 
 AllKindPic::AllKindPic(QWidget *parent) : QWidget(parent), ui(new Ui::AllKindPic)
@@ -135,6 +145,8 @@ void AllKindPic::PreviewResult()
 // previews are sized from the labels, so lay the form out first.
 void AllKindPic::LayOutIfHidden()
 {
-    if (!isVisible() && layout())
-        layout()->activate();
+    if (isVisible())
+        return;
+    ensurePolished();
+    LayOutTree(this);
 }

@@ -41,7 +41,8 @@ QPixmap ScaledPixmap(const QImage &image, const QSize &size)
 {
     if (image.isNull())
         return QPixmap();
-    return QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Scaling the image first keeps the full-size copy into a pixmap out of every slider step.
+    return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

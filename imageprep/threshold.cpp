@@ -1,7 +1,10 @@
 #include "threshold.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,6 +20,27 @@ QImage AsArgb32(const QImage &image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Calls work(firstRow, endRow) for bands of rows that together cover 0 ... rows.
+// Large pictures are shared out to a few threads (the threshold slider applies
+// on every move, and one core cannot keep up with the memory traffic); the call
+// returns when every band is done.
+void ForEachRowBand(int rows, int64_t pixels, const std::function<void(int, int)> &work)
+{
+    const int64_t kPixelsPerThread = 1 << 18;
+    const int threads = int(std::min<int64_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+                                               std::max<int64_t>(1, pixels / kPixelsPerThread)}));
+    if (threads <= 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back(work, int(int64_t(rows) * i / threads), int(int64_t(rows) * (i + 1) / threads));
+    work(0, rows / threads);
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 // Applies pixelRule to every pixel of the 32-bit copy of source.
 template <typename Rule>
 QImage MapPixels(const QImage &source, Rule pixelRule)
@@ -25,13 +49,23 @@ QImage MapPixels(const QImage &source, Rule pixelRule)
     if (in.isNull())
         return QImage();
     QImage out(in.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return QImage();
+    // Row addresses are taken here, once: the threads must not call scanLine(),
+    // which touches the image's shared state.
+    const uchar *inBits = in.constBits();
+    uchar *outBits = out.bits();
+    const qsizetype inStride = in.bytesPerLine();
+    const qsizetype outStride = out.bytesPerLine();
     const int w = in.width();
-    for (int y = 0; y < in.height(); ++y) {
-        const QRgb *src = reinterpret_cast<const QRgb *>(in.constScanLine(y));
-        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            dst[x] = pixelRule(src[x]);
-    }
+    ForEachRowBand(in.height(), int64_t(w) * in.height(), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(inBits + y * inStride);
+            QRgb *dst = reinterpret_cast<QRgb *>(outBits + y * outStride);
+            for (int x = 0; x < w; ++x)
+                dst[x] = pixelRule(src[x]);
+        }
+    });
     return out;
 }
 
@@ -63,11 +97,14 @@ std::vector<NeighbourWeight> BorderNeighbours()
 
 QImage ThresholdImage(const QImage &source, int t)
 {
-    return MapPixels(source, [t](QRgb p) {
-        const int g = PixelGray(p);
-        if (g > t || (g == 0 && qAlpha(p) == 0))
-            return kTransparentWhite;
-        return kOpaqueBlack;
+    // g <= t  <=>  11 R + 16 G + 5 B < 32 (t + 1); a fully transparent black pixel
+    // (weighted sum below 32, alpha 0) is background. Branch-free so the loop
+    // vectorises.
+    const uint32_t limit = uint32_t(32 * (qBound(-1, t, 255) + 1));
+    return MapPixels(source, [limit](QRgb p) -> QRgb {
+        const uint32_t sum = ((p >> 16) & 0xFF) * 11 + ((p >> 8) & 0xFF) * 16 + (p & 0xFF) * 5;
+        const uint32_t dark = uint32_t(sum < limit) & ~(uint32_t(sum < 32) & uint32_t(p < 0x01000000u));
+        return dark ? kOpaqueBlack : kTransparentWhite;
     });
 }
 

@@ -3,7 +3,8 @@
 // on QImage, usable without a window: each returns a new image and leaves its
 // argument alone. Pixels are read as 32-bit ARGB (other formats are converted
 // first); a null picture gives a null result. The gray value of a pixel is
-// (11 R + 16 G + 5 B) / 32 in integers.
+// (11 R + 16 G + 5 B) / 32 in integers. Any thread; the two threshold functions
+// share large pictures out to a few helper threads and return when all are done.
 
 #include <QImage>
 

@@ -383,7 +383,12 @@ private slots:
         window.SetSourceFile(QStringLiteral("photo.png"));
         Child<QComboBox>(window, "comboBox")->setCurrentIndex(index);
         Child<QPushButton>(window, "btnApply")->click();
-        QVERIFY(Child<QLabel>(window, "labelDest")->pixmap(Qt::ReturnByValue).width() > 0);
+        // The preview is as wide as its label, which is laid out even in a hidden window.
+        QLabel *preview = Child<QLabel>(window, "labelDest");
+        QVERIFY2(preview->width() > 300, qPrintable(QString::number(preview->width())));
+        const QSize shown = preview->pixmap(Qt::ReturnByValue).size();
+        QVERIFY(qAbs(shown.width() - preview->width()) <= 1);
+        QVERIFY(qAbs(shown.height() - preview->width() * 40 / 50) <= 1);
         QSignalSpy printed(&window, &AllKindPic::Sig_PrintImage);
         Child<QPushButton>(window, "btnCarv")->click();
         QCOMPARE(printed.count(), 1);

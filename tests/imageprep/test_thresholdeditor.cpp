@@ -106,6 +106,27 @@ private slots:
         QCOMPARE(out.pixel(2, 1), expected);
     }
 
+    void largePictureFollowsRuleInEveryRow()
+    {
+        // Large enough to be shared out to helper threads: every row must be done.
+        QImage picture(1100, 701, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba((x * 7 + y) & 255, (x + 3 * y) & 255, (x ^ y) & 255,
+                                             (x + y) % 5 ? 255 : 0));
+        const QImage out = ThresholdImage(picture, 120);
+        int wrong = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                const int g = (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) / 32;
+                const bool background = g > 120 || (g == 0 && qAlpha(p) == 0);
+                wrong += out.pixel(x, y) != (background ? 0x00FFFFFFu : 0xFF000000u);
+            }
+        }
+        QCOMPARE(wrong, 0);
+    }
+
     void newPictureStartsAtSavedThreshold()
     {
         ImgBinaryEdit first(nullptr);
