@@ -3,26 +3,16 @@
 
 #include "dither.h"
 #include "dotseffect.h"
+#include "formlayout.h"
 #include "imagefile.h"
 #include "sketch.h"
 
 #include <QDebug>
-#include <QLayout>
 #include <QPixmap>
 
 namespace {
 
 const char kPrintFile[] = "print.jpg";
-
-// Places the children of widget, and theirs, by their layouts. Layouts of a
-// hidden window only run once it is shown; this runs them now.
-void LayOutTree(QWidget *widget)
-{
-    if (QLayout *layout = widget->layout())
-        layout->setGeometry(widget->rect());
-    for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        LayOutTree(child);
-}
 
 } // namespace
 
@@ -54,7 +44,7 @@ void AllKindPic::SetSourceFile(const QString &path)
     sourceImage = ReadImageByContent(path);
     resultImage = QImage();
     ui->labelDest->clear();
-    LayOutIfHidden();
+    LayOutHiddenForm(this);
     if (sourceImage.isNull()) {
         ui->labeSrc->clear();
         return;
@@ -126,7 +116,7 @@ void AllKindPic::DitherEffect()
 
 void AllKindPic::PreviewResult()
 {
-    LayOutIfHidden();
+    LayOutHiddenForm(this);
     if (resultImage.isNull() || resultImage.width() == 0) {
         ui->labelDest->clear();
         return;
@@ -139,14 +129,4 @@ void AllKindPic::PreviewResult()
         ui->labelDest->clear();
     else
         ui->labelDest->setPixmap(pixmap);
-}
-
-// A window that has never been shown has not placed its labels yet; the
-// previews are sized from the labels, so lay the form out first.
-void AllKindPic::LayOutIfHidden()
-{
-    if (isVisible())
-        return;
-    ensurePolished();
-    LayOutTree(this);
 }

@@ -41,7 +41,6 @@ private:
     void DotsEffect();
     void DitherEffect();
     void PreviewResult();
-    void LayOutIfHidden();
 
     Ui::AllKindPic *ui;
     QImage sourceImage;

@@ -1,6 +1,7 @@
 #include "imgbinaryedit.h"
 #include "ui_imgbinaryedit.h"
 
+#include "formlayout.h"
 #include "imagefile.h"
 #include "threshold.h"
 #include "userprompts.h"
@@ -131,6 +132,7 @@ void ImgBinaryEdit::ApplyThreshold(int t)
 
 void ImgBinaryEdit::ShowSource()
 {
+    LayOutHiddenForm(this);
     const QPixmap pixmap = ScaledPixmap(sourceImage, ui->labelDest->size());
     if (pixmap.isNull())
         ui->labelSrc->clear();
@@ -140,6 +142,7 @@ void ImgBinaryEdit::ShowSource()
 
 void ImgBinaryEdit::ShowResult(const QImage &image)
 {
+    LayOutHiddenForm(this);
     const QPixmap pixmap = ScaledPixmap(image, ui->labelSrc->size());
     if (pixmap.isNull())
         ui->labelDest->clear();

@@ -334,6 +334,19 @@ private slots:
         QCOMPARE(editor.SourceWidth(), 7);
     }
 
+    void previewsFitTheLabelsOfAHiddenWindow()
+    {
+        ImgBinaryEdit editor(nullptr); // never shown
+        editor.SetImage(Filled(400, 100, qRgb(10, 10, 10)));
+        QLabel *src = editor.findChild<QLabel *>(QStringLiteral("labelSrc"));
+        QLabel *dest = editor.findChild<QLabel *>(QStringLiteral("labelDest"));
+        QVERIFY2(dest->width() > 300, qPrintable(QString::number(dest->width())));
+        // Wide pictures fill the label's width, keeping their aspect ratio.
+        QCOMPARE(src->pixmap(Qt::ReturnByValue).width(), dest->width());
+        QCOMPARE(dest->pixmap(Qt::ReturnByValue).width(), src->width());
+        QVERIFY(qAbs(dest->pixmap(Qt::ReturnByValue).height() - src->width() / 4) <= 1);
+    }
+
     void formAndTranslation()
     {
         ImgBinaryEdit editor(nullptr);
