@@ -4,6 +4,7 @@
 #include "dither.h"
 #include "dotseffect.h"
 #include "sketch.h"
+#include "testpictures.h"
 #include "workfolder.h"
 
 #include <QComboBox>
@@ -20,13 +21,6 @@
 
 namespace {
 
-QImage Filled(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
 // Light gray field (200) with a vertical stripe of three columns at x0.
 QImage StripePicture(int w, int h, int x0, int stripeGray = 0)
 {
@@ -34,18 +28,6 @@ QImage StripePicture(int w, int h, int x0, int stripeGray = 0)
     for (int y = 0; y < h; ++y)
         for (int x = x0; x < x0 + 3; ++x)
             image.setPixel(x, y, qRgb(stripeGray, stripeGray, stripeGray));
-    return image;
-}
-
-// Horizontal gradient, black on the left to white on the right.
-QImage GradientPicture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int v = 255 * x / (w - 1);
-            image.setPixel(x, y, qRgb(v, v, v));
-        }
     return image;
 }
 

@@ -1,6 +1,7 @@
 // The stippling program "voronoi": its command line, its SVG output, and the
 // weighted Voronoi stippling behind it.
 #include "stippler.h"
+#include "testpictures.h"
 #include "workfolder.h"
 
 #include <QDir>
@@ -40,17 +41,6 @@ Run RunStippler(const QStringList &arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.errors = process.readAllStandardError();
     return run;
-}
-
-QImage GradientPicture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int v = 255 * x / (w - 1);
-            image.setPixel(x, y, qRgb(v, v, v));
-        }
-    return image;
 }
 
 struct Circles {

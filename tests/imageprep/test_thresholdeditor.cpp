@@ -4,6 +4,7 @@
 #include "imgbinaryedit.h"
 #include "threshold.h"
 #include "userprompts.h"
+#include "testpictures.h"
 #include "workfolder.h"
 
 #include <QLabel>
@@ -19,13 +20,6 @@
 Q_DECLARE_METATYPE(QRgb)
 
 namespace {
-
-QImage Filled(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
 
 int SavedThreshold()
 {

@@ -2,6 +2,7 @@
 // coordinates, y downwards) and the SVG that Bitmap2Svg writes from them.
 #include "bitmap2svg.h"
 #include "qxpotrace.h"
+#include "testpictures.h"
 #include "workfolder.h"
 
 #include <QFile>
@@ -14,17 +15,10 @@
 
 namespace {
 
-QImage WhitePicture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
 // A black ring centred at (cx, cy) on white.
 QImage Ring(int w, int h, int cx, int cy, int outer, int inner)
 {
-    QImage image = WhitePicture(w, h);
+    QImage image = Filled(w, h, qRgb(255, 255, 255));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
@@ -151,7 +145,7 @@ private slots:
     void lightOrTransparentPictureHasNoPolygons()
     {
         QxPotrace tracer;
-        QVERIFY(tracer.trace(WhitePicture(50, 40)));
+        QVERIFY(tracer.trace(Filled(50, 40, qRgb(255, 255, 255))));
         QVERIFY(tracer.polygons().isEmpty());
         QImage clear(50, 40, QImage::Format_ARGB32);
         clear.fill(0x00000000u); // transparent black reads as white
@@ -171,7 +165,7 @@ private slots:
 
     void whitePictureGivesSvgWithoutDrawing()
     {
-        QVERIFY(WhitePicture(64, 48).save(QStringLiteral("black_white.jpg"), "JPEG", 100));
+        QVERIFY(Filled(64, 48, qRgb(255, 255, 255)).save(QStringLiteral("black_white.jpg"), "JPEG", 100));
         Bitmap2Svg tracer;
         tracer.TraceImage(QStringLiteral("./black_white.jpg"));
         tracer.SaveSvg(QStringLiteral("black_white.svg"));
