@@ -49,8 +49,8 @@ void AllKindPic::SetSourceFile(const QString &path)
         ui->labeSrc->clear();
         return;
     }
-    ui->labeSrc->setPixmap(QPixmap::fromImage(sourceImage).scaled(
-        ui->labeSrc->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui->labeSrc->setPixmap(QPixmap::fromImage(
+        sourceImage.scaled(ui->labeSrc->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void AllKindPic::on_btnApply_clicked()
@@ -123,8 +123,8 @@ void AllKindPic::PreviewResult()
     }
     const double f = double(ui->labelDest->width()) / resultImage.width();
     const QSize size(int(resultImage.width() * f), int(resultImage.height() * f));
-    const QPixmap pixmap = QPixmap::fromImage(resultImage)
-                               .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap pixmap = QPixmap::fromImage(
+        resultImage.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     if (pixmap.isNull())
         ui->labelDest->clear();
     else

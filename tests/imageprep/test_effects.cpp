@@ -351,6 +351,21 @@ private slots:
         QVERIFY(qAbs(qGray(print.pixel(50, 10)) - qGray(picture.pixel(50, 10))) <= 3);
     }
 
+    void unwritablePrintIsNotAnnounced()
+    {
+        QVERIFY(GradientPicture(16, 16).save(QStringLiteral("photo.png")));
+        QVERIFY(QDir().mkdir(QStringLiteral("print.jpg"))); // a folder in the file's place
+        AllKindPic window(nullptr);
+        window.show();
+        window.SetSourceFile(QStringLiteral("photo.png"));
+        Child<QComboBox>(window, "comboBox")->setCurrentIndex(3);
+        Child<QPushButton>(window, "btnApply")->click();
+        QSignalSpy printed(&window, &AllKindPic::Sig_PrintImage);
+        Child<QPushButton>(window, "btnCarv")->click();
+        QCOMPARE(printed.count(), 0);
+        QVERIFY(window.isVisible());
+    }
+
     void sketchAndDitherThroughWindow_data()
     {
         QTest::addColumn<int>("index");
