@@ -1,7 +1,7 @@
 #include "threshold.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <thread>
