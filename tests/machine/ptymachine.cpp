@@ -1,6 +1,8 @@
 #include "ptymachine.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -160,4 +162,21 @@ SparePty::~SparePty()
 {
     if (master >= 0)
         ::close(master);
+}
+
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    return condition();
 }

@@ -8,7 +8,7 @@
 // on it for a while and answers "ok" (or "error:20" for chosen lines). Bytes
 // that arrive while it works pile up in the buffer; more than 128 of them is an
 // overflow, which the responder records. SparePty is a free pseudo-terminal
-// for port scans.
+// for port scans. WaitUntil runs the event loop until a condition holds.
 
 #include <QByteArray>
 #include <QProcess>
@@ -86,3 +86,8 @@ private:
     int master = -1;
     QString path;
 };
+
+// Runs the event loop, blocking between events as the application does, until
+// condition() is true or timeoutMs have passed; returns the last result.
+// (QTest::qWait sleeps 10 ms between rounds, which would pace a stream itself.)
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs);
