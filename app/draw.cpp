@@ -77,9 +77,14 @@ void Draw::HideUnusedControls()
         ui->btnLoadGcodeEnd, ui->btnLoadGcodeHead};
     for (QWidget *w : settingsGrid)
         w->hide();
-    ui->carTabWidget->removeTab(0);
     ui->TimeProgressBar->hide();
-    ui->frame_2->hide();
+    machineControls = MachineControlsWanted();
+    if (machineControls) {
+        ShowMachineControls();
+    } else {
+        ui->carTabWidget->removeTab(0);
+        ui->frame_2->hide();
+    }
 }
 
 void Draw::SetUpSlidersAndFontBox()
