@@ -7,6 +7,7 @@
 #include "ui_draw.h"
 
 #include "cpserialport.h"
+#include "frontend.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -51,6 +52,11 @@ void Draw::on_start_clicked()
         return;
     if (lastExportedFile.isEmpty()) {
         AppendLog(languageIndex == 0 ? tr("请先导出Gcode文件。") : tr("Export a G-code file first."));
+        return;
+    }
+    if (jobController->JobState() != 0) {
+        AppendLog(languageIndex == 0 ? tr("当前任务未结束，请先取消工作。")
+                                     : tr("A job is running or paused; cancel it first."));
         return;
     }
     if (!QFileInfo::exists(lastExportedFile)) {

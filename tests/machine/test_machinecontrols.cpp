@@ -223,6 +223,14 @@ private slots:
         QCOMPARE(machine.Lines().mid(4), (QStringList{"M114", "G91", "G1 X1 F2000"}));
         QVERIFY(notices.isEmpty());
         QVERIFY(!machine.Overflowed());
+
+        // A paused controller starts no job; the window says so.
+        child<QPushButton>(w, "stop")->click();
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(log->toPlainText().contains(QStringLiteral("当前任务未结束，请先取消工作。")));
+        child<QPushButton>(w, "cancle")->click();
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == 10; }, 10000));
+        QCOMPARE(machine.Lines().mid(7), (QStringList{"M107", "M107", "G28 X Y"}));
     }
 
     void drawingProgramIsStartedByName()
