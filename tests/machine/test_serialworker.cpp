@@ -133,18 +133,32 @@ private slots:
     void toggleOpensThenCloses()
     {
         OpenLink(Silent());
-        link->InspectPort([](QSerialPort &port) {
-            QVERIFY(port.isOpen());
-            QCOMPARE(port.baudRate(QSerialPort::Input), 115200);
-            QCOMPARE(port.baudRate(QSerialPort::Output), 115200);
-            QCOMPARE(port.dataBits(), QSerialPort::Data8);
-            QCOMPARE(port.parity(), QSerialPort::NoParity);
-            QCOMPARE(port.stopBits(), QSerialPort::OneStop);
-            QCOMPARE(port.flowControl(), QSerialPort::NoFlowControl);
+        bool open = false;
+        qint32 inRate = 0, outRate = 0;
+        QSerialPort::DataBits dataBits{};
+        QSerialPort::Parity parity{};
+        QSerialPort::StopBits stopBits{};
+        QSerialPort::FlowControl flow{};
+        link->InspectPort([&](QSerialPort &port) {
+            open = port.isOpen();
+            inRate = port.baudRate(QSerialPort::Input);
+            outRate = port.baudRate(QSerialPort::Output);
+            dataBits = port.dataBits();
+            parity = port.parity();
+            stopBits = port.stopBits();
+            flow = port.flowControl();
         });
+        QVERIFY(open);
+        QCOMPARE(inRate, 115200);
+        QCOMPARE(outRate, 115200);
+        QCOMPARE(dataBits, QSerialPort::Data8);
+        QCOMPARE(parity, QSerialPort::NoParity);
+        QCOMPARE(stopBits, QSerialPort::OneStop);
+        QCOMPARE(flow, QSerialPort::NoFlowControl);
         link->Connect(pty->HostPath());
         QTRY_COMPARE(link->states, (QList<bool>{true, false}));
-        link->InspectPort([](QSerialPort &port) { QVERIFY(!port.isOpen()); });
+        link->InspectPort([&](QSerialPort &port) { open = port.isOpen(); });
+        QVERIFY(!open);
 
         // Closed: a write sends nothing.
         link->Write(QStringLiteral("G1 X1"));
