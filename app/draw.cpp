@@ -78,9 +78,14 @@ void Draw::HideUnusedControls()
     for (QWidget *w : settingsGrid)
         w->hide();
     ui->frame_7->hide(); // nothing of the grid is left to show
-    ui->carTabWidget->removeTab(0);
     ui->TimeProgressBar->hide();
-    ui->frame_2->hide();
+    machineControls = MachineControlsWanted();
+    if (machineControls) {
+        ShowMachineControls();
+    } else {
+        ui->carTabWidget->removeTab(0);
+        ui->frame_2->hide();
+    }
 }
 
 void Draw::SetUpSlidersAndFontBox()

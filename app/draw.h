@@ -25,6 +25,8 @@ class WaitingForm;
 
 class Draw : public QMainWindow {
     Q_OBJECT
+    // The G-code file the last export wrote; the start button streams it.
+    Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -69,6 +71,27 @@ public slots:
     void on_lineCNCFeedZ_editingFinished();
     void on_linePixixcelDist_editingFinished();
 
+    // Print and manual machine control.
+    void on_start_clicked();
+    void on_stop_clicked();
+    void on_recovery_clicked();
+    void on_cancle_clicked();
+    void on_xa_clicked();
+    void on_xp_clicked();
+    void on_ya_clicked();
+    void on_yp_clicked();
+    void on_home_clicked();
+    void on_artpic_clicked();
+    void on_lineEdit_returnPressed();
+    void on_btnPreview_clicked();
+    void on_setHome_clicked();
+    void on_backHome_clicked();
+    void on_btnSend_clicked();
+    void on_lineEditGcodeLine_returnPressed();
+    void on_radioButton01mm_clicked(bool checked);
+    void on_radioButton1mm_clicked(bool checked);
+    void on_radioButton10mm_clicked(bool checked);
+
     // Interface languages.
     void on_btnEn_clicked();
     void on_btnZh_clicked();
@@ -89,6 +112,11 @@ private:
     void ReadMachineSettings();
     void StoreSetting(const QString &key, const QString &value);
     void StoreGcodeCopy(const QString &caption, const QString &target);
+
+    // Machine controls.
+    bool MachineControlsWanted() const;
+    void ShowMachineControls();
+    void Jog(const QString &moveTemplate);
 
     // Languages.
     void ChooseLanguage();
@@ -115,4 +143,6 @@ private:
     int speedFactor = 30;
     int powerScale = 255;
     QImage textImage;
+    QString lastExportedFile;
+    bool machineControls = false;
 };

@@ -1,0 +1,119 @@
+// Print and manual machine control of the main window: the print buttons, the
+// jog pad and its step, homing, the hand-typed G-code line, the frame preview,
+// the outside drawing program, and the optional machine controls of the window
+// (key "machine_controls" of group "Vorlix" in Config.ini). Commands go to the
+// job controller as signals, the hand-typed line to the port panel.
+#include "draw.h"
+#include "ui_draw.h"
+
+#include "cpserialport.h"
+#include "frontend.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+namespace {
+
+const QString kConfigFile = QStringLiteral("Config.ini");
+const QString kMachineGroup = QStringLiteral("Vorlix");
+const QString kMachineControlsKey = QStringLiteral("machine_controls");
+
+QString ExecutableSuffix()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(".exe");
+#else
+    return QString();
+#endif
+}
+
+} // namespace
+
+bool Draw::MachineControlsWanted() const
+{
+    QSettings settings(kConfigFile, QSettings::IniFormat);
+    settings.beginGroup(kMachineGroup);
+    const bool wanted = settings.value(kMachineControlsKey).toString() == QLatin1String("on");
+    settings.endGroup();
+    return wanted;
+}
+
+// The port panel goes into the top bar; the print buttons wait for a connection.
+void Draw::ShowMachineControls()
+{
+    ui->portlayout->addWidget(portPanel);
+    ui->frame_2->setEnabled(portPanel->IsConnected());
+}
+
+void Draw::on_start_clicked()
+{
+    if (!machineControls)
+        return;
+    if (lastExportedFile.isEmpty()) {
+        AppendLog(languageIndex == 0 ? tr("请先导出Gcode文件。") : tr("Export a G-code file first."));
+        return;
+    }
+    if (jobController->JobState() != 0) {
+        AppendLog(languageIndex == 0 ? tr("当前任务未结束，请先取消工作。")
+                                     : tr("A job is running or paused; cancel it first."));
+        return;
+    }
+    if (!QFileInfo::exists(lastExportedFile)) {
+        AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
+        return;
+    }
+    emit Sig_print(lastExportedFile);
+}
+
+void Draw::on_stop_clicked() { emit Sig_stop(); }
+void Draw::on_recovery_clicked() { emit Sig_recover(); }
+void Draw::on_cancle_clicked() { emit Sig_cancle(); }
+
+// Relative positioning, then one move by jogStep; the machine stays relative.
+void Draw::Jog(const QString &moveTemplate)
+{
+    emit Sig_toarduino(tr("G91"));
+    emit Sig_toarduino(moveTemplate.arg(jogStep));
+}
+
+void Draw::on_xa_clicked() { Jog(tr("G1 X%1 F2000")); }
+void Draw::on_xp_clicked() { Jog(tr("G1 X-%1 F2000")); }
+void Draw::on_ya_clicked() { Jog(tr("G1 Y%1 F2000")); }
+void Draw::on_yp_clicked() { Jog(tr("G1 Y-%1 F2000")); }
+
+void Draw::on_home_clicked() { emit Sig_toarduino(QStringLiteral("G28 X Y")); }
+void Draw::on_setHome_clicked() { emit Sig_toarduino(QStringLiteral("G92 X0 Y0 \n")); }
+void Draw::on_backHome_clicked() { emit Sig_toarduino(QStringLiteral("G1 X0 Y0 \n")); }
+
+void Draw::on_radioButton01mm_clicked(bool checked)
+{
+    if (checked)
+        jogStep = 0.1;
+}
+
+void Draw::on_radioButton1mm_clicked(bool checked)
+{
+    if (checked)
+        jogStep = 1.0;
+}
+
+void Draw::on_radioButton10mm_clicked(bool checked)
+{
+    if (checked)
+        jogStep = 10.0;
+}
+
+void Draw::on_btnSend_clicked() { portPanel->WritePort(ui->lineEditGcodeLine->text()); }
+void Draw::on_lineEditGcodeLine_returnPressed() { portPanel->WritePort(ui->lineEditGcodeLine->text()); }
+
+void Draw::on_lineEdit_returnPressed() {}
+
+void Draw::on_btnPreview_clicked() { emit Sig_Preview(previewRect); }
+
+// Started by bare name, found on the search path; it runs on its own and
+// outlives this window. A missing program is not reported.
+void Draw::on_artpic_clicked()
+{
+    QProcess::startDetached(QStringLiteral("Penrova") + ExecutableSuffix(), {});
+}

@@ -1,0 +1,3 @@
+#include "machinelog.h"
+
+Q_LOGGING_CATEGORY(lcMachine, "kestrova.machine")

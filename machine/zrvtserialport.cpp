@@ -1,0 +1,172 @@
+#include "zrvtserialport.h"
+
+#include "machinelog.h"
+
+#include <QDebug>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr qint32 kBaudRate = 115200;
+constexpr int kWriteWaitMs = 1000;
+constexpr int kGatherWaitMs = 1000;
+
+QStringList SystemPortNames()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+ZRVTserialport::PortLister &InstalledLister()
+{
+    static ZRVTserialport::PortLister lister;
+    return lister;
+}
+
+QStringList CandidatePortNames()
+{
+    const ZRVTserialport::PortLister &lister = InstalledLister();
+    return lister ? lister() : SystemPortNames();
+}
+
+} // namespace
+
+ZRVTserialport::ZRVTserialport()
+    : port(new QSerialPort(this)), gatherTimer(new QTimer(this))
+{
+    gatherTimer->setSingleShot(true);
+    gatherTimer->setInterval(kGatherWaitMs);
+    connect(gatherTimer, &QTimer::timeout, this, &ZRVTserialport::EmitGathered);
+}
+
+ZRVTserialport::~ZRVTserialport()
+{
+    if (port->isOpen())
+        port->close();
+}
+
+ZRVTserialport::PortLister ZRVTserialport::SetPortLister(PortLister lister)
+{
+    PortLister previous = InstalledLister();
+    InstalledLister() = std::move(lister);
+    return previous;
+}
+
+void ZRVTserialport::init()
+{
+    isOpen = false;
+    ScanPorts();
+    emit SigResponseQStringList(portNames);
+}
+
+void ZRVTserialport::SlotUpdata()
+{
+    ScanPorts();
+    emit SigResponseQStringList(portNames);
+}
+
+// Lists the ports that open for reading and writing now. A port in use, by this
+// program too, does not open and is left out without a message.
+void ZRVTserialport::ScanPorts()
+{
+    portNames.clear();
+    for (const QString &name : CandidatePortNames()) {
+        QSerialPort probe;
+        probe.setPortName(name);
+        if (!probe.open(QIODevice::ReadWrite))
+            continue;
+        const QSerialPortInfo info(probe);
+        qCDebug(lcMachine) << "serial port" << name << info.description() << info.manufacturer();
+        portNames << name;
+        probe.close();
+    }
+}
+
+// Opens the named port when closed, closes the open one otherwise, and reports
+// the state after the toggle.
+void ZRVTserialport::SlotConnect(QString name)
+{
+    if (isOpen)
+        ClosePort();
+    else
+        OpenPort(name);
+    emit SigConnected(isOpen);
+}
+
+void ZRVTserialport::OpenPort(const QString &name)
+{
+    port->setPortName(name);
+    port->setBaudRate(kBaudRate, QSerialPort::AllDirections);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite))
+        return;
+    isOpen = true;
+    gathered.clear();
+    partialLine.clear();
+    connect(port, &QSerialPort::readyRead, this, &ZRVTserialport::SlotResponseUart);
+}
+
+void ZRVTserialport::ClosePort()
+{
+    isOpen = false;
+    port->disconnect();
+    // Bytes still being gathered are passed on before the port goes.
+    if (gatherTimer->isActive()) {
+        gatherTimer->stop();
+        EmitGathered();
+    }
+    port->close();
+}
+
+void ZRVTserialport::SlotWritePort(QString str)
+{
+    const QByteArray bytes = (str + QLatin1Char('\n')).toLatin1();
+    port->write(bytes);
+    port->waitForBytesWritten(kWriteWaitMs);
+}
+
+// A first chunk of bytes starts a gather that waits up to one second; the next
+// chunk ends it at once and the text holds both. The wait runs on a timer, not
+// in a blocking read, so commands queued meanwhile are written without delay.
+void ZRVTserialport::SlotResponseUart()
+{
+    const QByteArray bytes = port->readAll();
+    if (bytes.isEmpty())
+        return;
+    PassOnReplyLines(bytes);
+    gathered += bytes;
+    if (gatherTimer->isActive()) {
+        gatherTimer->stop();
+        EmitGathered();
+    } else {
+        gatherTimer->start();
+    }
+}
+
+void ZRVTserialport::EmitGathered()
+{
+    const QString text = QString::fromUtf8(gathered);
+    gathered.clear();
+    emit SigResponseUart(text);
+}
+
+void ZRVTserialport::PassOnReplyLines(const QByteArray &bytes)
+{
+    partialLine += bytes;
+    int start = 0;
+    for (int end = partialLine.indexOf('\n'); end >= 0; end = partialLine.indexOf('\n', start)) {
+        QByteArray line = partialLine.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        emit SigResponseLine(QString::fromUtf8(line));
+        start = end + 1;
+    }
+    partialLine.remove(0, start);
+}

@@ -1,0 +1,182 @@
+#include "ptymachine.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+PtyPair::PtyPair()
+{
+    if (!dir.isValid())
+        return;
+    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    socat.start(QStringLiteral("socat"),
+                {QStringLiteral("pty,raw,echo=0,link=") + HostPath(),
+                 QStringLiteral("pty,raw,echo=0,link=") + MachinePath()});
+    if (!socat.waitForStarted(5000))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (QFileInfo::exists(HostPath()) && QFileInfo::exists(MachinePath())) {
+            ready = true;
+            return;
+        }
+        QThread::msleep(10);
+    }
+}
+
+PtyPair::~PtyPair()
+{
+    if (socat.state() != QProcess::NotRunning) {
+        socat.kill();
+        socat.waitForFinished(5000);
+    }
+}
+
+MachineResponder::MachineResponder(const QString &path, Options opts) : options(std::move(opts))
+{
+    fd = ::open(QFileInfo(path).canonicalFilePath().toLocal8Bit().constData(),
+                O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    termios tio;
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    thread = std::thread([this] { Run(); });
+}
+
+MachineResponder::~MachineResponder()
+{
+    stop = true;
+    if (thread.joinable())
+        thread.join();
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void MachineResponder::Run()
+{
+    while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        ReadAvailable();
+        QByteArray line;
+        while (!stop && TakeLine(line)) {
+            if (!options.answer)
+                continue;
+            // Working on the line: whatever comes meanwhile waits in the buffer.
+            ::usleep(options.workMicroseconds);
+            ReadAvailable();
+            const bool fails = options.fails && options.fails(line);
+            Send(fails ? QByteArray("error:20\n") : QByteArray("ok\n"));
+        }
+    }
+}
+
+void MachineResponder::ReadAvailable()
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        received.append(chunk, int(n));
+        buffer.append(chunk, int(n));
+        if (buffer.size() > largestFill)
+            largestFill = buffer.size();
+        if (buffer.size() > kBufferSize)
+            overflowed = true;
+    }
+}
+
+bool MachineResponder::TakeLine(QByteArray &line)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const int end = buffer.indexOf('\n');
+    if (end < 0)
+        return false;
+    line = buffer.left(end);
+    buffer.remove(0, end + 1);
+    lines << QString::fromLatin1(line);
+    return true;
+}
+
+void MachineResponder::Send(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EAGAIN) {
+            ::usleep(100);
+            continue;
+        }
+        if (n <= 0)
+            return;
+        data += n;
+        left -= n;
+    }
+}
+
+QByteArray MachineResponder::Received() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return received;
+}
+
+QStringList MachineResponder::Lines() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lines;
+}
+
+int MachineResponder::LineCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lines.size();
+}
+
+SparePty::SparePty()
+{
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return;
+    path = QString::fromLocal8Bit(::ptsname(master));
+}
+
+SparePty::~SparePty()
+{
+    if (master >= 0)
+        ::close(master);
+}
+
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    return condition();
+}

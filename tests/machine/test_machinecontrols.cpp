@@ -1,0 +1,264 @@
+// The main window's print and manual machine controls: the texts the jog pad,
+// homing and origin slots emit, the step radios, the hand-typed line through the
+// port panel, the outside drawing program, and the optional machine controls
+// (Config.ini "machine_controls") with a job streamed from the start button.
+#include "cpserialport.h"
+#include "draw.h"
+#include "ptymachine.h"
+#include "userprompts.h"
+#include "zrvtserialport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+class MachineControlsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    QString previousFolder;
+    QList<UserPrompts::Notice> notices;
+
+    template <typename T> static T *child(QWidget &w, const char *name)
+    {
+        T *found = w.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no widget named %s", name);
+        return found;
+    }
+
+    static void TurnMachineControls(const QString &value)
+    {
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Vorlix"));
+        settings.setValue(QStringLiteral("machine_controls"), value);
+        settings.endGroup();
+    }
+
+    static QStringList Texts(const QSignalSpy &spy)
+    {
+        QStringList texts;
+        for (const QList<QVariant> &args : spy)
+            texts << args[0].toString();
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("kestrova.machine.debug=false")); }
+
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder->path());
+        notices.clear();
+        UserPrompts::SetNoticeHandler(
+            [this](const UserPrompts::Notice &n, QWidget *) { notices << n; });
+        ZRVTserialport::SetPortLister([] { return QStringList(); });
+    }
+
+    void cleanup()
+    {
+        ZRVTserialport::SetPortLister({});
+        UserPrompts::SetNoticeHandler({});
+        QDir::setCurrent(previousFolder);
+        folder.reset();
+    }
+
+    void jogTexts_data()
+    {
+        QTest::addColumn<QStringList>("radios"); // clicked in this order before the jog
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("X+ by 0.1") << QStringList{"radioButton01mm"} << "xa" << "G1 X0.1 F2000";
+        QTest::newRow("Y- by 10") << QStringList{"radioButton10mm"} << "yp" << "G1 Y-10 F2000";
+        QTest::newRow("X- by the default 1") << QStringList() << "xp" << "G1 X-1 F2000";
+        QTest::newRow("Y+ by 1 after 10") << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
+                                          << "G1 Y1 F2000";
+        QTest::newRow("checked 1 mm clicked again") << QStringList{"radioButton1mm"} << "xa"
+                                                    << "G1 X1 F2000";
+    }
+
+    void jogTexts()
+    {
+        QFETCH(QStringList, radios);
+        QFETCH(QString, button);
+        QFETCH(QString, move);
+        Draw w;
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        for (const QString &radio : radios)
+            w.findChild<QRadioButton *>(radio)->click();
+        w.findChild<QPushButton *>(button)->click();
+        QCOMPARE(Texts(sent), (QStringList{QStringLiteral("G91"), move}));
+    }
+
+    void homeAndOriginTexts()
+    {
+        Draw w;
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        child<QPushButton>(w, "home")->click();
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
+        QCOMPARE(Texts(sent), (QStringList{"G28 X Y", "G92 X0 Y0 \n", "G1 X0 Y0 \n"}));
+    }
+
+    void printButtonsSignalTheJobController()
+    {
+        QFile job(QStringLiteral("job.gcode"));
+        QVERIFY(job.open(QIODevice::WriteOnly));
+        job.close();
+        Draw w;
+        w.setProperty("lastExportedFile", QStringLiteral("job.gcode"));
+        QSignalSpy print(&w, &Draw::Sig_print), stop(&w, &Draw::Sig_stop),
+            recover(&w, &Draw::Sig_recover), cancel(&w, &Draw::Sig_cancle);
+        child<QPushButton>(w, "stop")->click();
+        child<QPushButton>(w, "recovery")->click();
+        child<QPushButton>(w, "cancle")->click();
+        QCOMPARE(stop.count(), 1);
+        QCOMPARE(recover.count(), 1);
+        QCOMPARE(cancel.count(), 1);
+        // Without the machine controls the start button has no action.
+        child<QPushButton>(w, "start")->click();
+        QCOMPARE(print.count(), 0);
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_lineEdit_returnPressed"));
+    }
+
+    void handTypedLineGoesToThePortPanel()
+    {
+        Draw w;
+        auto *line = child<QLineEdit>(w, "lineEditGcodeLine");
+        line->setText(QStringLiteral("M114"));
+        child<QPushButton>(w, "btnSend")->click();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].title, QStringLiteral("Notice"));
+        QCOMPARE(notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(line->text(), QStringLiteral("M114"));
+        line->clear();
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(notices.size(), 2);
+    }
+
+    void machineControlsKey_data()
+    {
+        QTest::addColumn<QString>("value"); // empty: no key
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("absent") << QString() << false;
+        QTest::newRow("on") << "on" << true;
+        QTest::newRow("off") << "off" << false;
+        QTest::newRow("On is not on") << "On" << false;
+        QTest::newRow("1 is not on") << "1" << false;
+    }
+
+    void machineControlsKey()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, shown);
+        if (!value.isEmpty())
+            TurnMachineControls(value);
+        Draw w;
+        auto *panel = w.findChild<CPSerialPort *>();
+        QCOMPARE(panel != nullptr, shown);
+        auto *tabs = child<QTabWidget>(w, "carTabWidget");
+        QCOMPARE(tabs->count(), shown ? 3 : 2);
+        QCOMPARE(tabs->indexOf(child<QWidget>(w, "Tab3")), shown ? 0 : -1);
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tab"));
+        QCOMPARE(child<QWidget>(w, "frame_2")->isHidden(), !shown);
+        QVERIFY(child<QWidget>(w, "TimeProgressBar")->isHidden());
+        if (shown) {
+            QVERIFY(!panel->isHidden());
+            QVERIFY(!child<QWidget>(w, "frame_2")->isEnabled());
+        }
+    }
+
+    void startButtonStreamsTheLastExport()
+    {
+        PtyPair pty;
+        QVERIFY(pty.IsReady());
+        MachineResponder machine(pty.MachinePath());
+        const QString host = pty.HostPath();
+        ZRVTserialport::SetPortLister([host] { return QStringList{host}; });
+        TurnMachineControls(QStringLiteral("on"));
+        QFile job(QStringLiteral("out.gcode"));
+        QVERIFY(job.open(QIODevice::WriteOnly | QIODevice::Text));
+        job.write("G21\n;move\nG1 X10 Y10 S200\nM107\n");
+        job.close();
+
+        Draw w;
+        auto *panel = w.findChild<CPSerialPort *>();
+        QVERIFY(panel);
+        child<QPushButton>(*panel, "btnConnect")->click();
+        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
+        QTest::qWait(100);
+
+        child<QPushButton>(w, "start")->click();
+        auto *log = child<QTextBrowser>(w, "textBrowser");
+        QVERIFY(log->toPlainText().contains(QStringLiteral("请先导出Gcode文件。")));
+        w.setProperty("lastExportedFile", QStringLiteral("gone.gcode"));
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(log->toPlainText().contains(QStringLiteral("找不到文件：gone.gcode")));
+
+        w.setProperty("lastExportedFile", QStringLiteral("out.gcode"));
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == 4; }, 10000));
+        QCOMPARE(machine.Lines(), (QStringList{"G21", "G1 X10 Y10 S200", "M107", "G90"}));
+        // The machine's answers reach the log pane.
+        QVERIFY(WaitUntil([&] { return log->toPlainText().contains(QStringLiteral("ok")); }, 5000));
+
+        child<QLineEdit>(w, "lineEditGcodeLine")->setText(QStringLiteral("M114"));
+        child<QPushButton>(w, "btnSend")->click();
+        child<QPushButton>(w, "xa")->click();
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == 7; }, 10000));
+        QCOMPARE(machine.Lines().mid(4), (QStringList{"M114", "G91", "G1 X1 F2000"}));
+        QVERIFY(notices.isEmpty());
+        QVERIFY(!machine.Overflowed());
+
+        // A paused controller starts no job; the window says so.
+        child<QPushButton>(w, "stop")->click();
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(log->toPlainText().contains(QStringLiteral("当前任务未结束，请先取消工作。")));
+        child<QPushButton>(w, "cancle")->click();
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == 10; }, 10000));
+        QCOMPARE(machine.Lines().mid(7), (QStringList{"M107", "M107", "G28 X Y"}));
+    }
+
+    void drawingProgramIsStartedByName()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString marker = folder->filePath(QStringLiteral("started"));
+        const QString program = bin.filePath(QStringLiteral("Penrova"));
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Text));
+            script.write(("#!/bin/sh\ntouch '" + marker + "'\n").toLocal8Bit());
+        }
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        Draw w;
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_artpic_clicked"));
+        QTRY_VERIFY(QFile::exists(marker));
+
+        // Missing: nothing is reported.
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toLocal8Bit());
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_artpic_clicked"));
+        qputenv("PATH", path);
+        QVERIFY(notices.isEmpty());
+    }
+};
+
+QTEST_MAIN(MachineControlsTest)
+#include "test_machinecontrols.moc"
