@@ -3,6 +3,7 @@
 #include "movetime.h"
 #include "vectordiagnostics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +27,15 @@ char *Put(char *out, const char *text, std::size_t n)
     return out + n;
 }
 
+// Copies length bytes in whole 16-byte blocks: the source must be readable and
+// the target writable up to the next block boundary past length.
+char *PutBlocks(char *out, const char *from, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; i += 16)
+        std::memcpy(out + i, from + i, 16);
+    return out + length;
+}
+
 }  // namespace
 
 ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
@@ -38,6 +48,14 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
       lastY_(kMachineYReference - params.yOffset),
       feedLine_(FormatFeedLine("G1 F", params.feedSpeed))
 {
+    pointPrefix_.Assign(params.laserOnLine.empty() ? std::string() : params.laserOnLine + '\n');
+    pointSuffix_.Assign(feedLine_ + '\n');
+}
+
+void ContourWriter::PaddedText::Assign(const std::string &line)
+{
+    length = std::min(line.size(), sizeof text);
+    std::memcpy(text, line.data(), length);
 }
 
 void ContourWriter::WriteXY(const char *command, float x, float y, int decimals, const char *tail)
@@ -102,23 +120,21 @@ void ContourWriter::WriteDrawnPoint(const FlattenPoint &point, int position)
     }
     const float z = zCounter_ * 0.0625f;
 
-    char line[3 * kMaxNumberChars + 16];
-    char *end = Put(line, "G1 X", 4);
+    // Laser-on line, the move line twice, the feed line: composed in the file's buffer.
+    char *const begin = file_.Begin(sizeof pointPrefix_.text + 2 * (3 * kMaxNumberChars + 32) + sizeof pointSuffix_.text);
+    char *end = PutBlocks(begin, pointPrefix_.text, pointPrefix_.length);
+    char *const move = end;
+    end = Put(end, "G1 X", 4);
     end = FormatFixed(end, x, 1);
     end = Put(end, " Y", 2);
     end = FormatFixed(end, y, 1);
     end = Put(end, " Z", 2);
     end = FormatFixed(end, z, 3);
     end = Put(end, " \n", 2);
-    const std::size_t length = std::size_t(end - line);
-
-    file_.Text(params_.laserOnLine);
-    if (!params_.laserOnLine.empty())
-        file_.EndLine();
-    file_.Text(line, length);
-    file_.Text(line, length);
+    end = PutBlocks(end, move, std::size_t(end - move));
+    end = PutBlocks(end, pointSuffix_.text, pointSuffix_.length);
+    file_.Commit(end);
     AddToZCounter();
-    file_.Line(feedLine_);
     AccumulateMoveTime(estimate_, lastX_, lastY_, x, y, params_.feedSpeed);
     lastX_ = x;
     lastY_ = y;

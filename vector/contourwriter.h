@@ -38,6 +38,16 @@ private:
     float &estimate_;
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
-    std::string feedLine_;    // "G1 F%.1f " with the feed
+    // Short fixed lines of every drawn point, padded so they copy in whole blocks.
+    struct PaddedText {
+        static constexpr std::size_t kBlock = 32;
+        char text[2 * kBlock] = {};
+        std::size_t length = 0;
+        void Assign(const std::string &line);
+    };
+
+    std::string feedLine_;  // "G1 F%.1f " with the feed
+    PaddedText pointPrefix_;  // laser-on line with its line end, or nothing
+    PaddedText pointSuffix_;  // feed line with its line end
     FlattenBuffer flatten_;
 };

@@ -55,6 +55,14 @@ public:
         Reserve(1);
         buffer_[used_++] = '\n';
     }
+    // Room for up to maxBytes written directly; Commit takes the end of what was written.
+    char *Begin(std::size_t maxBytes)
+    {
+        Reserve(maxBytes);
+        return buffer_.get() + used_;
+    }
+    void Commit(const char *end) { used_ = std::size_t(end - buffer_.get()); }
+
     void Line(const char *text)
     {
         Text(text);
@@ -67,7 +75,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCapacity = 1 << 20;
+    static constexpr std::size_t kCapacity = 1 << 20;  // larger than any Begin request
 
     void Reserve(std::size_t n)
     {

@@ -21,9 +21,14 @@ public:
     }
     void Seed(std::int64_t state) { state_ = state; }
 
+    // state = state × 16807 mod (2^31 - 1), reduced without a division.
     std::int64_t Next()
     {
-        state_ = state_ * 16807 % 2147483647;
+        const std::uint64_t product = std::uint64_t(state_) * 16807u;
+        std::uint64_t reduced = (product & 0x7fffffffu) + (product >> 31);
+        if (reduced >= 0x7fffffffu)
+            reduced -= 0x7fffffffu;
+        state_ = std::int64_t(reduced);
         return state_;
     }
 

@@ -5,6 +5,7 @@
 #include "flatten.h"
 #include "gcodecore.h"
 #include "movetime.h"
+#include "numberformat.h"
 #include "pathorder.h"
 #include "vectortestfiles.h"
 
@@ -14,7 +15,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -139,6 +144,7 @@ private slots:
     void parkMillerSequence();
     void moveTime_data();
     void moveTime();
+    void numbersMatchPrintf();
 
 private:
     QTemporaryDir *dir_ = nullptr;
@@ -585,6 +591,40 @@ void TestVectorCore::moveTime()
     float estimate = 1.0f;
     AccumulateMoveTime(estimate, 3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
     QVERIFY2(std::fabs(estimate - 1.0 - seconds) < 1e-4, qPrintable(QString::number(estimate - 1.0)));
+}
+
+// The G-code's number conversions against the C library's in the C locale:
+// exact ties, near ties, signs, magnitudes, and many ordinary values.
+void TestVectorCore::numbersMatchPrintf()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::vector<double> values = {0.0, -0.0, 0.05, 0.25, 0.35, 2.5, 3.5, -0.04, -0.25, 0.0625, 0.125, 0.0015,
+                                  0.00049999999, 0.0005, 1e14, 1e15, 3e38, -3e38, 1e-30, 199.95, 123.45, 0.001,
+                                  double(0.1f), double(0.0025f), double(FLT_MAX)};
+    for (int k = 1; k < 4096; ++k)
+        values.push_back(k / 4096.0 * 200);  // binary fractions: many exact ties
+    ParkMillerRandom random;
+    random.Seed(99);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, random.Uniform() * 8 - 4);
+        values.push_back(double(float((random.Uniform() - 0.3) * magnitude)));
+    }
+    char ours[kMaxNumberChars + 1], theirs[128];
+    for (double value : values) {
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            *FormatFixed(ours, value, decimals) = '\0';
+            std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
+            if (std::strcmp(ours, theirs) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, printf %4")
+                                     .arg(value, 0, 'g', 17).arg(decimals).arg(ours, theirs)));
+        }
+    }
+    const std::int64_t integers[] = {0, 5, -7, 255, 2147483647, -2147483647 - 1};
+    for (std::int64_t n : integers) {
+        *FormatInt(ours, n) = '\0';
+        std::snprintf(theirs, sizeof theirs, "%lld", (long long)n);
+        QCOMPARE(QByteArray(ours), QByteArray(theirs));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVectorCore)
