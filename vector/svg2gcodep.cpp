@@ -1,13 +1,58 @@
 #include "svg2gcodep.h"
 
-// Not built yet: the conversion writes nothing.
+#include "gcodecore.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+// A hand-edited value that is not a finite number counts as no offset.
+float OffsetValue(const QSettings &settings, const char *key)
+{
+    const double value = settings.value(QLatin1String(key)).toDouble();
+    return std::isfinite(value) ? float(value) : 0.0f;
+}
+
+}  // namespace
+
 Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent) {}
-float Svg2GcodeP::TakeEstimatedTime() { return 0; }
-void Svg2GcodeP::SvgToGcode(QString, QString) {}
-void Svg2GcodeP::SetPrintMode(int) {}
-void Svg2GcodeP::SetTravelSpeed(int) {}
-void Svg2GcodeP::SetFeedSpeed(int) {}
-void Svg2GcodeP::SetPrintZValue(float) {}
-void Svg2GcodeP::SetTravelZValue(float) {}
-void Svg2GcodeP::SetLaser(int) {}
-void Svg2GcodeP::SetgGcodeWidth(int, int) {}
+
+float Svg2GcodeP::TakeEstimatedTime() { return ::TakeEstimatedTime(); }
+
+void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
+{
+    {
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Vorlix"));
+        SetVectorXOffset(OffsetValue(settings, "xoffset"));
+        SetVectorYOffset(OffsetValue(settings, "yoffset"));
+        settings.endGroup();
+    }
+    // File names in the file system's own encoding, so any name reaches it intact.
+    const QByteArray input = QFile::encodeName(inputfile);
+    const QByteArray output = QFile::encodeName(outfile);
+    GenerateVectorGcode(input.constData(), output.constData());
+}
+
+void Svg2GcodeP::SetGcoderHeader(QString str)
+{
+    const QByteArray latin1 = str.toLatin1();
+    SetVectorHeader(std::string(latin1.constData(), std::size_t(latin1.size())));
+}
+
+void Svg2GcodeP::SetPrintMode(int mode) { SetVectorPrintMode(mode); }
+void Svg2GcodeP::SetTravelSpeed(int travel_speed) { SetVectorTravelSpeed(float(travel_speed)); }
+void Svg2GcodeP::SetFeedSpeed(int feed_speed) { SetVectorFeedSpeed(float(feed_speed)); }
+void Svg2GcodeP::SetPrintZValue(float z) { SetVectorPrintZ(z); }
+void Svg2GcodeP::SetTravelZValue(float z) { SetVectorTravelZ(z); }
+void Svg2GcodeP::SetMachineYmax(int maxy) { SetVectorMachineYmax(maxy); }
+void Svg2GcodeP::SetLaser(int p) { SetVectorLaserPower(p); }
+
+void Svg2GcodeP::SetgGcodeWidth(int w, int h)
+{
+    SetVectorWidth(w);
+    SetVectorHeight(h);
+}

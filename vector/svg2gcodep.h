@@ -1,5 +1,13 @@
 #pragma once
-// Qt front of the vector G-code core: SVG drawing in, contour G-code out.
+// Qt front of the contour G-code core (gcodecore.h): turns the main window's
+// settings into the core's parameters, reads the drawing's offset from
+// Config.ini, runs one conversion and hands back the time estimate.
+//
+// The widget is never shown and holds no state: every value lives in the core's
+// process-wide parameter set, so all instances share it. GUI thread; a
+// conversion blocks until the file is written. Failures are not reported here:
+// an SVG that cannot be read or an output that cannot be written leaves no
+// output file.
 
 #include <QString>
 #include <QWidget>
@@ -9,15 +17,18 @@ class Svg2GcodeP : public QWidget {
 public:
     explicit Svg2GcodeP(QWidget *parent = nullptr);
 
+    // Estimated drawing time in seconds of the conversions since the last call.
     float TakeEstimatedTime();
 
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);
-    void SetPrintMode(int mode);
-    void SetTravelSpeed(int travel_speed);
-    void SetFeedSpeed(int feed_speed);
+    void SetGcoderHeader(QString str);  // Latin-1, cut to 63 characters
+    void SetPrintMode(int mode);        // 0 laser, other values CNC
+    void SetTravelSpeed(int travel_speed);  // mm/min
+    void SetFeedSpeed(int feed_speed);      // mm/min
     void SetPrintZValue(float z);
     void SetTravelZValue(float z);
-    void SetLaser(int p);
-    void SetgGcodeWidth(int w, int h);
+    void SetMachineYmax(int maxy);  // recorded; the mapping keeps the 200 mm work area
+    void SetLaser(int p);           // laser power 0 to 255
+    void SetgGcodeWidth(int w, int h);  // mm
 };

@@ -1,0 +1,344 @@
+// The SVG reader: which elements become paths, their points and closed flags,
+// transforms and units, and refusal of files that are not usable SVG.
+
+#include "svgreader.h"
+#include "vectortestfiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using vectortest::SvgDocument;
+
+namespace {
+
+// Root in which one user unit is one millimetre.
+const QByteArray kMmRoot = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"";
+
+bool Read(const QByteArray &document, SvgDrawing &drawing)
+{
+    return ReadSvgDrawingFromText(document.constData(), std::size_t(document.size()), drawing);
+}
+
+QString PointCounts(const SvgDrawing &drawing)
+{
+    QStringList counts;
+    for (const SvgPathSpan &path : drawing.paths)
+        counts << QString::number(path.pointCount);
+    return counts.join(QLatin1Char(','));
+}
+
+QString ClosedFlags(const SvgDrawing &drawing)
+{
+    QStringList flags;
+    for (const SvgPathSpan &path : drawing.paths)
+        flags << QString::number(path.closed ? 1 : 0);
+    return flags.join(QLatin1Char(','));
+}
+
+struct Bounds {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+};
+
+Bounds BoundsOf(const SvgDrawing &drawing)
+{
+    Bounds b;
+    for (std::size_t i = 0; i + 1 < drawing.points.size(); i += 2) {
+        b.minX = std::fmin(b.minX, drawing.points[i]);
+        b.maxX = std::fmax(b.maxX, drawing.points[i]);
+        b.minY = std::fmin(b.minY, drawing.points[i + 1]);
+        b.maxY = std::fmax(b.maxY, drawing.points[i + 1]);
+    }
+    return b;
+}
+
+QByteArray Nested(int depth, const QByteArray &inner)
+{
+    return QByteArray("<g>").repeated(depth) + inner + QByteArray("</g>").repeated(depth);
+}
+
+}  // namespace
+
+class TestSvgReader : public QObject {
+    Q_OBJECT
+private slots:
+    void elementsBecomePaths_data();
+    void elementsBecomePaths();
+    void roundShapesAreClosedWithoutExtraSegment_data();
+    void roundShapesAreClosedWithoutExtraSegment();
+    void pathsKeepDocumentOrderAcrossShapes();
+    void transformsAndUnits_data();
+    void transformsAndUnits();
+    void undrawnContentIsLeftOut_data();
+    void undrawnContentIsLeftOut();
+    void unusableFilesAreRefused_data();
+    void unusableFilesAreRefused();
+    void hostileContentIsSurvived_data();
+    void hostileContentIsSurvived();
+    void deepNestingIsRefusedNotCrashed();
+    void readsFromFile();
+};
+
+void TestSvgReader::elementsBecomePaths_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("pointCounts");
+    QTest::addColumn<QString>("closed");
+
+    QTest::newRow("line segment") << QByteArray("<path d='M0 0 L10 0'/>") << "4" << "0";
+    QTest::newRow("relative and h/v") << QByteArray("<path d='m0 0 h10 v10'/>") << "7" << "0";
+    QTest::newRow("two subpaths") << QByteArray("<path d='M0 0 L10 0 M20 0 L30 0 L30 10'/>") << "4,7" << "0,0";
+    QTest::newRow("Z adds segment back") << QByteArray("<path d='M0 0 L10 0 L10 10 Z'/>") << "10" << "1";
+    QTest::newRow("Z already at start") << QByteArray("<path d='M0 0 L10 0 L10 10 L0 0 Z'/>") << "10" << "1";
+    QTest::newRow("draw after Z starts new subpath") << QByteArray("<path d='M0 0 L10 0 Z L5 5'/>") << "7,4" << "1,0";
+    QTest::newRow("moveto alone dropped") << QByteArray("<path d='M5 5 M0 0 L1 1'/>") << "4" << "0";
+    QTest::newRow("closed point dropped") << QByteArray("<path d='M5 5 Z'/>") << "" << "";
+    QTest::newRow("quadratic") << QByteArray("<path d='M0 0 Q5 10 10 0'/>") << "4" << "0";
+    QTest::newRow("cubic and smooth") << QByteArray("<path d='M0 0 C0 5 5 5 5 0 S10 -5 10 0'/>") << "7" << "0";
+    QTest::newRow("rect") << QByteArray("<rect x='1' y='2' width='10' height='5'/>") << "13" << "1";
+    QTest::newRow("polygon") << QByteArray("<polygon points='0,0 10,0 10,10'/>") << "10" << "1";
+    QTest::newRow("polyline") << QByteArray("<polyline points='0,0 10,0 10,10'/>") << "7" << "0";
+    QTest::newRow("line") << QByteArray("<line x1='0' y1='0' x2='10' y2='5'/>") << "4" << "0";
+}
+
+void TestSvgReader::elementsBecomePaths()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, pointCounts);
+    QFETCH(QString, closed);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, kMmRoot), drawing));
+    QCOMPARE(PointCounts(drawing), pointCounts);
+    QCOMPARE(ClosedFlags(drawing), closed);
+    QCOMPARE(int(drawing.shapes.size()), drawing.paths.empty() ? 0 : 1);
+}
+
+void TestSvgReader::roundShapesAreClosedWithoutExtraSegment_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<float>("minX");
+    QTest::addColumn<float>("maxX");
+
+    QTest::newRow("circle") << QByteArray("<circle cx='10' cy='10' r='5'/>") << 5.0f << 15.0f;
+    QTest::newRow("ellipse") << QByteArray("<ellipse cx='10' cy='10' rx='8' ry='3'/>") << 2.0f << 18.0f;
+    QTest::newRow("rounded rect") << QByteArray("<rect x='0' y='0' width='10' height='6' rx='2'/>") << 0.0f << 10.0f;
+}
+
+// A round shape ends exactly where it began, so it needs no straight closing
+// segment; its control points stay within a small margin of the outline.
+void TestSvgReader::roundShapesAreClosedWithoutExtraSegment()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(float, minX);
+    QFETCH(float, maxX);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, kMmRoot), drawing));
+    QCOMPARE(int(drawing.paths.size()), 1);
+    const SvgPathSpan &path = drawing.paths[0];
+    QVERIFY(path.closed);
+    QVERIFY(path.pointCount >= 13);
+    QCOMPARE((path.pointCount - 1) % 3, 0);
+    const float *p = drawing.PathPoints(path);
+    const float *last = p + 2 * (path.pointCount - 1);
+    QCOMPARE(last[0], p[0]);
+    QCOMPARE(last[1], p[1]);
+    const float *beforeLast = last - 2;  // second control point of the last segment
+    QVERIFY(beforeLast[0] != p[0] || beforeLast[1] != p[1]);  // a curve, not a straight closing line
+    const Bounds b = BoundsOf(drawing);
+    QVERIFY(std::fabs(b.minX - minX) < 0.01f);
+    QVERIFY(std::fabs(b.maxX - maxX) < 0.01f);
+}
+
+void TestSvgReader::pathsKeepDocumentOrderAcrossShapes()
+{
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument("<path d='M1 0 L2 0 M3 0 L4 0'/><g><rect x='5' y='0' width='1' height='1'/></g>"
+                             "<line x1='7' y1='0' x2='8' y2='0'/>",
+                             kMmRoot),
+                 drawing));
+    QCOMPARE(int(drawing.shapes.size()), 3);
+    QCOMPARE(int(drawing.paths.size()), 4);
+    QCOMPARE(drawing.shapes[0].pathCount, 2);
+    QCOMPARE(drawing.shapes[1].firstPath, 2);
+    QCOMPARE(drawing.shapes[2].firstPath, 3);
+    const float expectedStartX[] = {1, 3, 5, 7};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(drawing.PathPoints(drawing.paths[std::size_t(i)])[0], expectedStartX[i]);
+}
+
+void TestSvgReader::transformsAndUnits_data()
+{
+    QTest::addColumn<QByteArray>("rootAttributes");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QRectF>("bounds");
+
+    QTest::newRow("user units are 254 mm") << QByteArray() << QByteArray("<path d='M1 2 L3 4'/>")
+                                           << QRectF(254, 508, 508, 508);
+    QTest::newRow("px like user units") << QByteArray() << QByteArray("<line x1='1px' y1='2' x2='3' y2='4px'/>")
+                                        << QRectF(254, 508, 508, 508);
+    QTest::newRow("absolute units in mm") << QByteArray()
+                                          << QByteArray("<rect x='1cm' y='0' width='1in' height='10pt'/>")
+                                          << QRectF(10, 0, 25.4, 10 * 25.4 / 72);
+    QTest::newRow("viewBox onto mm width") << QByteArray("width='100mm' height='50mm' viewBox='0 0 1000 500'")
+                                           << QByteArray("<path d='M100 100 L200 200'/>") << QRectF(10, 10, 10, 10);
+    QTest::newRow("viewBox origin") << QByteArray("width='100mm' height='50mm' viewBox='100 100 1000 500'")
+                                    << QByteArray("<path d='M100 100 L200 200'/>") << QRectF(0, 0, 10, 10);
+    QTest::newRow("viewBox without size") << QByteArray("viewBox='0 0 10 10'") << QByteArray("<path d='M1 1 L2 2'/>")
+                                          << QRectF(254, 254, 254, 254);
+    QTest::newRow("group transform") << kMmRoot
+                                     << QByteArray("<g transform='translate(10 20) scale(2)'><path d='M1 1 L2 2'/></g>")
+                                     << QRectF(12, 22, 2, 2);
+    QTest::newRow("nested groups compose") << kMmRoot
+                                           << QByteArray("<g transform='translate(10,0)'><g transform='scale(3)'>"
+                                                         "<path d='M1 1 L2 2'/></g></g>")
+                                           << QRectF(13, 3, 3, 3);
+    QTest::newRow("transform after path data") << kMmRoot
+                                               << QByteArray("<path d='M1 1 L2 2' transform='translate(5,0)'/>")
+                                               << QRectF(6, 1, 1, 1);
+    QTest::newRow("rotation") << kMmRoot << QByteArray("<path d='M1 0 L2 0' transform='rotate(90)'/>")
+                              << QRectF(0, 1, 0, 1);
+    QTest::newRow("matrix") << kMmRoot << QByteArray("<path d='M1 1 L2 2' transform='matrix(2 0 0 3 1 1)'/>")
+                            << QRectF(3, 4, 2, 3);
+    QTest::newRow("nested viewport") << kMmRoot
+                                     << QByteArray("<svg x='10' y='10' width='20' height='20' viewBox='0 0 2 2'>"
+                                                   "<path d='M0 0 L2 2'/></svg>")
+                                     << QRectF(10, 10, 20, 20);
+}
+
+void TestSvgReader::transformsAndUnits()
+{
+    QFETCH(QByteArray, rootAttributes);
+    QFETCH(QByteArray, body);
+    QFETCH(QRectF, bounds);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, rootAttributes), drawing));
+    QVERIFY(!drawing.paths.empty());
+    const Bounds b = BoundsOf(drawing);
+    const double tolerance = 1e-3 * std::max(1.0, bounds.right());
+    QVERIFY2(std::fabs(b.minX - bounds.left()) < tolerance, qPrintable(QString::number(b.minX)));
+    QVERIFY2(std::fabs(b.minY - bounds.top()) < tolerance, qPrintable(QString::number(b.minY)));
+    QVERIFY2(std::fabs(b.maxX - bounds.right()) < tolerance, qPrintable(QString::number(b.maxX)));
+    QVERIFY2(std::fabs(b.maxY - bounds.bottom()) < tolerance, qPrintable(QString::number(b.maxY)));
+}
+
+void TestSvgReader::undrawnContentIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("defs") << QByteArray("<defs><path id='p' d='M0 0 L50 50'/></defs>");
+    QTest::newRow("display attribute") << QByteArray("<g display='none'><path d='M0 0 L50 50'/></g>");
+    QTest::newRow("display in style") << QByteArray("<path style='fill:red;display:none' d='M0 0 L50 50'/>");
+    QTest::newRow("text") << QByteArray("<text x='0' y='50'>Hello</text>");
+    QTest::newRow("image") << QByteArray("<image x='0' y='0' width='50' height='50'/>");
+    QTest::newRow("use") << QByteArray("<defs><path id='q' d='M0 0 L50 50'/></defs><use xlink:href='#q' "
+                                       "xmlns:xlink='http://www.w3.org/1999/xlink'/>");
+    QTest::newRow("other namespace") << QByteArray("<x:path xmlns:x='urn:other' d='M0 0 L50 50'/>");
+    QTest::newRow("empty viewport") << QByteArray("<svg width='0' height='10'><path d='M0 0 L50 50'/></svg>");
+}
+
+// Only the visible path remains: one shape, one path ending at (2, 2).
+void TestSvgReader::undrawnContentIsLeftOut()
+{
+    QFETCH(QByteArray, body);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body + "<path d='M1 1 L2 2'/>", kMmRoot), drawing));
+    QCOMPARE(int(drawing.shapes.size()), 1);
+    QCOMPARE(int(drawing.paths.size()), 1);
+    const Bounds b = BoundsOf(drawing);
+    QCOMPARE(b.maxX, 2.0f);
+    QCOMPARE(b.maxY, 2.0f);
+}
+
+void TestSvgReader::unusableFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plain text") << QByteArray("this is no drawing");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("other XML") << QByteArray("<html><body/></html>");
+    QTest::newRow("svg in other namespace") << QByteArray("<svg xmlns='urn:not-svg'><path d='M0 0 L1 1'/></svg>");
+    QTest::newRow("truncated") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><path d='M0 0 L1 1'/>");
+    QTest::newRow("unterminated tag") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1");
+    QTest::newRow("only declaration") << QByteArray("<?xml version='1.0'?>");
+}
+
+void TestSvgReader::unusableFilesAreRefused()
+{
+    QFETCH(QByteArray, content);
+
+    SvgDrawing drawing;
+    drawing.points = {1, 2, 3, 4};  // cleared on refusal too
+    QVERIFY(!Read(content, drawing));
+    QVERIFY(drawing.points.empty());
+    QVERIFY(drawing.paths.empty());
+    QVERIFY(drawing.shapes.empty());
+}
+
+void TestSvgReader::hostileContentIsSurvived_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("pointCounts");
+
+    // Every row ends with the visible path M1 1 L2 2 (4 points), which must survive.
+    QTest::newRow("overflowing number") << QByteArray("<path d='M1e999 0 L1 1'/>") << "4";
+    QTest::newRow("number overflowing float") << QByteArray("<path d='M1e300 0 L1 1'/>") << "4";
+    QTest::newRow("overflow through transform") << QByteArray("<path d='M1e30 0 L1 1' transform='scale(1e30)'/>")
+                                                << "4";
+    QTest::newRow("nan text") << QByteArray("<path d='M nan 0 L1 1'/><path d='M NaN 0 L1 1'/>") << "4";
+    QTest::newRow("unterminated path data") << QByteArray("<path d='M0 0 L10 10 L20'/>") << "4,4";
+    QTest::newRow("garbage path data") << QByteArray("<path d='#$%^&amp;*'/>") << "4";
+    QTest::newRow("bad lengths") << QByteArray("<rect width='abc' height='-5'/><circle r='-1'/>") << "4";
+    QTest::newRow("bad transform") << QByteArray("<g transform='rotate('><path d='M0 0 L5 5'/></g>") << "4,4";
+    QTest::newRow("unknown attribute") << QByteArray("<path data-x='1' d='M0 0 L5 5'/>") << "4,4";
+    QTest::newRow("unknown element") << QByteArray("<blob><path d='M0 0 L5 5'/></blob>") << "4";
+    QTest::newRow("markup in comments") << QByteArray("<!--") + QByteArray("<g>").repeated(5000) + "-->" << "4";
+    QTest::newRow("markup in attribute") << QByteArray("<g id='&lt;g&gt; <g> >'><path d='M0 0 L5 5'/></g>") << "4,4";
+    QTest::newRow("deep but allowed") << Nested(200, "<path d='M0 0 L5 5'/>") << "4,4";
+    QTest::newRow("huge viewBox") << QByteArray("<svg viewBox='0 0 1e-300 1e-300' width='1e300' height='1e300'>"
+                                                "<path d='M0 0 L1 1'/></svg>")
+                                  << "4";
+}
+
+void TestSvgReader::hostileContentIsSurvived()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, pointCounts);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body + "<path d='M1 1 L2 2'/>", kMmRoot), drawing));
+    QCOMPARE(PointCounts(drawing), pointCounts);
+    for (float v : drawing.points)
+        QVERIFY(std::isfinite(v));
+}
+
+void TestSvgReader::deepNestingIsRefusedNotCrashed()
+{
+    SvgDrawing drawing;
+    QVERIFY(!Read(SvgDocument(Nested(kMaxSvgNesting + 1, "<path d='M0 0 L5 5'/>")), drawing));
+    QVERIFY(!Read(SvgDocument(Nested(200000, "")), drawing));
+    QVERIFY(!Read(QByteArray("<svg>") + QByteArray("<g>").repeated(300000), drawing));
+}
+
+void TestSvgReader::readsFromFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("drawing.svg"));
+    QVERIFY(vectortest::WriteFile(name, "<svg><path d='M0 0 L1 0'/></svg>"));  // no namespace declared
+
+    SvgDrawing drawing;
+    QVERIFY(ReadSvgDrawing(QFile::encodeName(name).constData(), drawing));
+    QCOMPARE(PointCounts(drawing), QStringLiteral("4"));
+    QCOMPARE(BoundsOf(drawing).maxX, 254.0f);
+    QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.filePath(QStringLiteral("missing.svg"))).constData(), drawing));
+    QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.path()).constData(), drawing));  // a folder
+}
+
+QTEST_GUILESS_MAIN(TestSvgReader)
+#include "test_svgreader.moc"

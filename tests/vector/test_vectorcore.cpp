@@ -1,0 +1,631 @@
+// The contour G-code core: file layout, path blocks for laser and CNC, order of
+// the paths, Z counter, time estimate, units, degenerate and failing input; and
+// its pieces (flattener, order improvement, generator, move time) on their own.
+
+#include "flatten.h"
+#include "gcodecore.h"
+#include "movetime.h"
+#include "numberformat.h"
+#include "pathorder.h"
+#include "vectortestfiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using vectortest::BodyLines;
+using vectortest::ReadLines;
+using vectortest::SvgDocument;
+
+namespace {
+
+// One user unit is one millimetre.
+const QByteArray kMmRoot = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"";
+
+// Corner points that make the bounds (0, 0)–(100, 100): with width and height 100
+// the scale is 1 and a point (x, y) is written at X = x, Y = 201 - y.
+const QByteArray kUnitFrame = "<path d='M0 0 L0 0'/><path d='M100 100 L100 100'/>";
+
+void ResetParameters()
+{
+    SetVectorWidth(100);
+    SetVectorHeight(100);
+    SetVectorFeedSpeed(500);
+    SetVectorTravelSpeed(2000);
+    SetVectorPrintZ(1);
+    SetVectorTravelZ(4);
+    SetVectorPrintMode(0);
+    SetVectorLaserPower(255);
+    SetVectorHeader(std::string());
+    SetVectorXOffset(0);
+    SetVectorYOffset(0);
+    TakeEstimatedTime();
+}
+
+int Convert(const QByteArray &document, const char *output = "out.gcode")
+{
+    if (!vectortest::WriteFile(QStringLiteral("in.svg"), document))
+        return -2;
+    return GenerateVectorGcode("in.svg", output);
+}
+
+QStringList ConvertBody(const QByteArray &body, const QByteArray &root = kMmRoot)
+{
+    if (Convert(SvgDocument(body, root)) != 0)
+        return {QStringLiteral("conversion failed")};
+    return BodyLines(ReadLines(QStringLiteral("out.gcode")));
+}
+
+// "G0 X.. Y.." of every path start line, in file order.
+QStringList PathStarts(const QStringList &lines)
+{
+    static const QRegularExpression start(QStringLiteral("^(G0 X\\S+ Y\\S+) Z\\S+ F\\S+$"));
+    QStringList starts;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = start.match(line);
+        if (m.hasMatch())
+            starts << m.captured(1);
+    }
+    return starts;
+}
+
+QStringList DrawnPoints(const QStringList &lines)
+{
+    QStringList points;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("G1 X")))
+            points << line;
+    return points;
+}
+
+bool HasNonNumber(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        if (line.contains(QLatin1String("nan"), Qt::CaseInsensitive)
+            || line.contains(QLatin1String("inf"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+double TravelLength(const std::vector<std::int32_t> &order, const std::vector<PathStart> &starts)
+{
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        const PathStart &a = starts[std::size_t(order[i])], &b = starts[std::size_t(order[i + 1])];
+        length += std::hypot(a.x - b.x, a.y - b.y);
+    }
+    return length;
+}
+
+}  // namespace
+
+class TestVectorCore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void fileWithoutPathsIsComplete();
+    void straightSegmentBlock_data();
+    void straightSegmentBlock();
+    void pathsInDocumentOrder_data();
+    void pathsInDocumentOrder();
+    void firstAndLastPathStay();
+    void closedAndOpenEndings();
+    void zCounterRises_data();
+    void zCounterRises();
+    void estimatesAddUpUntilTaken();
+    void unitsGiveSameMachineSize_data();
+    void unitsGiveSameMachineSize();
+    void noHorizontalExtent_data();
+    void noHorizontalExtent();
+    void unreadableSvgLeavesOutputAlone_data();
+    void unreadableSvgLeavesOutputAlone();
+    void outputNotCreatable();
+    void failedWriteLeavesNoFile();
+
+    void flattenStraightAndCurved();
+    void flattenLimits();
+    void orderImprovementKeepsEnds();
+    void orderWithFewPathsUnchanged();
+    void parkMillerSequence();
+    void moveTime_data();
+    void moveTime();
+    void numbersMatchPrintf();
+
+private:
+    QTemporaryDir *dir_ = nullptr;
+    QString previousDir_;
+};
+
+void TestVectorCore::init()
+{
+    previousDir_ = QDir::currentPath();
+    dir_ = new QTemporaryDir;
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    ResetParameters();
+}
+
+void TestVectorCore::cleanup()
+{
+    QDir::setCurrent(previousDir_);
+    delete dir_;
+    dir_ = nullptr;
+}
+
+void TestVectorCore::fileWithoutPathsIsComplete()
+{
+    SetVectorXOffset(10);
+    SetVectorYOffset(20);
+    SetVectorWidth(50);
+    SetVectorHeight(30);
+    SetVectorHeader("G90\n");
+    QCOMPARE(Convert(SvgDocument("<text>nothing to draw</text>")), 0);
+
+    const QStringList frame = {
+        "G0 X10.00 Y180.00 F4600", "M106 S5 ",         "G0 X60.00 Y180.00 ",
+        "G0 X60.00 Y150.00 ",      "G0 X10.00 Y150.00 ", "G0 X10.00 Y180.00 ",
+    };
+    const QStringList expected = QStringList{"G1 F2000 ", "G28 X0 Y0  ;move X/Y to min endstops "} + frame + frame
+        + QStringList{"M0 ", "G90", "M107", "G28"};
+    QCOMPARE(ReadLines(QStringLiteral("out.gcode")), expected);
+}
+
+void TestVectorCore::straightSegmentBlock_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("body");
+
+    QTest::newRow("laser") << 0
+                           << QStringList{"M107",       "G0 X0.0 Y101.0 Z0.0000 F3000.0",
+                                          "M106 S200 ", "G1 F600.0 ",
+                                          "M106 S200 ", "G1 X100.0 Y101.0 Z0.000 ",
+                                          "G1 X100.0 Y101.0 Z0.000 ", "G1 F600.0 ",
+                                          "M107",       "G0 F3000.0 "};
+    QTest::newRow("cnc") << 1
+                         << QStringList{"M107",       "G0 X0.0 Y101.0 Z0.0000 F3000.0",
+                                        "M106 S255",  "G4 P0.5",
+                                        "G1 F600.0 ", "G1 Z1.5 ",
+                                        "M106 S200 ", "G1 X100.0 Y101.0 Z0.000 ",
+                                        "G1 X100.0 Y101.0 Z0.000 ", "G1 F600.0 ",
+                                        "M107",       "G0 Z4.0 F3000.0"};
+}
+
+// A straight segment (control points on the chord) flattens to its end point alone.
+void TestVectorCore::straightSegmentBlock()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, body);
+
+    SetVectorPrintMode(mode);
+    SetVectorLaserPower(200);
+    SetVectorFeedSpeed(600);
+    SetVectorTravelSpeed(3000);
+    SetVectorPrintZ(1.5f);
+    SetVectorTravelZ(4.0f);
+    QCOMPARE(ConvertBody("<path d='M0 0 L10 0'/>"), body);
+}
+
+void TestVectorCore::pathsInDocumentOrder_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("starts");
+
+    const QByteArray a = "<path d='M0 0 L10 0'/>", b = "<path d='M10 5 L0 5'/>", c = "<path d='M5 10 L10 10'/>";
+    QTest::newRow("one") << a << QStringList{"G0 X0.0 Y101.0"};
+    QTest::newRow("two") << a + b << QStringList{"G0 X0.0 Y151.0", "G0 X100.0 Y101.0"};
+    QTest::newRow("three") << a + b + c << QStringList{"G0 X0.0 Y201.0", "G0 X100.0 Y151.0", "G0 X50.0 Y101.0"};
+}
+
+void TestVectorCore::pathsInDocumentOrder()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, starts);
+    QCOMPARE(PathStarts(ConvertBody(body)), starts);
+}
+
+// Scattered paths get reordered, but the document's first and last path stay
+// first and last, and every path is written exactly once.
+void TestVectorCore::firstAndLastPathStay()
+{
+    QByteArray body = "<path d='M0 0 L100 100'/>";
+    QStringList expected = {"G0 X0.0 Y201.0"};
+    for (int i = 1; i < 59; ++i) {
+        const int x = 1 + (i * 37) % 97, y = 1 + (i * 53) % 89;
+        body += QStringLiteral("<path d='M%1 %2 L%3 %2'/>").arg(x).arg(y).arg(x + 1).toLatin1();
+        expected << QStringLiteral("G0 X%1.0 Y%2.0").arg(x).arg(201 - y);
+    }
+    body += "<path d='M99 50 L98 50'/>";
+    expected << QStringLiteral("G0 X99.0 Y151.0");
+
+    const QStringList starts = PathStarts(ConvertBody(body));
+    QCOMPARE(starts.size(), expected.size());
+    QCOMPARE(starts.first(), expected.first());
+    QCOMPARE(starts.last(), expected.last());
+    QVERIFY2(starts != expected, "the order was expected to improve on this scattered drawing");
+    QStringList sortedStarts = starts, sortedExpected = expected;
+    sortedStarts.sort();
+    sortedExpected.sort();
+    QCOMPARE(sortedStarts, sortedExpected);
+}
+
+void TestVectorCore::closedAndOpenEndings()
+{
+    const QStringList lines = ConvertBody(kUnitFrame + "<path d='M0 50 L100 50'/><path d='M0 100 L100 100 L50 60 Z'/>");
+    const int open = lines.indexOf(QStringLiteral("G1 X100.0 Y151.0 Z0.000 "));
+    QVERIFY(open >= 0);
+    QCOMPARE(lines.mid(open + 1, 4), (QStringList{"G1 X100.0 Y151.0 Z0.000 ", "G1 F500.0 ", "M107", "G0 F2000.0 "}));
+
+    // Counter at the end: four path starts and six drawn points, 0.010; half of it.
+    const int closed = lines.indexOf(QStringLiteral("G1 X0.0 Y101.0 Z0.001 "));
+    QVERIFY(closed >= 0);
+    QCOMPARE(lines.mid(closed + 1, 6),
+             (QStringList{"G1 X0.0 Y101.0 Z0.001 ", "G1 F500.0 ", "M107", "G0 X0.0 Y101.0 Z0.005 ", "M107",
+                          "G0 F2000.0 "}));
+}
+
+void TestVectorCore::zCounterRises_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("secondStartZ");
+    QTest::addColumn<QString>("lastZ");
+
+    // First path: 199 drawn points. Laser adds 0.001 at each path start as well.
+    QTest::newRow("laser") << 0 << "Z0.0125" << "Z0.012";
+    QTest::newRow("cnc") << 1 << "Z0.0124" << "Z0.012";
+}
+
+void TestVectorCore::zCounterRises()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, secondStartZ);
+    QFETCH(QString, lastZ);
+
+    SetVectorPrintMode(mode);
+    QByteArray polyline = "<polyline points='0,0";
+    for (int i = 1; i < 200; ++i)
+        polyline += ' ' + QByteArray::number(i % 2 ? 100 : 0) + ',' + QByteArray::number(i / 2);
+    const QStringList lines = ConvertBody(polyline + "'/><path d='M50 100 L60 100'/>");
+
+    const QStringList points = DrawnPoints(lines);
+    QCOMPARE(points.size(), 2 * 200);
+    QVERIFY(points.first().endsWith(QLatin1String(" Z0.000 ")));
+    QVERIFY(points.at(2 * 198).endsWith(QStringLiteral(" %1 ").arg(lastZ)));
+    double previous = 0;
+    for (const QString &point : points) {
+        const double z = point.section(QLatin1Char('Z'), 1).toDouble();
+        QVERIFY(z >= previous);
+        previous = z;
+    }
+    const QStringList startLines = lines.filter(QRegularExpression(QStringLiteral("^G0 X\\S+ Y\\S+ Z")));
+    QVERIFY(startLines.size() >= 2);
+    QVERIFY2(startLines.at(1).contains(QStringLiteral(" %1 ").arg(secondStartZ)), qPrintable(startLines.at(1)));
+}
+
+void TestVectorCore::estimatesAddUpUntilTaken()
+{
+    const QByteArray a = SvgDocument("<path d='M0 0 L30 0 L30 40'/>", kMmRoot);
+    const QByteArray b = SvgDocument("<circle cx='50' cy='50' r='20'/>", kMmRoot);
+    QCOMPARE(Convert(a), 0);
+    const float timeA = TakeEstimatedTime();
+    QCOMPARE(Convert(b), 0);
+    const float timeB = TakeEstimatedTime();
+    QVERIFY(timeA > 0);
+    QVERIFY(timeB > 0);
+    QCOMPARE(TakeEstimatedTime(), 0.0f);
+
+    QCOMPARE(Convert(a), 0);
+    QCOMPARE(Convert(b), 0);
+    QCOMPARE(TakeEstimatedTime(), timeA + timeB);
+    QCOMPARE(TakeEstimatedTime(), 0.0f);
+}
+
+void TestVectorCore::unitsGiveSameMachineSize_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("plain user units") << QByteArray() << QByteArray("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>");
+    QTest::newRow("px") << QByteArray() << QByteArray("<rect x='0px' y='0px' width='10px' height='4px'/>");
+    QTest::newRow("mm attributes") << QByteArray() << QByteArray("<rect x='0mm' y='0mm' width='10mm' height='4mm'/>");
+    QTest::newRow("inch viewBox") << QByteArray("width='10in' height='4in' viewBox='0 0 10 4'")
+                                  << QByteArray("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>");
+    QTest::newRow("scaled group") << QByteArray()
+                                  << QByteArray("<g transform='scale(7)'><path d='M0 0 L10 0 L10 4 L0 4 Z'/></g>");
+}
+
+// The width parameter alone decides the size on the machine.
+void TestVectorCore::unitsGiveSameMachineSize()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, body);
+
+    const QStringList reference = ConvertBody("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>", kMmRoot);
+    QCOMPARE(DrawnPoints(reference).size(), 8);
+    QCOMPARE(ConvertBody(body, root), reference);
+}
+
+void TestVectorCore::noHorizontalExtent_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("starts");
+    QTest::addColumn<QString>("lastPoint");
+
+    // Vertical extent 50 scaled to the height 100.
+    QTest::newRow("vertical line") << QByteArray("<path d='M5 0 L5 50'/>") << QStringList{"G0 X0.0 Y201.0"}
+                                   << "G1 X0.0 Y101.0 Z0.000 ";
+    QTest::newRow("vertical curve") << QByteArray("<path d='M5 50 C5 10 5 20 5 0'/>")
+                                    << QStringList{"G0 X0.0 Y101.0"} << "G1 X0.0 Y201.0 Z0.000 ";
+    QTest::newRow("single point") << QByteArray("<path d='M5 5 L5 5'/>") << QStringList{"G0 X0.0 Y101.0"}
+                                  << "G1 X0.0 Y101.0 Z0.000 ";
+    // Extents beyond float range and extreme aspect ratios never give nan or inf.
+    QTest::newRow("float range") << QByteArray("<path d='M-3e38 0 L3e38 1'/>") << QStringList{"G0 X0.0 Y101.0"}
+                                 << QString();
+    QTest::newRow("extreme aspect") << QByteArray("<path d='M0 0 L1e-30 1e30'/>") << QStringList() << QString();
+}
+
+void TestVectorCore::noHorizontalExtent()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, starts);
+    QFETCH(QString, lastPoint);
+
+    const QStringList lines = ConvertBody(body);
+    QVERIFY(!HasNonNumber(lines));
+    QCOMPARE(PathStarts(lines), starts);
+    const QStringList points = DrawnPoints(lines);
+    QCOMPARE(points.isEmpty() ? QString() : points.last(), lastPoint);
+}
+
+void TestVectorCore::unreadableSvgLeavesOutputAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("createInput");
+
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("not XML") << QByteArray("G1 X0 Y0") << true;
+    QTest::newRow("not SVG") << QByteArray("<html/>") << true;
+    QTest::newRow("deep nesting") << QByteArray("<svg>") + QByteArray("<g>").repeated(100000) << true;
+}
+
+void TestVectorCore::unreadableSvgLeavesOutputAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, createInput);
+
+    if (createInput)
+        QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), content));
+    QCOMPARE(GenerateVectorGcode("in.svg", "new.gcode"), -1);
+    QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
+
+    QVERIFY(vectortest::WriteFile(QStringLiteral("old.gcode"), "kept"));
+    QCOMPARE(GenerateVectorGcode("in.svg", "old.gcode"), -1);
+    QCOMPARE(ReadLines(QStringLiteral("old.gcode")), QStringList{"kept"});
+}
+
+void TestVectorCore::outputNotCreatable()
+{
+    const QByteArray document = SvgDocument("<path d='M0 0 L10 0'/>", kMmRoot);
+    QCOMPARE(Convert(document, "missing-folder/out.gcode"), -1);
+    QVERIFY(QDir().mkdir(QStringLiteral("folder.gcode")));
+    QCOMPARE(Convert(document, "folder.gcode"), -1);
+    QVERIFY(QFileInfo(QStringLiteral("folder.gcode")).isDir());
+
+    // An existing file is replaced by a complete one.
+    QVERIFY(vectortest::WriteFile(QStringLiteral("out.gcode"), "old content\n"));
+    QCOMPARE(Convert(document), 0);
+    const QStringList lines = ReadLines(QStringLiteral("out.gcode"));
+    QCOMPARE(lines.first(), QStringLiteral("G1 F2000 "));
+    QCOMPARE(lines.last(), QStringLiteral("G28"));
+}
+
+// A file that cannot be written in full is removed, not left half written.
+void TestVectorCore::failedWriteLeavesNoFile()
+{
+#ifdef Q_OS_UNIX
+    QByteArray body;
+    for (int i = 0; i < 600; ++i)
+        body += "<circle cx='50' cy='50' r='" + QByteArray::number(1 + i % 49) + "'/>";
+    QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), SvgDocument(body, kMmRoot)));
+
+    rlimit previous;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = GenerateVectorGcode("in.svg", "big.gcode");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(result, -1);
+    QVERIFY(!QFile::exists(QStringLiteral("big.gcode")));
+    QCOMPARE(GenerateVectorGcode("in.svg", "big.gcode"), 0);
+    QVERIFY(QFileInfo(QStringLiteral("big.gcode")).size() > 64 * 1024);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestVectorCore::flattenStraightAndCurved()
+{
+    FlattenBuffer buffer;
+    FlattenCubic(buffer, 0, 0, 10, 0, 20, 0, 30, 0, 0.5f, 0);
+    QCOMPARE(buffer.count, 1);
+    QCOMPARE(buffer.points[0].x, 30.0f);
+
+    // A quarter circle of radius 100 (tolerance 0.5): several points, ending at
+    // its end point, each within the tolerance of the true arc.
+    buffer.count = 0;
+    const float k = 100 * 0.5522847f;
+    FlattenCubic(buffer, 100, 0, 100, k, k, 100, 0, 100, 0.5f, 0);
+    QVERIFY(buffer.count > 4);
+    QVERIFY(buffer.count < 64);
+    QCOMPARE(buffer.points[buffer.count - 1].x, 0.0f);
+    QCOMPARE(buffer.points[buffer.count - 1].y, 100.0f);
+    for (int i = 0; i < buffer.count; ++i)
+        QVERIFY(std::fabs(std::hypot(buffer.points[i].x, buffer.points[i].y) - 100) < 0.5);
+}
+
+void TestVectorCore::flattenLimits()
+{
+    // A piece still too coarse at level 12 adds nothing; a flat one there adds its end.
+    FlattenBuffer buffer;
+    const float k = 100 * 0.5522847f;
+    FlattenCubic(buffer, 100, 0, 100, k, k, 100, 0, 100, 0.5f, 12);
+    QCOMPARE(buffer.count, 0);
+    FlattenCubic(buffer, 100, 0, 100, k, k, 100, 0, 100, 0.5f, 11);
+    QCOMPARE(buffer.count, 0);
+    FlattenCubic(buffer, 0, 0, 1, 0, 2, 0, 3, 0, 0.5f, 12);
+    QCOMPARE(buffer.count, 1);
+
+    // A full buffer keeps its count at 4095, the last slot taking the newest point.
+    buffer.count = FlattenBuffer::kCapacity - 1;
+    FlattenCubic(buffer, 0, 0, 1, 0, 2, 0, 3, 0, 0.5f, 0);
+    QCOMPARE(buffer.count, FlattenBuffer::kCapacity - 1);
+    QCOMPARE(buffer.points[FlattenBuffer::kCapacity - 1].x, 3.0f);
+    FlattenCubic(buffer, 3, 0, 4, 0, 5, 0, 6, 0, 0.5f, 0);
+    QCOMPARE(buffer.count, FlattenBuffer::kCapacity - 1);
+}
+
+void TestVectorCore::orderImprovementKeepsEnds()
+{
+    // Paths along a line, listed in a scrambled order.
+    const int n = 40;
+    std::vector<PathStart> starts(n);
+    std::vector<std::int32_t> order(n);
+    for (int i = 0; i < n; ++i) {
+        starts[std::size_t(i)] = {float((i * 17) % n), 0};
+        order[std::size_t(i)] = i;
+    }
+    const double before = TravelLength(order, starts);
+    ParkMillerRandom random;
+    random.Seed(12345);
+    for (int pass = 0; pass < 30; ++pass)
+        ImproveOrder(order.data(), n, starts.data(), random);
+
+    QCOMPARE(order.front(), 0);
+    QCOMPARE(order.back(), n - 1);
+    std::vector<std::int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(sorted[std::size_t(i)], i);
+    QVERIFY2(TravelLength(order, starts) < before / 4, qPrintable(QString::number(TravelLength(order, starts))));
+}
+
+void TestVectorCore::orderWithFewPathsUnchanged()
+{
+    const std::vector<PathStart> starts = {{0, 0}, {100, 0}, {1, 0}, {99, 0}, {200, 0}};
+    for (int n = 0; n <= 4; ++n) {
+        std::vector<std::int32_t> order = {0, 1, 2, 3, 4};
+        ParkMillerRandom random;
+        random.Seed(7);
+        ImproveOrder(order.data(), n, starts.data(), random);
+        QCOMPARE(order, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    }
+    // With five, a trial can pair entries 0 and 2: 0 100 1 99 200 becomes 0 1 100 99 200.
+    std::vector<std::int32_t> order = {0, 1, 2, 3, 4};
+    ParkMillerRandom random;
+    random.Seed(7);
+    ImproveOrder(order.data(), 5, starts.data(), random);
+    QCOMPARE(order, (std::vector<std::int32_t>{0, 2, 1, 3, 4}));
+}
+
+void TestVectorCore::parkMillerSequence()
+{
+    ParkMillerRandom random;
+    random.Seed(1);
+    QCOMPARE(random.Next(), std::int64_t(16807));
+    QCOMPARE(random.Next(), std::int64_t(282475249));
+    random.Seed(1);
+    std::int64_t value = 0;
+    for (int i = 0; i < 10000; ++i)
+        value = random.Next();
+    QCOMPARE(value, std::int64_t(1043618065));  // the generator's published check value
+
+    random.SeedFromTime(1);
+    QCOMPARE(random.Next(), std::int64_t(16807));
+    random.SeedFromTime(2147483647);  // wraps into 1 ... 2147483646
+    QCOMPARE(random.Next(), std::int64_t(16807));
+    for (int i = 0; i < 1000; ++i) {
+        const double u = random.Uniform();
+        QVERIFY(u >= 0 && u <= 1);
+    }
+}
+
+void TestVectorCore::moveTime_data()
+{
+    QTest::addColumn<float>("length");
+    QTest::addColumn<float>("feed");
+    QTest::addColumn<double>("seconds");
+
+    // v = feed / 60; vPeak = sqrt(300 L); below vPeak: 1.5 v / 300 + L / v, above: 2 vPeak / 300.
+    QTest::newRow("long move") << 100.0f << 600.0f << 10.0 / 200 + 10.0;
+    QTest::newRow("short move") << 0.03f << 6000.0f << 2 * 3.0 / 300;
+    QTest::newRow("no length") << 0.0f << 600.0f << 0.0;
+    QTest::newRow("no feed") << 10.0f << 0.0f << 0.0;
+    QTest::newRow("negative feed") << 10.0f << -60.0f << 0.0;
+}
+
+void TestVectorCore::moveTime()
+{
+    QFETCH(float, length);
+    QFETCH(float, feed);
+    QFETCH(double, seconds);
+
+    float estimate = 1.0f;
+    AccumulateMoveTime(estimate, 3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
+    QVERIFY2(std::fabs(estimate - 1.0 - seconds) < 1e-4, qPrintable(QString::number(estimate - 1.0)));
+}
+
+// The G-code's number conversions against the C library's in the C locale:
+// exact ties, near ties, signs, magnitudes, and many ordinary values.
+void TestVectorCore::numbersMatchPrintf()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::vector<double> values = {0.0, -0.0, 0.05, 0.25, 0.35, 2.5, 3.5, -0.04, -0.25, 0.0625, 0.125, 0.0015,
+                                  0.00049999999, 0.0005, 1e14, 1e15, 3e38, -3e38, 1e-30, 199.95, 123.45, 0.001,
+                                  double(0.1f), double(0.0025f), double(FLT_MAX)};
+    for (int k = 1; k < 4096; ++k)
+        values.push_back(k / 4096.0 * 200);  // binary fractions: many exact ties
+    ParkMillerRandom random;
+    random.Seed(99);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, random.Uniform() * 8 - 4);
+        values.push_back(double(float((random.Uniform() - 0.3) * magnitude)));
+    }
+    char ours[kMaxNumberChars + 1], theirs[128];
+    for (double value : values) {
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            *FormatFixed(ours, value, decimals) = '\0';
+            std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
+            if (std::strcmp(ours, theirs) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, printf %4")
+                                     .arg(value, 0, 'g', 17).arg(decimals).arg(ours, theirs)));
+        }
+    }
+    const std::int64_t integers[] = {0, 5, -7, 255, 2147483647, -2147483647 - 1};
+    for (std::int64_t n : integers) {
+        *FormatInt(ours, n) = '\0';
+        std::snprintf(theirs, sizeof theirs, "%lld", (long long)n);
+        QCOMPARE(QByteArray(ours), QByteArray(theirs));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestVectorCore)
+#include "test_vectorcore.moc"

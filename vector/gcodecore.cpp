@@ -1,0 +1,205 @@
+#include "gcodecore.h"
+
+#include "contourwriter.h"
+#include "gcodefile.h"
+#include "pathorder.h"
+#include "segmenttable.h"
+#include "svgreader.h"
+#include "vectordiagnostics.h"
+
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+constexpr int kOrderPasses = 30;
+
+VectorParams g_params;
+float g_estimatedTime = 0.0f;
+std::atomic<bool> g_running{false};
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class RunGuard {
+public:
+    RunGuard() : acquired_(!g_running.exchange(true)) {}
+    ~RunGuard()
+    {
+        if (acquired_)
+            g_running = false;
+    }
+    bool Acquired() const { return acquired_; }
+
+private:
+    bool acquired_;
+};
+
+// Removes an earlier file of that name so the new one starts empty. A folder of
+// that name is never removed: the output cannot be created there.
+bool ClearOutputPath(const char *name)
+{
+    std::error_code error;
+    const std::filesystem::path path(name);
+    if (std::filesystem::is_directory(path, error))
+        return false;
+    if (std::filesystem::exists(path, error))
+        std::filesystem::remove(path, error);
+    return true;
+}
+
+void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
+{
+    PrintReorderStart();
+    const int n = int(table.order.size());
+    for (int pass = 0; pass < kOrderPasses; ++pass) {
+        ImproveOrder(table.order.data(), n, table.starts.data(), random);
+        PrintReorderPass(pass);
+    }
+    PrintReorderEnd();
+}
+
+int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+{
+    auto start = std::chrono::steady_clock::now();
+    SvgDrawing drawing;
+    if (!ReadSvgDrawing(svgPath, drawing)) {
+        PrintCantOpen(svgPath);
+        return -1;
+    }
+    const DrawingMeasure measure = MeasureDrawing(drawing);
+    PrintDiagnosticInts("shapes ", measure.shapeCount);
+    PrintBounds(measure.minX, measure.minY, measure.maxX, measure.maxY);
+    const DrawingMapping mapping{measure.minX, measure.minY, measure.maxX, measure.maxY,
+                                 DrawingScale(measure, g_params), g_params.xOffset, g_params.yOffset,
+                                 float(g_params.height)};
+    if (times)
+        times->parse = SecondsSince(start);
+
+    ParkMillerRandom random;
+    random.SeedFromTime(std::int64_t(std::time(nullptr)));
+    random.Next();
+    random.Next();
+
+    GcodeFile file;
+    if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
+        return -1;
+    float estimate = 0.0f;
+    ContourWriter writer(file, g_params, mapping, estimate);
+    writer.WritePreamble();
+    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
+
+    SegmentTable table;
+    BuildSegmentTable(drawing, table);
+    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+
+    start = std::chrono::steady_clock::now();
+    ImproveOrderPasses(table, random);
+    if (times) {
+        times->reorder = SecondsSince(start);
+        times->trials = kOrderPasses * TrialsPerPass(measure.pathCount);
+    }
+
+    start = std::chrono::steady_clock::now();
+    writer.WriteHeader();
+    for (std::int32_t pathIndex : table.order)
+        writer.WritePath(table, pathIndex);
+    writer.WriteEnding();
+    if (!file.Close()) {
+        file.Discard();
+        return -1;
+    }
+    if (times)
+        times->write = SecondsSince(start);
+    g_estimatedTime += estimate;
+    return 0;
+}
+
+}  // namespace
+
+DrawingMeasure MeasureDrawing(const SvgDrawing &drawing)
+{
+    DrawingMeasure m{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, int(drawing.shapes.size()),
+                     int(drawing.paths.size()), 0};
+    for (const SvgPathSpan &path : drawing.paths) {
+        const float *p = drawing.PathPoints(path);
+        for (int i = 0; i < path.pointCount; ++i) {
+            const float x = p[2 * i], y = p[2 * i + 1];
+            if (x < m.minX) m.minX = x;
+            if (x > m.maxX) m.maxX = x;
+            if (y < m.minY) m.minY = y;
+            if (y > m.maxY) m.maxY = y;
+        }
+        m.pointCount += path.pointCount - 1;
+    }
+    return m;
+}
+
+float DrawingScale(const DrawingMeasure &measure, const VectorParams &params)
+{
+    const float rangeX = std::fabs(measure.maxX - measure.minX);
+    const float scale = float(params.width) / rangeX;
+    if (rangeX > 0.0f && std::isfinite(scale))
+        return scale;
+    const float rangeY = std::fabs(measure.maxY - measure.minY);
+    const float scaleY = float(params.height) / rangeY;
+    if (rangeY > 0.0f && std::isfinite(scaleY))
+        return scaleY;
+    return 1.0f;
+}
+
+int GenerateVectorGcode(const char *svgPath, const char *gcodePath)
+{
+    return GenerateVectorGcode(svgPath, gcodePath, nullptr);
+}
+
+int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+{
+    RunGuard guard;
+    if (!guard.Acquired())
+        return -1;
+    try {
+        return Convert(svgPath, gcodePath, times);
+    } catch (const std::bad_alloc &) {
+        // The G-code file, if begun, was removed when its writer went out of scope.
+        return -1;
+    }
+}
+
+float TakeEstimatedTime()
+{
+    const float t = g_estimatedTime;
+    g_estimatedTime = 0.0f;
+    return t;
+}
+
+void SetVectorWidth(std::int32_t width) { g_params.width = width; }
+void SetVectorHeight(std::int32_t height) { g_params.height = height; }
+void SetVectorFeedSpeed(float feed) { g_params.feedSpeed = feed; }
+void SetVectorTravelSpeed(float travel) { g_params.travelSpeed = travel; }
+void SetVectorPrintZ(float z) { g_params.printZ = z; }
+void SetVectorTravelZ(float z) { g_params.travelZ = z; }
+void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
+
+void SetVectorLaserPower(int power)
+{
+    char text[kMaxNumberChars + 8] = "M106 S";
+    char *end = FormatInt(text + 6, power);
+    *end++ = ' ';
+    g_params.laserOnLine.assign(text, end);
+}
+
+void SetVectorHeader(const std::string &latin1Text) { g_params.header = latin1Text.substr(0, kMaxHeaderLength); }
+void SetVectorXOffset(float x) { g_params.xOffset = x; }
+void SetVectorYOffset(float y) { g_params.yOffset = y; }
+void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
+
+const VectorParams &VectorCoreParams() { return g_params; }

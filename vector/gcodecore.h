@@ -1,0 +1,69 @@
+#pragma once
+// Contour G-code core: converts one SVG drawing into a G-code file for the laser
+// or the CNC spindle, over one process-wide parameter set.
+//
+// Units: the drawing is read in millimetres (see svgreader.h) and scaled so its
+// horizontal extent becomes `width` mm on the machine; machine coordinates are mm
+// with the origin at the work area's bottom-left corner; feeds are mm/min; the
+// estimate is in seconds.
+//
+// State: the parameters keep their values from run to run and change only
+// through the setters below; the estimate accumulates over runs until
+// TakeEstimatedTime. Only one run at a time (a second, nested call fails with
+// -1); the setters must not be called during a run. Runs on the caller's thread
+// and blocks it. Progress and problems go to standard output.
+//
+// Failure: -1 when the SVG cannot be read (diagnostic "error: Can't open input
+// <name>", output untouched) or the output cannot be created or fully written
+// (no output file is left behind). Never throws.
+
+#include "vectorparams.h"
+
+#include <cstdint>
+#include <string>
+
+struct SvgDrawing;
+
+// Measurements of one drawing: bounds of every stored point (control points
+// included) and the counts; point count = sum over paths of (points - 1).
+struct DrawingMeasure {
+    float minX, minY, maxX, maxY;
+    int shapeCount;
+    int pathCount;
+    long pointCount;
+};
+
+DrawingMeasure MeasureDrawing(const SvgDrawing &drawing);
+
+// Scale from drawing units to machine mm: width over the horizontal extent.
+// A drawing without horizontal extent is scaled so its vertical extent becomes
+// `height`; a drawing that is a single point gets scale 1. Always finite.
+float DrawingScale(const DrawingMeasure &measure, const VectorParams &params);
+
+// Wall-clock seconds of the phases of the last run, for benchmarks.
+struct VectorPhaseTimes {
+    double parse = 0;    // reading the SVG and measuring it
+    double reorder = 0;  // the 30 passes of path order improvement
+    double write = 0;    // header, path blocks, ending, closing the file
+    std::int64_t trials = 0;  // order improvement trials made
+};
+
+int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
+int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
+
+float TakeEstimatedTime();
+
+void SetVectorWidth(std::int32_t width);
+void SetVectorHeight(std::int32_t height);
+void SetVectorFeedSpeed(float feed);
+void SetVectorTravelSpeed(float travel);
+void SetVectorPrintZ(float z);
+void SetVectorTravelZ(float z);
+void SetVectorPrintMode(std::int32_t mode);
+void SetVectorLaserPower(int power);  // laser-on line "M106 S<power> "
+void SetVectorHeader(const std::string &latin1Text);  // replaces the header, cut to 63 characters
+void SetVectorXOffset(float x);
+void SetVectorYOffset(float y);
+void SetVectorMachineYmax(std::int32_t ymax);
+
+const VectorParams &VectorCoreParams();

@@ -1,0 +1,36 @@
+#pragma once
+// Segment table of one run: every cubic segment of the drawing in path order,
+// the start point of every path, and the write order of the paths.
+// Units are the drawing's (reader millimetres). The tables are sized once from
+// the drawing's counts; nothing is allocated per segment.
+
+#include "svgreader.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SegmentRecord {
+    float x0, y0;    // start point
+    float c1x, c1y;  // first control point
+    float c2x, c2y;  // second control point
+    float x1, y1;    // end point
+    std::int32_t pathIndex;  // -1 once written
+    std::uint8_t closed;
+};
+
+struct PathStart {
+    float x, y;
+};
+
+struct SegmentTable {
+    std::vector<SegmentRecord> records;
+    std::vector<PathStart> starts;        // per path index
+    std::vector<std::int32_t> firstRecord; // per path index: its first record
+    std::vector<std::int32_t> order;       // write order of the path indices, starts 0, 1, 2, ...
+};
+
+// Number of segment records the drawing gives, from its point count.
+std::size_t SegmentCount(const SvgDrawing &drawing);
+
+// Fills the table from the drawing; paths keep their document-order index.
+void BuildSegmentTable(const SvgDrawing &drawing, SegmentTable &table);

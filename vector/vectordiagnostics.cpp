@@ -1,0 +1,87 @@
+#include "vectordiagnostics.h"
+
+#include "numberformat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One diagnostic line composed in a local buffer, written with one call.
+class DiagnosticLine {
+public:
+    DiagnosticLine &Text(const char *text)
+    {
+        const std::size_t n = std::strlen(text);
+        if (used_ + n + kMaxNumberChars + 2 < sizeof buffer_) {
+            std::memcpy(buffer_ + used_, text, n);
+            used_ += n;
+        }
+        return *this;
+    }
+    DiagnosticLine &Int(long value)
+    {
+        if (used_ + kMaxNumberChars < sizeof buffer_ - 2)
+            used_ = std::size_t(FormatInt(buffer_ + used_, value) - buffer_);
+        return *this;
+    }
+    DiagnosticLine &Fixed6(double value)
+    {
+        if (used_ + kMaxNumberChars < sizeof buffer_ - 2)
+            used_ = std::size_t(FormatFixed(buffer_ + used_, value, 6) - buffer_);
+        return *this;
+    }
+    void Print(bool endLine = true, bool flush = false)
+    {
+        if (endLine)
+            buffer_[used_++] = '\n';
+        std::fwrite(buffer_, 1, used_, stdout);
+        if (flush)
+            std::fflush(stdout);
+    }
+
+private:
+    char buffer_[512];
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void PrintDiagnostic(const char *text) { DiagnosticLine().Text(text).Print(); }
+
+void PrintDiagnosticInts(const char *first, long a, const char *second, long b)
+{
+    DiagnosticLine line;
+    line.Text(first).Int(a);
+    if (second)
+        line.Text(second).Int(b);
+    line.Print();
+}
+
+void PrintBounds(float minX, float minY, float maxX, float maxY)
+{
+    DiagnosticLine()
+        .Text("bounds 0=").Fixed6(minX)
+        .Text(" 1=").Fixed6(minY)
+        .Text(" 2=").Fixed6(maxX)
+        .Text(" 3=").Fixed6(maxY)
+        .Print();
+}
+
+void PrintSkippedPoint(float px, float minX) { DiagnosticLine().Text("bezPoints ").Fixed6(px).Text(" ").Fixed6(minX).Print(); }
+
+void PrintSkippedPointY(int position) { DiagnosticLine().Text("bezPoints y ").Int(position).Print(); }
+
+void PrintCantOpen(const char *fileName)
+{
+    // The name may be longer than a line buffer: written in pieces.
+    std::fputs("error: Can't open input ", stdout);
+    std::fputs(fileName, stdout);
+    std::fputs("\n", stdout);
+}
+
+void PrintReorderStart() { DiagnosticLine().Text("reorder ").Print(false); }
+
+void PrintReorderPass(int pass) { DiagnosticLine().Int(pass).Text("... ").Print(false, true); }
+
+void PrintReorderEnd() { DiagnosticLine().Print(); }

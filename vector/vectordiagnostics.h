@@ -1,0 +1,19 @@
+#pragma once
+// Progress and problem lines of the contour converter, on standard output.
+// Numbers use the same locale-independent conversions as the G-code.
+
+// Prints text and a line end.
+void PrintDiagnostic(const char *text);
+
+// Prints text, then each value: "%d" for ints, "%f" for doubles, separated as the
+// caller's text pieces say. Small helpers for the fixed diagnostic lines.
+void PrintDiagnosticInts(const char *first, long a, const char *second = nullptr, long b = 0);
+void PrintBounds(float minX, float minY, float maxX, float maxY);
+void PrintSkippedPoint(float px, float minX);
+void PrintSkippedPointY(int position);
+void PrintCantOpen(const char *fileName);
+
+// Reorder progress: "reorder ", then "%d... " per pass (flushed), then a line end.
+void PrintReorderStart();
+void PrintReorderPass(int pass);
+void PrintReorderEnd();
