@@ -16,7 +16,7 @@ bool GcodeStream::Open(const QString &path)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
 }
 
-void GcodeStream::Append(const char *data, std::size_t size)
+void GcodeStream::AppendInParts(const char *data, std::size_t size)
 {
     while (size > 0) {
         char *room = Reserve(std::min(size, buffer.size()));
@@ -45,57 +45,108 @@ bool GcodeStream::Finish()
     return !failed && file.error() == QFileDevice::NoError;
 }
 
-LineTemplate::LineTemplate(const QString &text)
+TextTemplate::TextTemplate(const QString &line)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = line.toUtf8();
     int literalStart = 0;
-    auto endLiteral = [&](int end) {
-        if (end > literalStart) {
-            parts.push_back({0, literals.size(), end - literalStart});
-            literals.append(bytes.constData() + literalStart, end - literalStart);
-        }
-    };
     for (int i = 0; i + 1 < bytes.size(); ++i) {
         if (bytes[i] == '%' && bytes[i + 1] >= '1' && bytes[i + 1] <= '3') {
-            endLiteral(i);
-            parts.push_back({bytes[i + 1] - '0', 0, 0});
+            AddLiteral(bytes.constData() + literalStart, i - literalStart);
+            AppendSlot(bytes[i + 1] - '0');
             literalStart = i + 2;
             ++i;
         }
     }
-    endLiteral(bytes.size());
+    AddLiteral(bytes.constData() + literalStart, bytes.size() - literalStart);
 }
 
-void LineTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
+// Literal bytes are kept followed by PieceSlack spare bytes.
+void TextTemplate::AddLiteral(const char *text, int size)
 {
-    const TextPiece args[4] = {{}, a1, a2, a3};
-    std::size_t size = 0;
-    for (const Part &part : parts)
-        size += std::size_t(part.slot == 0 ? part.size : args[part.slot].size);
-    char *p = out.Reserve(size);
+    if (size <= 0)
+        return;
+    literals.resize(literals.empty() ? 0 : literals.size() - PieceSlack);
+    if (!parts.empty() && parts.back().slot == 0)
+        parts.back().size += size;  // joins the literal just before
+    else
+        parts.push_back({0, int(literals.size()), size});
+    literals.insert(literals.end(), text, text + size);
+    literals.resize(literals.size() + PieceSlack, '\0');
+}
+
+void TextTemplate::AppendSlot(int slot)
+{
+    parts.push_back({slot, 0, 0});
+}
+
+void TextTemplate::AppendText(const QByteArray &text)
+{
+    AddLiteral(text.constData(), text.size());
+}
+
+void TextTemplate::Append(const TextTemplate &other)
+{
+    for (const Part &part : other.parts) {
+        if (part.slot == 0)
+            AddLiteral(other.literals.data() + part.offset, part.size);
+        else
+            AppendSlot(part.slot);
+    }
+}
+
+void TextTemplate::BindInto(TextTemplate &bound, const Values &values) const
+{
+    // Runs every few groups: written straight into the kept storage of `bound`.
+    bound.parts.clear();
+    bound.literals.clear();
+    bound.boundSlots.clear();
+    auto literal = [&bound](const char *text, int size) {
+        if (bound.parts.empty() || bound.parts.back().slot != 0)
+            bound.parts.push_back({0, int(bound.literals.size()), 0});
+        bound.parts.back().size += size;
+        bound.literals.insert(bound.literals.end(), text, text + size);
+    };
     for (const Part &part : parts) {
         if (part.slot == 0) {
-            std::memcpy(p, literals.constData() + part.offset, size_t(part.size));
-            p += part.size;
+            literal(literals.data() + part.offset, part.size);
+        } else if (values[part.slot].data) {
+            bound.boundSlots.push_back({part.slot, int(bound.literals.size()), values[part.slot].size});
+            literal(values[part.slot].data, values[part.slot].size);
         } else {
-            std::memcpy(p, args[part.slot].data, size_t(args[part.slot].size));
-            p += args[part.slot].size;
+            bound.parts.push_back(part);
         }
     }
-    out.Commit(p);
+    bound.literals.resize(bound.literals.size() + PieceSlack, '\0');
 }
 
-QByteArray LineTemplate::Filled(TextPiece a1, TextPiece a2, TextPiece a3) const
+bool TextTemplate::Rebind(int slot, TextPiece value)
 {
-    const TextPiece args[4] = {{}, a1, a2, a3};
-    QByteArray line;
+    for (const Part &place : boundSlots)
+        if (place.slot == slot && place.size != value.size)
+            return false;
+    for (const Part &place : boundSlots)
+        if (place.slot == slot)
+            std::memcpy(literals.data() + place.offset, value.data, size_t(value.size));
+    return true;
+}
+
+void TextTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
+{
+    const Values values = {{}, a1, a2, a3, {}};
+    Write(out, values);
+}
+
+QByteArray TextTemplate::Filled(TextPiece a1, TextPiece a2, TextPiece a3) const
+{
+    const Values values = {{}, a1, a2, a3, {}};
+    QByteArray text;
     for (const Part &part : parts) {
         if (part.slot == 0)
-            line.append(literals.constData() + part.offset, part.size);
+            text.append(literals.data() + part.offset, part.size);
         else
-            line.append(args[part.slot].data, args[part.slot].size);
+            text.append(values[part.slot].data, values[part.slot].size);
     }
-    return line;
+    return text;
 }
 
 namespace {

@@ -15,7 +15,12 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
+
+// Pieces are copied in blocks of this size: the memory behind a piece must stay
+// readable up to the next multiple of it past its start, whatever its size.
+constexpr int PieceSlack = 16;
 
 // A piece of already formatted text filling one template slot.
 struct TextPiece {
@@ -40,7 +45,15 @@ public:
     }
     void Commit(char *end) { used = std::size_t(end - buffer.data()); }
 
-    void Append(const char *data, std::size_t size);
+    void Append(const char *data, std::size_t size)
+    {
+        if (used + size <= buffer.size()) {
+            std::memcpy(buffer.data() + used, data, size);
+            used += size;
+        } else {
+            AppendInParts(data, size);
+        }
+    }
     void Append(const QByteArray &bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
 
     // Writes what is left and closes the file. True when every byte reached it.
@@ -48,6 +61,7 @@ public:
 
 private:
     void Flush();
+    void AppendInParts(const char *data, std::size_t size);
 
     QFile file;
     std::vector<char> buffer;
@@ -55,26 +69,75 @@ private:
     bool failed = false;
 };
 
-// A line with up to three slots %1, %2, %3.
-class LineTemplate {
+// Literal text with numbered slots that are filled when the text is written.
+// A line template has the slots %1, %2, %3; templates can be joined into the
+// text of a whole group of lines, with slot 4 standing for a line given per
+// write, and slots that stay the same for a while can be bound into literal
+// text, so that writing copies few, long pieces.
+class TextTemplate {
 public:
-    LineTemplate() = default;
-    explicit LineTemplate(const QString &text);
+    static constexpr int Slots = 5;  // slot 0 is unused
+    using Values = TextPiece[Slots];
 
-    void Write(GcodeStream &out, TextPiece a1 = {}, TextPiece a2 = {}, TextPiece a3 = {}) const;
+    TextTemplate() = default;
+    // Parses %1, %2 and %3 of a line template.
+    explicit TextTemplate(const QString &line);
 
-    // The line with its slots filled, for lines that stay the same in one export.
+    void Append(const TextTemplate &other);
+    void AppendText(const QByteArray &text);
+    void AppendSlot(int slot);
+
+    // This template into `bound`, with each slot that `values` gives (data not
+    // null) replaced by its text. Reuses the storage of `bound`.
+    void BindInto(TextTemplate &bound, const Values &values) const;
+
+    // In a template made by BindInto: puts `value` where the text of `slot` was
+    // bound. Only a value of the same size fits; otherwise nothing changes and
+    // the answer is false.
+    bool Rebind(int slot, TextPiece value);
+
+    void Write(GcodeStream &out, const Values &values) const
+    {
+        const Part *part = parts.data();
+        const Part *end = part + parts.size();
+        std::size_t size = 0;
+        for (const Part *p = part; p != end; ++p)
+            size += std::size_t(p->slot == 0 ? p->size : values[p->slot].size);
+        char *to = out.Reserve(size + PieceSlack);
+        for (; part != end; ++part) {
+            if (part->slot == 0)
+                to = CopyPiece(to, literals.data() + part->offset, part->size);
+            else
+                to = CopyPiece(to, values[part->slot].data, values[part->slot].size);
+        }
+        out.Commit(to);
+    }
+
+    // A line's three slots, for the lines outside the hot loop.
+    void Write(GcodeStream &out, TextPiece a1, TextPiece a2 = {}, TextPiece a3 = {}) const;
     QByteArray Filled(TextPiece a1 = {}, TextPiece a2 = {}, TextPiece a3 = {}) const;
 
 private:
     struct Part {
-        int slot;          // 0: literal text, 1..3: the argument of that number
+        int slot;          // 0: literal text, otherwise the slot's number
         int offset, size;  // the literal's place in `literals`
     };
 
-    QByteArray literals;
+    static char *CopyPiece(char *to, const char *from, int size)
+    {
+        for (int done = 0; done < size; done += PieceSlack)
+            std::memcpy(to + done, from + done, PieceSlack);
+        return to + size;
+    }
+
+    void AddLiteral(const char *text, int size);
+
+    std::vector<char> literals;  // followed by PieceSlack spare bytes
     std::vector<Part> parts;
+    std::vector<Part> boundSlots;  // where BindInto put the text of each slot
 };
+
+using LineTemplate = TextTemplate;
 
 // Every template of the raster files, as the translator returns them.
 struct RasterLines {

@@ -24,32 +24,74 @@ ExactBinary Decompose(double magnitude)
     return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
 }
 
+constexpr int MaxPower10 = 38;  // 10^38 < 2^128
+
+constexpr Wide Power10(int n)
+{
+    Wide value = 1;
+    while (n-- > 0)
+        value *= 10;
+    return value;
+}
+
+struct Powers10 {
+    Wide values[MaxPower10 + 1];
+    constexpr Powers10() : values()
+    {
+        for (int n = 0; n <= MaxPower10; ++n)
+            values[n] = Power10(n);
+    }
+};
+constexpr Powers10 powers10;
+
+int BitLength(Wide value)
+{
+    const std::uint64_t high = std::uint64_t(value >> 64);
+    if (high != 0)
+        return 128 - __builtin_clzll(high);
+    const std::uint64_t low = std::uint64_t(value);
+    return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
 // Splits value * 10^power10 into its integer part and whether the rest is at
 // least one half, with exact integer arithmetic. False when the numbers do not
 // fit into 128 bits (the caller then lets Qt format the value).
 bool ScaledFloor(ExactBinary value, int power10, Wide &quotient, bool &halfOrMore)
 {
-    const Wide limit = ~Wide(0) / 10;
+    if (power10 > MaxPower10 || power10 < -MaxPower10)
+        return false;
+    const Wide scale = powers10.values[power10 < 0 ? -power10 : power10];
     Wide numerator = value.mantissa;
-    Wide denominator = 1;
-    if (value.exponent >= 0) {
-        if (value.exponent > 70)
+    if (power10 >= 0) {
+        if (BitLength(numerator) + BitLength(scale) > 127)
             return false;
-        numerator <<= value.exponent;
-    } else {
-        if (-value.exponent > 126)
-            return false;
-        denominator <<= -value.exponent;
+        numerator *= scale;
     }
-    for (; power10 > 0; --power10) {
-        if (numerator > limit)
+    const int shift = value.exponent;
+    if (shift >= 0) {
+        if (BitLength(numerator) + shift > 127)
             return false;
-        numerator *= 10;
+        numerator <<= shift;
     }
-    for (; power10 < 0; ++power10) {
-        if (denominator > limit)
+    if (power10 >= 0 && shift < 0) {
+        // Dividing by a power of two: a shift, and the rest is the low bits.
+        if (-shift > 126)
             return false;
-        denominator *= 10;
+        const Wide rest = numerator & ((Wide(1) << -shift) - 1);
+        quotient = numerator >> -shift;
+        halfOrMore = rest >= (Wide(1) << (-shift - 1));
+        return true;
+    }
+    if (power10 >= 0) {
+        quotient = numerator;
+        halfOrMore = false;
+        return true;
+    }
+    Wide denominator = scale;
+    if (shift < 0) {
+        if (BitLength(denominator) - shift > 127)
+            return false;
+        denominator <<= -shift;
     }
     quotient = numerator / denominator;
     const Wide rest = numerator % denominator;
@@ -108,6 +150,19 @@ bool SixDigits(double magnitude, char digits[6], int &exponent10)
     WriteDigits(rounded, digits);
     exponent10 = exponent;
     return true;
+}
+
+// "whole.ddd" from a count of thousandths.
+int WriteThousandths(std::uint64_t thousandths, char *out)
+{
+    char *p = out;
+    p += WriteDigits(thousandths / 1000, p);
+    const unsigned fraction = unsigned(thousandths % 1000);
+    *p++ = '.';
+    *p++ = char('0' + fraction / 100);
+    *p++ = char('0' + fraction / 10 % 10);
+    *p++ = char('0' + fraction % 10);
+    return int(p - out);
 }
 
 } // namespace
@@ -169,21 +224,19 @@ int FormatFixed3(double value, char *out)
         std::memcpy(out, "0.000", 5);
         return 5;
     }
+    // A single-precision value times 1000 is exact in double (24 + 10 bits), and
+    // so is adding one half: rounding half up is then plain floor arithmetic.
+    if (value > 0 && value < 1073741824.0 && double(float(value)) == value) {
+        const std::uint64_t thousandths = std::uint64_t(std::floor(value * 1000.0 + 0.5));
+        return WriteThousandths(thousandths, out);
+    }
     Wide scaled = 0;
     bool halfOrMore = false;
     if (!std::isfinite(value) || value < 0 || value >= 1e15
         || !ScaledFloor(Decompose(value), 3, scaled, halfOrMore))
         return CopyText(QString::number(value, 'f', 3), out);
 
-    const std::uint64_t thousandths = std::uint64_t(scaled) + (halfOrMore ? 1 : 0);
-    char *p = out;
-    p += WriteDigits(thousandths / 1000, p);
-    const unsigned fraction = unsigned(thousandths % 1000);
-    *p++ = '.';
-    *p++ = char('0' + fraction / 100);
-    *p++ = char('0' + fraction / 10 % 10);
-    *p++ = char('0' + fraction % 10);
-    return int(p - out);
+    return WriteThousandths(std::uint64_t(scaled) + (halfOrMore ? 1 : 0), out);
 }
 
 int FormatInteger(std::int64_t value, char *out)

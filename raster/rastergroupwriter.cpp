@@ -10,13 +10,9 @@ RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      float &estimate, QImage *preview)
     : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview)
 {
+    BuildShapes();
     FormatColumns(width);
     FormatPowers(style);
-
-    char number[GcodeNumbers::NumberTextMax];
-    feedLine = lines.feedG1.Filled({number, GcodeNumbers::FormatInteger(settings.feedSpeed, number)});
-    travelLine = lines.feedG0.Filled({number, GcodeNumbers::FormatInteger(settings.travelSpeed, number)});
-
     const FrameCorners frame = Frame(settings, width, 0);
     currentX = float(frame.x0);
     currentY = float(frame.y0);
@@ -30,64 +26,125 @@ FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width,
             settings.areaHeight - settings.origin.y() - height * settings.scale};
 }
 
+void RasterGroupWriter::BuildShapes()
+{
+    char number[GcodeNumbers::NumberTextMax];
+    const QByteArray feedLine =
+        lines.feedG1.Filled({number, GcodeNumbers::FormatInteger(settings.feedSpeed, number)});
+    const QByteArray travelLine =
+        lines.feedG0.Filled({number, GcodeNumbers::FormatInteger(settings.travelSpeed, number)});
+
+    auto switchOn = [&](const TextTemplate &burn) {
+        TextTemplate shape = lines.moveG0;
+        shape.AppendSlot(4);
+        shape.AppendText(feedLine);
+        shape.Append(burn);
+        return shape;
+    };
+    auto powerChange = [&](const TextTemplate &move) {
+        TextTemplate shape = move;
+        shape.AppendSlot(4);
+        shape.Append(move);
+        return shape;
+    };
+    auto switchOff = [&](const TextTemplate &travel) {
+        TextTemplate shape = lines.moveG1;
+        shape.AppendText(lines.laserOff);
+        shape.AppendText(travelLine);
+        shape.Append(travel);
+        return shape;
+    };
+    shapes[SwitchOnShape] = switchOn(lines.moveG1Wide);
+    shapes[GraySwitchOnLeftToRight] = switchOn(lines.moveG1Spaced);
+    shapes[PowerChangeLeftToRight] = powerChange(lines.moveG1Wide);
+    shapes[PowerChangeRightToLeft] = powerChange(lines.moveG1);
+    shapes[SwitchOffShape] = switchOff(lines.moveG0);
+    shapes[EdgeLeftToRight] = switchOff(lines.moveG0Wide);
+    shapes[GrayEdgeShape] = switchOff(lines.moveG0Spaced);
+}
+
 void RasterGroupWriter::FormatColumns(int width)
 {
     columnStart.reserve(size_t(width) + 1);
-    columnText.reserve(size_t(width) * 8);
+    columnX.reserve(size_t(width));
+    columnText.reserve(size_t(width) * 8 + PieceSlack);
     char number[GcodeNumbers::NumberTextMax];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = settings.origin.x() + c * settings.scale;
+        columnX.push_back(float(x));
         const int size = GcodeNumbers::FormatSignificant6(x, number);
         columnText.insert(columnText.end(), number, number + size);
     }
     columnStart.push_back(int(columnText.size()));
+    columnText.resize(columnText.size() + PieceSlack);
 }
 
 void RasterGroupWriter::FormatPowers(PowerStyle style)
 {
     char number[GcodeNumbers::NumberTextMax];
-    if (style == PowerStyle::Constant) {
-        const int size = GcodeNumbers::FormatSignificant6(double(settings.power), number);
-        powerLines.fill(lines.power.Filled({number, size}));
-        return;
-    }
-    for (int gray = 0; gray < 255; ++gray) {
+    for (int gray = 0; gray < 256; ++gray) {
         int size = 0;
-        if (style == PowerStyle::LinearGray) {
+        if (style == PowerStyle::Constant) {
+            size = GcodeNumbers::FormatSignificant6(double(settings.power), number);
+        } else if (style == PowerStyle::LinearGray) {
             size = GcodeNumbers::FormatSignificant6(double(LinearPower(gray, settings.power)), number);
         } else {
             const float s = CalibratedPower(gray, settings.power);
             size = GcodeNumbers::FormatFixed3(double(s), number);
             previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
-        powerLines[size_t(gray)] = lines.power.Filled({number, size});
+        const QByteArray line = lines.power.Filled({number, size});
+        powerStart[size_t(gray)] = int(powerText.size());
+        powerText.insert(powerText.end(), line.constData(), line.constData() + line.size());
     }
+    powerStart[256] = int(powerText.size());
+    powerText.resize(powerText.size() + PieceSlack);
 }
 
 void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 {
-    this->row = row;
     this->leftToRight = leftToRight;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
     rowY = float(y);
     previewRow = preview ? preview->scanLine(row) : nullptr;
+    ++stamp;
 }
 
-TextPiece RasterGroupWriter::ZText()
+// The Z text is z * 0.0625 with three decimals. It changes only every several
+// groups: a single-precision value times 1000 is exact in double, so the
+// rounded thousandths tell whether the text needs formatting again.
+void RasterGroupWriter::UpdateZ()
 {
-    const float shown = z * 0.0625f;
-    if (shown != zShown) {
-        zShown = shown;
-        zTextSize = GcodeNumbers::FormatFixed3(double(shown), zText);
+    const double shown = double(z * 0.0625f);
+    const auto thousandths = std::int64_t(shown * 1000.0 + 0.5);  // z is never negative
+    if (thousandths == zThousandths)
+        return;
+    zThousandths = thousandths;
+    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+    // Group texts of this row take the new Z in place; the others are bound anew.
+    for (int shape = 0; shape < ShapeCount; ++shape)
+        if (boundStamp[shape] == stamp && !bound[shape].Rebind(3, {zText, zTextSize}))
+            boundStamp[shape] = 0;
+}
+
+RasterGroupWriter::Shape RasterGroupWriter::ShapeOf(RasterGroup group, bool leftToRight)
+{
+    switch (group) {
+    case RasterGroup::SwitchOn: return SwitchOnShape;
+    case RasterGroup::GraySwitchOn: return leftToRight ? GraySwitchOnLeftToRight : SwitchOnShape;
+    case RasterGroup::PowerChange: return leftToRight ? PowerChangeLeftToRight : PowerChangeRightToLeft;
+    case RasterGroup::SwitchOff: return SwitchOffShape;
+    case RasterGroup::Edge: return leftToRight ? EdgeLeftToRight : SwitchOffShape;
+    case RasterGroup::GrayEdge: return GrayEdgeShape;
     }
-    return {zText, zTextSize};
+    return SwitchOffShape;
 }
 
 void RasterGroupWriter::Charge(int column, int speed)
 {
-    const float x = float(settings.origin.x() + column * settings.scale);
+    const float x = columnX[size_t(column)];
     estimate += MoveTime(currentX, currentY, x, rowY, float(speed));
     currentX = x;
     currentY = rowY;
@@ -96,57 +153,28 @@ void RasterGroupWriter::Charge(int column, int speed)
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    const TextPiece x{columnText.data() + columnStart[size_t(column)],
-                      columnStart[size_t(column) + 1] - columnStart[size_t(column)]};
-    const TextPiece y{rowText, rowTextSize};
-    const TextPiece z = ZText();
-    const QByteArray &powerLine = powerLines[size_t(gray)];
-    auto setPreview = [&] {
-        if (previewRow)
-            previewRow[column] = previewValues[size_t(gray)];
-    };
+    UpdateZ();
+    const Shape shape = ShapeOf(group, leftToRight);
+    if (boundStamp[shape] != stamp) {
+        const TextTemplate::Values yz = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, {}};
+        shapes[shape].BindInto(bound[shape], yz);
+        boundStamp[shape] = stamp;
+    }
+    const int x = columnStart[size_t(column)];
+    const int power = powerStart[size_t(gray)];
+    const TextTemplate::Values values = {
+        {},
+        {columnText.data() + x, columnStart[size_t(column) + 1] - x},
+        {},
+        {},
+        {powerText.data() + power, powerStart[size_t(gray) + 1] - power}};
+    bound[shape].Write(out, values);
 
-    switch (group) {
-    case RasterGroup::SwitchOn:
-        lines.moveG0.Write(out, x, y, z);
-        out.Append(powerLine);
-        out.Append(feedLine);
-        lines.moveG1Wide.Write(out, x, y, z);
-        Charge(column, settings.feedSpeed);
-        break;
-    case RasterGroup::GraySwitchOn:
-        lines.moveG0.Write(out, x, y, z);
-        out.Append(powerLine);
-        setPreview();
-        out.Append(feedLine);
-        (leftToRight ? lines.moveG1Spaced : lines.moveG1Wide).Write(out, x, y, z);
-        Charge(column, settings.feedSpeed);
-        break;
-    case RasterGroup::PowerChange: {
-        const LineTemplate &move = leftToRight ? lines.moveG1Wide : lines.moveG1;
-        move.Write(out, x, y, z);
-        out.Append(powerLine);
-        setPreview();
-        move.Write(out, x, y, z);
-        Charge(column, settings.feedSpeed);
-        break;
-    }
-    case RasterGroup::SwitchOff:
-    case RasterGroup::Edge:
-    case RasterGroup::GrayEdge: {
-        lines.moveG1.Write(out, x, y, z);
-        out.Append(lines.laserOff);
-        out.Append(travelLine);
-        const LineTemplate *travel = &lines.moveG0;
-        if (group == RasterGroup::Edge && leftToRight)
-            travel = &lines.moveG0Wide;
-        else if (group == RasterGroup::GrayEdge)
-            travel = &lines.moveG0Spaced;
-        travel->Write(out, x, y, z);
-        Charge(column, settings.travelSpeed);
-        break;
-    }
-    }
+    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
+        || group == RasterGroup::PowerChange;
+    if (burns && previewRow)
+        previewRow[column] = previewValues[size_t(gray)];
+    Charge(column, burns ? settings.feedSpeed : settings.travelSpeed);
 }
 
 void RasterGroupWriter::ContinueRun(int column)

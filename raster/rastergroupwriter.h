@@ -4,9 +4,10 @@
 // the move to that pixel is charged to the time estimate and Z advances.
 //
 // Coordinates: X = origin.x + column * scale, Y = area height - row * scale -
-// origin.y, in mm (double precision). The numbers that repeat (X of every
-// column, the speed lines, the power line of every gray value) are formatted
-// once per export, so writing a group only copies bytes.
+// origin.y, in mm (double precision). What repeats is formatted once: X of
+// every column and the power line of every gray value per export, and the text
+// of each kind of group with the row's Y and the current Z bound in whenever
+// one of them changes, so writing a group copies a few pieces of bytes.
 
 #include "gcodelines.h"
 #include "gcodenumbers.h"
@@ -16,6 +17,7 @@
 #include <QPointF>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // How the laser power of a group is chosen.
@@ -50,36 +52,53 @@ public:
     void ContinueRun(int column) override;
 
 private:
-    struct Point {
-        TextPiece x, y, z;
+    // The texts a group can have; slot 1 is X, 2 is Y, 3 is Z, 4 the power line.
+    enum Shape {
+        SwitchOnShape,           // also the gray switch-on of right-to-left rows
+        GraySwitchOnLeftToRight,
+        PowerChangeLeftToRight,
+        PowerChangeRightToLeft,
+        SwitchOffShape,          // also the edge of right-to-left rows
+        EdgeLeftToRight,
+        GrayEdgeShape,
+        ShapeCount
     };
 
+    void BuildShapes();
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
-    TextPiece ZText();
+    void UpdateZ();
+    static Shape ShapeOf(RasterGroup group, bool leftToRight);
     void Charge(int column, int speed);
 
     GcodeStream &out;
     const RasterLines &lines;
     RasterSettings settings;
     float &estimate;
-    uchar *previewRow = nullptr;
     QImage *preview;
+    uchar *previewRow = nullptr;
 
-    std::vector<char> columnText;      // X of every column, one after another
-    std::vector<int> columnStart;      // width + 1 offsets into columnText
-    QByteArray feedLine, travelLine;   // "G1 F<feed> \n", "G0 F<travel> \n"
-    std::array<QByteArray, 256> powerLines;  // by gray value; all the same for black/white
+    std::array<TextTemplate, ShapeCount> shapes;
+    std::array<TextTemplate, ShapeCount> bound;     // with Y and Z filled in
+    std::array<unsigned, ShapeCount> boundStamp{};  // the `stamp` each was bound at
+    unsigned stamp = 1;                             // changes with each row
+
+    // X of every column and the power line of every gray value, each piece
+    // followed by PieceSlack readable bytes.
+    std::vector<char> columnText;
+    std::vector<int> columnStart;  // width + 1 offsets into columnText
+    std::vector<float> columnX;    // X of every column for the time estimate
+    std::vector<char> powerText;
+    std::array<int, 257> powerStart{};
     std::array<uchar, 256> previewValues{};
 
-    int row = 0;
     bool leftToRight = true;
     char rowText[GcodeNumbers::NumberTextMax];
     int rowTextSize = 0;
     float rowY = 0;
 
     float z = 0;                  // the Z counter, advanced by 0.001 per group
-    float zShown = -1;            // the value whose text is in zText
+    std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows
     char zText[GcodeNumbers::NumberTextMax];
     int zTextSize = 0;
 

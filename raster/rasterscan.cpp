@@ -2,8 +2,9 @@
 
 #include <QPainter>
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 int RowStep(double scale)
@@ -36,29 +37,65 @@ QImage GrayScanSource(const QImage &image)
 
 namespace {
 
-inline bool IsDark(QRgb pixel)
+// One byte per pixel of a row, in scan order: 1 where the pixel is dark
+// (11R + 16G + 5B < 4096), else 0. Works on the channel bytes in 16 bits (the
+// weighted sum is at most 8160) in a plain loop the compiler vectorises.
+void DarkMask(const QRgb *pixels, int width, bool leftToRight, uchar *mask)
 {
-    return 11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel) < 4096;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr int red = 2, green = 1, blue = 0;
+#else
+    constexpr int red = 1, green = 2, blue = 3;
+#endif
+    const uchar *bytes = reinterpret_cast<const uchar *>(pixels);
+    for (int c = 0; c < width; ++c) {
+        const uchar *p = bytes + 4 * c;
+        const auto sum = static_cast<unsigned short>(11 * p[red] + 16 * p[green] + 5 * p[blue]);
+        mask[c] = sum < 4096;
+    }
+    if (!leftToRight)
+        std::reverse(mask, mask + width);
 }
 
-// One pixel of the black/white table. The last pixel of a row never leaves the
-// laser on: a run that starts there is closed at once with an edge group.
-inline void BlackWhitePixel(bool dark, bool last, int column, bool &laserOn, RasterGroupSink &sink)
+// Position of the first byte equal to `value` (0 or 1) in mask[from, size), or
+// size. Runs are short in photographs, so eight mask bytes are tested at once.
+inline int Find(const uchar *mask, int from, int size, uchar value)
 {
-    if (!dark) {
-        if (laserOn) {
-            sink.Group(RasterGroup::SwitchOff, column, 0);
-            laserOn = false;
+    int i = from;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const quint64 flip = value ? 0 : Q_UINT64_C(0x0101010101010101);
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, mask + i, 8);
+        word ^= flip;
+        if (word != 0)
+            return i + __builtin_ctzll(word) / 8;
+    }
+#endif
+    for (; i < size; ++i)
+        if (mask[i] == value)
+            return i;
+    return size;
+}
+
+// The black/white table over one row, run by run: a run of dark pixels opens
+// with a switch-on group at its first pixel and closes with a switch-off group
+// at the first light pixel after it, or with an edge group at the row's last
+// pixel. A run that starts on the last pixel is closed there at once, so the
+// laser is off during the travel to the next row.
+void BlackWhiteRow(const uchar *mask, int width, bool leftToRight, RasterGroupSink &sink)
+{
+    auto column = [&](int i) { return leftToRight ? i : width - 1 - i; };
+    int i = 0;
+    while ((i = Find(mask, i, width, 1)) < width) {
+        sink.Group(RasterGroup::SwitchOn, column(i), 0);
+        const int end = Find(mask, i + 1, width, 0);
+        if (end == width) {
+            sink.Group(RasterGroup::Edge, column(width - 1), 0);
+            return;
         }
-        return;
-    }
-    if (!laserOn) {
-        sink.Group(RasterGroup::SwitchOn, column, 0);
-        laserOn = true;
-    }
-    if (last) {
-        sink.Group(RasterGroup::Edge, column, 0);
-        laserOn = false;
+        sink.Group(RasterGroup::SwitchOff, column(end), 0);
+        i = end + 1;
     }
 }
 
@@ -106,18 +143,13 @@ void ScanBlackWhite(const QImage &rgb32, int step, RasterGroupSink &sink)
 {
     const int width = rgb32.width();
     const int height = rgb32.height();
+    std::vector<uchar> mask(static_cast<size_t>(width));
     for (qint64 row = 0; row < height; row += step) {
         const bool leftToRight = row % 2 == 0;
         sink.BeginRow(int(row), leftToRight);
-        const QRgb *pixels = reinterpret_cast<const QRgb *>(rgb32.constScanLine(int(row)));
-        bool laserOn = false;
-        if (leftToRight) {
-            for (int c = 0; c < width; ++c)
-                BlackWhitePixel(IsDark(pixels[c]), c == width - 1, c, laserOn, sink);
-        } else {
-            for (int c = width - 1; c >= 0; --c)
-                BlackWhitePixel(IsDark(pixels[c]), c == 0, c, laserOn, sink);
-        }
+        DarkMask(reinterpret_cast<const QRgb *>(rgb32.constScanLine(int(row))), width, leftToRight,
+                 mask.data());
+        BlackWhiteRow(mask.data(), width, leftToRight, sink);
     }
 }
 
