@@ -111,9 +111,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     RasterGroupWriter writer(out, lines, settings, style, image.width(), estimated_time,
                              preview.isNull() ? nullptr : &preview);
     if (scan == Scan::BlackWhite) {
-        ScanBlackWhite(image, step, writer);
+        writer.WriteBlackWhite(image, step);
     } else {
-        ScanGray(image, step, writer);
+        writer.WriteGray(image, step);
         if (!preview.isNull())
             preview.save(QStringLiteral("Grayimage.jpg"));
         qDebug() << "export finish!!";

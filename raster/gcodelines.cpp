@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 
 GcodeStream::GcodeStream(std::size_t capacity) : buffer(capacity) {}
@@ -72,11 +73,13 @@ void TextTemplate::AddLiteral(const char *text, int size)
         parts.push_back({0, int(literals.size()), size});
     literals.insert(literals.end(), text, text + size);
     literals.resize(literals.size() + PieceSlack, '\0');
+    literalSize += size;
 }
 
 void TextTemplate::AppendSlot(int slot)
 {
     parts.push_back({slot, 0, 0});
+    ++slotUses[slot];
 }
 
 void TextTemplate::AppendText(const QByteArray &text)
@@ -100,11 +103,14 @@ void TextTemplate::BindInto(TextTemplate &bound, const Values &values) const
     bound.parts.clear();
     bound.literals.clear();
     bound.boundSlots.clear();
+    bound.literalSize = 0;
+    std::fill(std::begin(bound.slotUses), std::end(bound.slotUses), 0);
     auto literal = [&bound](const char *text, int size) {
         if (bound.parts.empty() || bound.parts.back().slot != 0)
             bound.parts.push_back({0, int(bound.literals.size()), 0});
         bound.parts.back().size += size;
         bound.literals.insert(bound.literals.end(), text, text + size);
+        bound.literalSize += size;
     };
     for (const Part &part : parts) {
         if (part.slot == 0) {
@@ -114,6 +120,7 @@ void TextTemplate::BindInto(TextTemplate &bound, const Values &values) const
             literal(values[part.slot].data, values[part.slot].size);
         } else {
             bound.parts.push_back(part);
+            ++bound.slotUses[part.slot];
         }
     }
     bound.literals.resize(bound.literals.size() + PieceSlack, '\0');

@@ -98,17 +98,15 @@ public:
 
     void Write(GcodeStream &out, const Values &values) const
     {
-        const Part *part = parts.data();
-        const Part *end = part + parts.size();
-        std::size_t size = 0;
-        for (const Part *p = part; p != end; ++p)
-            size += std::size_t(p->slot == 0 ? p->size : values[p->slot].size);
+        std::size_t size = std::size_t(literalSize);
+        for (int slot = 1; slot < Slots; ++slot)
+            size += std::size_t(slotUses[slot] * values[slot].size);
         char *to = out.Reserve(size + PieceSlack);
-        for (; part != end; ++part) {
-            if (part->slot == 0)
-                to = CopyPiece(to, literals.data() + part->offset, part->size);
+        for (const Part &part : parts) {
+            if (part.slot == 0)
+                to = CopyPiece(to, literals.data() + part.offset, part.size);
             else
-                to = CopyPiece(to, values[part->slot].data, values[part->slot].size);
+                to = CopyPiece(to, values[part.slot].data, values[part.slot].size);
         }
         out.Commit(to);
     }
@@ -135,6 +133,8 @@ private:
     std::vector<char> literals;  // followed by PieceSlack spare bytes
     std::vector<Part> parts;
     std::vector<Part> boundSlots;  // where BindInto put the text of each slot
+    int literalSize = 0;           // bytes of literal text
+    int slotUses[Slots] = {};      // how often each slot occurs
 };
 
 using LineTemplate = TextTemplate;

@@ -1,14 +1,14 @@
 #include "rastergroupwriter.h"
 
 #include "graypower.h"
-#include "movetime.h"
 
 #include <cmath>
 
 RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
                                      float &estimate, QImage *preview)
-    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview)
+    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview),
+      feedTimer(float(settings.feedSpeed)), travelTimer(float(settings.travelSpeed))
 {
     BuildShapes();
     FormatColumns(width);
@@ -142,10 +142,10 @@ RasterGroupWriter::Shape RasterGroupWriter::ShapeOf(RasterGroup group, bool left
     return SwitchOffShape;
 }
 
-void RasterGroupWriter::Charge(int column, int speed)
+void RasterGroupWriter::Charge(int column, MoveTimer &timer)
 {
     const float x = columnX[size_t(column)];
-    estimate += MoveTime(currentX, currentY, x, rowY, float(speed));
+    estimate += timer.Seconds(currentX, currentY, x, rowY);
     currentX = x;
     currentY = rowY;
     z = float(double(z) + 0.001);
@@ -174,7 +174,17 @@ void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
         || group == RasterGroup::PowerChange;
     if (burns && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
-    Charge(column, burns ? settings.feedSpeed : settings.travelSpeed);
+    Charge(column, burns ? feedTimer : travelTimer);
+}
+
+void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
+{
+    ScanBlackWhite(rgb32, step, *this);
+}
+
+void RasterGroupWriter::WriteGray(const QImage &source, int step)
+{
+    ScanGray(source, step, *this);
 }
 
 void RasterGroupWriter::ContinueRun(int column)

@@ -11,6 +11,7 @@
 
 #include "gcodelines.h"
 #include "gcodenumbers.h"
+#include "movetime.h"
 #include "rasterscan.h"
 
 #include <QImage>
@@ -36,7 +37,7 @@ struct RasterSettings {
     float power = 0;
 };
 
-class RasterGroupWriter : public RasterGroupSink {
+class RasterGroupWriter final : public RasterGroupSink {
 public:
     // `estimate` is the converter's running total, charged move by move.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
@@ -46,6 +47,10 @@ public:
 
     // The machine corners of a width x height picture.
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
+
+    // Scans the picture (as ScanBlackWhite or ScanGray take it) into groups.
+    void WriteBlackWhite(const QImage &rgb32, int step);
+    void WriteGray(const QImage &source, int step);
 
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
@@ -69,7 +74,7 @@ private:
     void FormatPowers(PowerStyle style);
     void UpdateZ();
     static Shape ShapeOf(RasterGroup group, bool leftToRight);
-    void Charge(int column, int speed);
+    void Charge(int column, MoveTimer &timer);
 
     GcodeStream &out;
     const RasterLines &lines;
@@ -77,6 +82,7 @@ private:
     float &estimate;
     QImage *preview;
     uchar *previewRow = nullptr;
+    MoveTimer feedTimer, travelTimer;  // burns at the feed, moves to switch-offs at travel
 
     std::array<TextTemplate, ShapeCount> shapes;
     std::array<TextTemplate, ShapeCount> bound;     // with Y and Z filled in
