@@ -1,25 +1,73 @@
 #pragma once
 // Raster G-code converter: turns a prepared picture into line-by-line engraving
-// G-code. Coordinates in mm, feeds in mm/min, power as the M106 S value.
+// G-code for the laser.
+//
+// Units: coordinates in mm (scene units), `scale` in mm per picture pixel, feeds
+// in mm/min, power as the S value of "M106" (0..255 from the job workflow), the
+// time estimate in seconds. Machine Y grows upwards from the work area's bottom
+// edge, 200 mm below its top; `origin` is the picture's top-left corner on the
+// work area, y measured downwards.
+//
+// Use: one object per export on the caller's thread (the GUI thread in the
+// window): set `origin`, the travel and feed speeds and the power, call one
+// export, then TakeEstimatedTime(). Exports are synchronous; the object takes no
+// locks and owns nothing beyond its own state.
+//
+// Failure: a file that cannot be created, or that cannot be written to the end,
+// is reported as a critical notice ("Can't creat file") through UserPrompts;
+// no such file is left behind and the estimate keeps its earlier value.
 
 #include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 
+class RasterGroupSink;
+struct RasterSettings;
+enum class PowerStyle;
+
 class Bitmap2Gcode : public QObject {
     Q_OBJECT
 public:
     explicit Bitmap2Gcode(QObject *parent = nullptr);
 
+    // The time of every export since the last call, in seconds; resets it to 0.
     float TakeEstimatedTime();
+
+    // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
+    void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
 
     QPointF origin;
 
 public slots:
+    // The picture turned into 5 x 5 halftone cells; also saved as "hi.png".
+    QImage Image2Halftone(QImage src);
     void SetTravelSpeed(int travel_speed);
     void SetFeedSpeed(int feed_speed);
     void SetPower(float power);
+    // Black/white engraving: pixels with gray below 128 are burnt at `power`.
     void ExportBlackPix(QImage src, QString savefile, double scale);
+    // Gray engraving with power (255 - gray) * power / 255.
+    void ExportGrayPix(QImage src, QString savefile, double scale);
+    // Gray engraving through the calibration curve; the power of every burnt
+    // pixel is previewed in "Grayimage.jpg" (darker is more power).
     void ExportGrayPixEX(QImage src, QString savefile, double scale);
+    // The picture dithered to black and white by error diffusion.
+    QImage GrayScalePicture(QImage image);
+    // Only sets `origin` to `start`; the other arguments are not used.
+    void ExportGcode(QPointF start, QPointF end, QString savepath, int mode);
+
+private:
+    enum class Scan { BlackWhite, Gray };
+
+    void ExportRaster(const QImage &image, const QString &savefile, double scale, Scan scan,
+                      PowerStyle style);
+    RasterSettings Settings(double scale) const;
+    void ReportFileFailure();
+
+    static constexpr int area_height = 200;  // mm, top to bottom of the work area
+    int travel_speed = 0;
+    int feed_speed = 0;
+    float power = 0;
+    float estimated_time = 0;
 };

@@ -1,0 +1,158 @@
+// Raster export speed: a 4000 x 4000 photo-like picture (made here) exported
+// in black/white and through the calibrated gray export at 0.05 and 0.1 mm per
+// pixel. For each case it prints pixels per second, G-code megabytes per second,
+// the ratio of the export time to writing the same number of bytes (the file's
+// own first MiB over and over) through one buffered stream, and the peak memory
+// of the export against the picture's own bytes.
+//
+// Each time is the best of three runs, as the machine may be shared.
+// Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
+#include "bitmap2gcode.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Smooth shapes, a vignette, fine texture and grain: rows with long runs, short
+// runs and gray that changes at nearly every pixel, like a photograph.
+QImage PhotoLikePicture(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const double u = double(x) / size, v = double(y) / size;
+            const double shapes = 70 * std::sin(u * 9.0 + std::cos(v * 5.0) * 2.0) * std::cos(v * 7.0);
+            const double vignette = 90 * (1.0 - ((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5)) * 2.5);
+            const double texture = 15 * std::sin(x * 0.31) * std::sin(y * 0.27);
+            const double grain = double(seed >> 27) - 16;
+            const int base = int(60 + shapes + vignette + texture + grain);
+            auto channel = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
+            row[x] = qRgb(channel(base + 12), channel(base), channel(base - 15));
+        }
+    }
+    return image;
+}
+
+long StatusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts a new peak: the kernel sets VmHWM back to the current resident size.
+void ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Seconds to write `bytes` bytes (the start of `sample` repeated) through one
+// buffered stream, and to close the file.
+double PlainWriteSeconds(const QString &sample, qint64 bytes)
+{
+    QFile in(sample);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray chunk = in.read(1 << 20);
+    QFile out(QStringLiteral("plain.gcode"));
+    ::sync();
+    QElapsedTimer timer;
+    timer.start();
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    for (qint64 left = bytes; left > 0; left -= chunk.size())
+        out.write(chunk.constData(), qMin<qint64>(left, chunk.size()));
+    out.close();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QFile::remove(QStringLiteral("plain.gcode"));
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}"));  // the exports' debug lines stay quiet
+    const int size = argc > 1 ? QByteArray(argv[1]).toInt() : 4000;
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+
+    const long residentBefore = StatusKiB("VmRSS:");
+    const QImage picture = PhotoLikePicture(size);
+    const double pictureMiB = double(picture.sizeInBytes()) / (1 << 20);
+    std::printf("picture %d x %d, %.1f MiB; %.1f MiB resident before it was made\n", size, size, pictureMiB,
+                residentBefore / 1024.0);
+    std::printf("%-22s %9s %11s %10s %10s %7s %13s\n", "case", "seconds", "Mpixel/s", "MiB", "MiB/s",
+                "ratio", "peak/picture");
+
+    struct Case {
+        const char *name;
+        bool gray;
+        double scale;
+    };
+    const Case cases[] = {{"black/white 0.05", false, 0.05}, {"black/white 0.1", false, 0.1},
+                          {"gray calibrated 0.05", true, 0.05}, {"gray calibrated 0.1", true, 0.1}};
+    double worstRatio = 0, worstPeak = 0;
+    for (const Case &c : cases) {
+        if (!QByteArray(c.name).contains(only))
+            continue;
+        double seconds = 1e30, plain = 1e30;
+        long peakKiB = 0;
+        qint64 bytes = 0;
+        float estimate = 0;
+        for (int run = 0; run < 3; ++run) {
+            QFile::remove(QStringLiteral("local.gcode"));
+            Bitmap2Gcode converter;
+            converter.origin = QPointF(0, 0);
+            converter.SetTravelSpeed(3000);
+            converter.SetFeedSpeed(1000);
+            converter.SetPower(255);
+            ::sync();  // both timed writes start without dirty pages of the other
+            ResetPeakMemory();
+            QElapsedTimer timer;
+            timer.start();
+            if (c.gray)
+                converter.ExportGrayPixEX(picture, QStringLiteral("local.gcode"), c.scale);
+            else
+                converter.ExportBlackPix(picture, QStringLiteral("local.gcode"), c.scale);
+            seconds = std::min(seconds, timer.nsecsElapsed() / 1e9);
+            peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
+            estimate = converter.TakeEstimatedTime();
+            bytes = QFile(QStringLiteral("local.gcode")).size();
+            plain = std::min(plain, PlainWriteSeconds(QStringLiteral("local.gcode"), bytes));
+        }
+        const double mib = double(bytes) / (1 << 20);
+        const double ratio = seconds / plain;
+        const double peak = peakKiB / 1024.0 / pictureMiB;
+        worstRatio = std::max(worstRatio, ratio);
+        worstPeak = std::max(worstPeak, peak);
+        std::printf("%-22s %9.3f %11.1f %10.1f %10.1f %7.2f %13.2f\n", c.name, seconds,
+                    double(picture.width()) * picture.height() / seconds / 1e6, mib, mib / seconds, ratio,
+                    peak);
+        std::printf("%-22s plain write %.3f s; estimate %.0f s; peak resident %.1f MiB\n", "", plain,
+                    double(estimate), peakKiB / 1024.0);
+    }
+    std::printf("worst ratio %.2f (target <= 3), worst peak %.2f x the picture (target < 3)\n", worstRatio,
+                worstPeak);
+    QFile::remove(QStringLiteral("local.gcode"));
+    return 0;
+}

@@ -1,0 +1,240 @@
+#include "gcodelines.h"
+
+#include "gcodenumbers.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+
+GcodeStream::GcodeStream(std::size_t capacity) : buffer(capacity) {}
+
+bool GcodeStream::Open(const QString &path)
+{
+    file.setFileName(path);
+    used = 0;
+    failed = false;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+}
+
+void GcodeStream::AppendInParts(const char *data, std::size_t size)
+{
+    while (size > 0) {
+        char *room = Reserve(std::min(size, buffer.size()));
+        const std::size_t chunk = std::min(size, buffer.size() - used);
+        std::memcpy(room, data, chunk);
+        Commit(room + chunk);
+        data += chunk;
+        size -= chunk;
+    }
+}
+
+void GcodeStream::Flush()
+{
+    // After a failed write the rest is dropped: the file is incomplete anyway.
+    if (used > 0 && !failed)
+        failed = file.write(buffer.data(), qint64(used)) != qint64(used);
+    used = 0;
+}
+
+bool GcodeStream::Finish()
+{
+    Flush();
+    if (!failed)
+        failed = !file.flush();
+    file.close();
+    return !failed && file.error() == QFileDevice::NoError;
+}
+
+TextTemplate::TextTemplate(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    int literalStart = 0;
+    for (int i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == '%' && bytes[i + 1] >= '1' && bytes[i + 1] <= '3') {
+            AddLiteral(bytes.constData() + literalStart, i - literalStart);
+            AppendSlot(bytes[i + 1] - '0');
+            literalStart = i + 2;
+            ++i;
+        }
+    }
+    AddLiteral(bytes.constData() + literalStart, bytes.size() - literalStart);
+}
+
+// Literal bytes are kept followed by PieceSlack spare bytes.
+void TextTemplate::AddLiteral(const char *text, int size)
+{
+    if (size <= 0)
+        return;
+    literals.resize(literals.empty() ? 0 : literals.size() - PieceSlack);
+    if (!parts.empty() && parts.back().slot == 0)
+        parts.back().size += size;  // joins the literal just before
+    else
+        parts.push_back({0, int(literals.size()), size});
+    literals.insert(literals.end(), text, text + size);
+    literals.resize(literals.size() + PieceSlack, '\0');
+    literalSize += size;
+}
+
+void TextTemplate::AppendSlot(int slot)
+{
+    parts.push_back({slot, 0, 0});
+    ++slotUses[slot];
+}
+
+void TextTemplate::AppendText(const QByteArray &text)
+{
+    AddLiteral(text.constData(), text.size());
+}
+
+void TextTemplate::Append(const TextTemplate &other)
+{
+    for (const Part &part : other.parts) {
+        if (part.slot == 0)
+            AddLiteral(other.literals.data() + part.offset, part.size);
+        else
+            AppendSlot(part.slot);
+    }
+}
+
+void TextTemplate::BindInto(TextTemplate &bound, const Values &values) const
+{
+    // Runs every few groups: written straight into the kept storage of `bound`.
+    bound.parts.clear();
+    bound.literals.clear();
+    bound.boundSlots.clear();
+    bound.literalSize = 0;
+    std::fill(std::begin(bound.slotUses), std::end(bound.slotUses), 0);
+    auto literal = [&bound](const char *text, int size) {
+        if (bound.parts.empty() || bound.parts.back().slot != 0)
+            bound.parts.push_back({0, int(bound.literals.size()), 0});
+        bound.parts.back().size += size;
+        bound.literals.insert(bound.literals.end(), text, text + size);
+        bound.literalSize += size;
+    };
+    for (const Part &part : parts) {
+        if (part.slot == 0) {
+            literal(literals.data() + part.offset, part.size);
+        } else if (values[part.slot].data) {
+            bound.boundSlots.push_back({part.slot, int(bound.literals.size()), values[part.slot].size});
+            literal(values[part.slot].data, values[part.slot].size);
+        } else {
+            bound.parts.push_back(part);
+            ++bound.slotUses[part.slot];
+        }
+    }
+    bound.literals.resize(bound.literals.size() + PieceSlack, '\0');
+}
+
+bool TextTemplate::Rebind(int slot, TextPiece value)
+{
+    for (const Part &place : boundSlots)
+        if (place.slot == slot && place.size != value.size)
+            return false;
+    for (const Part &place : boundSlots)
+        if (place.slot == slot)
+            std::memcpy(literals.data() + place.offset, value.data, size_t(value.size));
+    return true;
+}
+
+void TextTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
+{
+    const Values values = {{}, a1, a2, a3, {}};
+    Write(out, values);
+}
+
+QByteArray TextTemplate::Filled(TextPiece a1, TextPiece a2, TextPiece a3) const
+{
+    const Values values = {{}, a1, a2, a3, {}};
+    QByteArray text;
+    for (const Part &part : parts) {
+        if (part.slot == 0)
+            text.append(literals.data() + part.offset, part.size);
+        else
+            text.append(values[part.slot].data, values[part.slot].size);
+    }
+    return text;
+}
+
+namespace {
+
+QString Lookup(const char *text)
+{
+    return QCoreApplication::translate("Bitmap2Gcode", text);
+}
+
+QByteArray LookupBytes(const char *text)
+{
+    return Lookup(text).toUtf8();
+}
+
+// Formats one number into a piece that lives as long as `storage`.
+struct NumberText {
+    char storage[GcodeNumbers::NumberTextMax];
+    TextPiece piece;
+};
+
+void Significant(double value, NumberText &text)
+{
+    text.piece = {text.storage, GcodeNumbers::FormatSignificant6(value, text.storage)};
+}
+
+} // namespace
+
+RasterLines RasterLines::Translated()
+{
+    RasterLines lines;
+    lines.moveG0 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G0 X%1 Y%2 Z%3\n")));
+    lines.moveG0Wide = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G0 X%1 Y%2  Z%3\n")));
+    lines.moveG0Spaced = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G0 X%1 Y%2 Z%3\n ")));
+    lines.moveG1 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 X%1 Y%2 Z%3\n")));
+    lines.moveG1Wide = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 X%1 Y%2  Z%3\n")));
+    lines.moveG1Spaced = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 X%1 Y%2 Z%3\n ")));
+    lines.power = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "M106 S%1 \n")));
+    lines.feedG0 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G0 F%1 \n")));
+    lines.feedG1 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 F%1 \n")));
+    lines.frameG0 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G0 X%1 Y%2 \n")));
+    lines.frameG1 = LineTemplate(Lookup(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 X%1 Y%2 \n")));
+    lines.blackWhiteStart = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 F7200 \n"));
+    lines.grayStart = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G1 F3600 \n"));
+    lines.homeXY = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G28 X0 Y0  ;move X/Y to min endstops \n"));
+    lines.framePower = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "M106 S5 \n"));
+    lines.pause = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "M0 \n"));
+    lines.laserOff = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "M107 \n"));
+    lines.home = LookupBytes(QT_TRANSLATE_NOOP("Bitmap2Gcode", "G28 \n"));
+    return lines;
+}
+
+void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed)
+{
+    char number[GcodeNumbers::NumberTextMax];
+    const TextPiece speedText{number, GcodeNumbers::FormatInteger(speed, number)};
+    out.Append(startLine);
+    out.Append(lines.homeXY);
+    lines.feedG0.Write(out, speedText);
+    lines.feedG1.Write(out, speedText);
+}
+
+void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame)
+{
+    NumberText x0, x1, y0, y1;
+    Significant(frame.x0, x0);
+    Significant(frame.x1, x1);
+    Significant(frame.y0, y0);
+    Significant(frame.y1, y1);
+    for (int pass = 0; pass < 2; ++pass) {
+        lines.frameG0.Write(out, x0.piece, y0.piece);
+        out.Append(lines.framePower);
+        lines.frameG1.Write(out, x1.piece, y0.piece);
+        lines.frameG1.Write(out, x1.piece, y1.piece);
+        lines.frameG1.Write(out, x0.piece, y1.piece);
+        lines.frameG1.Write(out, x0.piece, y0.piece);
+    }
+    out.Append(lines.pause);
+}
+
+void WriteFooter(GcodeStream &out, const RasterLines &lines)
+{
+    out.Append(lines.laserOff);
+    out.Append(lines.home);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Turns the scan's groups into lines of the raster file. Each group is written
+// at one pixel with its X, Y and the export's current Z text; after each group
+// the move to that pixel is charged to the time estimate and Z advances.
+//
+// Coordinates: X = origin.x + column * scale, Y = area height - row * scale -
+// origin.y, in mm (double precision). What repeats is formatted once: X of
+// every column and the power line of every gray value per export, and the text
+// of each kind of group with the row's Y and the current Z bound in whenever
+// one of them changes, so writing a group copies a few pieces of bytes.
+
+#include "gcodelines.h"
+#include "gcodenumbers.h"
+#include "movetime.h"
+#include "rasterscan.h"
+
+#include <QImage>
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// How the laser power of a group is chosen.
+enum class PowerStyle {
+    Constant,    // black/white: `power` on every burn
+    LinearGray,  // (255 - g) * power / 255, six significant digits
+    Calibrated,  // the calibration curve, three decimals, with a power preview
+};
+
+struct RasterSettings {
+    QPointF origin;
+    double scale = 0;
+    int areaHeight = 200;
+    int travelSpeed = 0;
+    int feedSpeed = 0;
+    float power = 0;
+};
+
+class RasterGroupWriter final : public RasterGroupSink {
+public:
+    // `estimate` is the converter's running total, charged move by move.
+    // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
+    // that receives 255 - S at every pixel where a power line is written.
+    RasterGroupWriter(GcodeStream &out, const RasterLines &lines, const RasterSettings &settings,
+                      PowerStyle style, int width, float &estimate, QImage *preview = nullptr);
+
+    // The machine corners of a width x height picture.
+    static FrameCorners Frame(const RasterSettings &settings, int width, int height);
+
+    // Scans the picture (as ScanBlackWhite or ScanGray take it) into groups.
+    void WriteBlackWhite(const QImage &rgb32, int step);
+    void WriteGray(const QImage &source, int step);
+
+    void BeginRow(int row, bool leftToRight) override;
+    void Group(RasterGroup group, int column, int gray) override;
+    void ContinueRun(int column) override;
+
+private:
+    // The texts a group can have; slot 1 is X, 2 is Y, 3 is Z, 4 the power line.
+    enum Shape {
+        SwitchOnShape,           // also the gray switch-on of right-to-left rows
+        GraySwitchOnLeftToRight,
+        PowerChangeLeftToRight,
+        PowerChangeRightToLeft,
+        SwitchOffShape,          // also the edge of right-to-left rows
+        EdgeLeftToRight,
+        GrayEdgeShape,
+        ShapeCount
+    };
+
+    void BuildShapes();
+    void FormatColumns(int width);
+    void FormatPowers(PowerStyle style);
+    void UpdateZ();
+    static Shape ShapeOf(RasterGroup group, bool leftToRight);
+    void Charge(int column, MoveTimer &timer);
+
+    GcodeStream &out;
+    const RasterLines &lines;
+    RasterSettings settings;
+    float &estimate;
+    QImage *preview;
+    uchar *previewRow = nullptr;
+    MoveTimer feedTimer, travelTimer;  // burns at the feed, moves to switch-offs at travel
+
+    std::array<TextTemplate, ShapeCount> shapes;
+    std::array<TextTemplate, ShapeCount> bound;     // with Y and Z filled in
+    std::array<unsigned, ShapeCount> boundStamp{};  // the `stamp` each was bound at
+    unsigned stamp = 1;                             // changes with each row
+
+    // X of every column and the power line of every gray value, each piece
+    // followed by PieceSlack readable bytes.
+    std::vector<char> columnText;
+    std::vector<int> columnStart;  // width + 1 offsets into columnText
+    std::vector<float> columnX;    // X of every column for the time estimate
+    std::vector<char> powerText;
+    std::array<int, 257> powerStart{};
+    std::array<uchar, 256> previewValues{};
+
+    bool leftToRight = true;
+    char rowText[GcodeNumbers::NumberTextMax];
+    int rowTextSize = 0;
+    float rowY = 0;
+
+    float z = 0;                  // the Z counter, advanced by 0.001 per group
+    std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows
+    char zText[GcodeNumbers::NumberTextMax];
+    int zTextSize = 0;
+
+    float currentX, currentY;     // end of the last charged move
+};
