@@ -1,0 +1,287 @@
+#include "pgraphicsscene.h"
+
+#include "artworkgeometry.h"
+#include "backgrqgraphicsitem.h"
+#include "pixmapitem.h"
+#include "svgitem.h"
+#include "svgrootsize.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kBackgroundPicture = QStringLiteral(":/img/background4.jpg");
+const QSize kBackgroundSize(867, 750);
+const QString kSvgFile = QStringLiteral("black_white.svg");
+
+QRectF ArtworkRectOf(QGraphicsItem *item)
+{
+    if (auto *pixmap = qgraphicsitem_cast<PixmapItem *>(item))
+        return pixmap->ArtworkRect();
+    if (auto *svg = qgraphicsitem_cast<SvgItem *>(item))
+        return svg->ArtworkRect();
+    return QRectF();
+}
+
+void ResetArtworkRect(QGraphicsItem *item, const QRectF &r)
+{
+    if (auto *pixmap = qgraphicsitem_cast<PixmapItem *>(item))
+        pixmap->ResetRect(r);
+    else if (auto *svg = qgraphicsitem_cast<SvgItem *>(item))
+        svg->ResetRect(r);
+}
+
+bool ArtworkInArea(QGraphicsItem *item)
+{
+    if (auto *pixmap = qgraphicsitem_cast<PixmapItem *>(item))
+        return pixmap->IsInArea();
+    if (auto *svg = qgraphicsitem_cast<SvgItem *>(item))
+        return svg->IsInArea();
+    return false;
+}
+
+}  // namespace
+
+PGraphicsScene::PGraphicsScene(QObject *parent) : QGraphicsScene(parent)
+{
+    setSceneRect(0, 0, areaWidth, areaHeight);
+    AddBackground();
+    AddLabelsAndLines();
+}
+
+bool PGraphicsScene::IsArtwork(const QGraphicsItem *item)
+{
+    return item && (item->type() == PixmapItem::Type || item->type() == SvgItem::Type);
+}
+
+void PGraphicsScene::AddBackground()
+{
+    background = new BackGrQGraphicsItem();
+    QPixmap picture(kBackgroundPicture);
+    if (picture.isNull()) {
+        // Without the picture keep its extent, so the layout and the drop
+        // target around the work area stay the same.
+        picture = QPixmap(kBackgroundSize);
+        picture.fill(Qt::transparent);
+    }
+    background->setPixmap(picture);
+    background->setAcceptDrops(true);
+    background->setPos(-72 - areaWidth / 2, 12 - areaHeight / 2);
+    background->setScale(0.48);
+    addItem(background);
+    connect(background, &BackGrQGraphicsItem::on_dropped, this,
+            &PGraphicsScene::SlotPixitemDropped);
+}
+
+void PGraphicsScene::AddLabelsAndLines()
+{
+    const int w = areaWidth;
+    const int h = areaHeight;
+    const struct {
+        QString text;
+        QPointF pos;
+    } labels[] = {
+        {tr("Preview Area"), QPointF(w - 85, h - 25)},
+        {tr("170mm"), QPointF(w, h - 10)},
+        {tr("200mm"), QPointF(-35, -10)},
+        {tr("0mm"), QPointF(-25, h - 10)},
+    };
+    for (const auto &label : labels) {
+        QGraphicsTextItem *text = addText(label.text);
+        text->setDefaultTextColor(Qt::gray);
+        text->setPos(label.pos);
+    }
+
+    QPen pen(Qt::black, 1, Qt::SolidLine);
+    addLine(w, 0, w, h, pen);
+    addLine(0, h, w, h, pen);
+    addLine(0, h, 0, 0, pen);
+    addLine(0, 0, w, 0, pen);
+
+    pen.setWidth(2);
+    pen.setDashPattern({5, 3, 5, 3});
+    addLine(w - 5, 5, w - 5, h - 5, pen);
+    addLine(5, h - 5, w - 5, h - 5, pen);
+    addLine(5, h - 5, 5, 5, pen);
+    addLine(5, 5, w - 5, 5, pen);
+
+    pen.setColor(Qt::gray);
+    addLine(w / 2, 5, w / 2, h - 5, pen);
+    addLine(5, h / 2, w - 5, h / 2, pen);
+}
+
+void PGraphicsScene::AddImageItem(QString path)
+{
+    static const QStringList accepted = {QStringLiteral("jpeg"), QStringLiteral("jpg"),
+                                         QStringLiteral("png"), QStringLiteral("bmp")};
+    if (!accepted.contains(QFileInfo(path).suffix(), Qt::CaseSensitive))
+        return;
+    QPixmap picture;
+    if (!picture.load(path)) {
+        emit SigLog(tr("The picture %1 cannot be read (missing, damaged or not a JPEG, PNG or "
+                       "BMP picture); nothing was placed.")
+                        .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+
+    auto *item = new PixmapItem();
+    item->SetPicture(path, picture);
+    item->SetArtworkRect(QRectF(0, 0, picture.width(), picture.height()));
+    addItem(item);
+
+    const QRectF rect = item->ArtworkRect();
+    const double s = ArtworkGeometry::FitFactor(rect.size(), QSizeF(areaWidth, areaHeight));
+    const QRectF r(item->scenePos().x(), item->scenePos().y(), rect.width() * s,
+                   rect.height() * s);
+    connect(item, &PixmapItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
+    item->ResetRect(r);
+    emit item->SigPosTag(r);
+    item->setSelected(true);
+}
+
+void PGraphicsScene::AddSvgItem()
+{
+    QFile file(kSvgFile);
+    QByteArray document;
+    if (file.open(QIODevice::ReadOnly))
+        document = file.readAll();
+
+    auto renderer = std::make_unique<QSvgRenderer>(document);
+    const QSize ds = renderer->defaultSize();
+    qDebug().noquote()
+        << QStringLiteral("the default size is: w=%1, h=%2").arg(ds.width()).arg(ds.height());
+    if (!renderer->isValid() || ds.isEmpty()) {
+        emit SigLog(tr("The drawing %1 cannot be read (missing, empty or not a valid SVG "
+                       "document with a size); nothing was placed.")
+                        .arg(kSvgFile));
+        return;
+    }
+
+    auto *item = new SvgItem();
+    renderer->setParent(item);
+    item->setSharedRenderer(renderer.release());
+    const double dw = ds.width();
+    const double dh = ds.height();
+    item->SetArtworkRect(QRectF(0, 0, dw, dh));
+    const double s = ArtworkGeometry::FitFactor(QSizeF(dw, dh), QSizeF(areaWidth, areaWidth));
+    item->SetArtworkRect(QRectF(0, 0, dw * s, dh * s));
+    addItem(item);
+    item->setPos(0, 0);
+
+    const QSizeF mm = SvgRootMillimetres(document);
+    if (mm.width() != 0) {
+        // A width in mm without a height in mm keeps the drawing's own proportions.
+        const double height = mm.height() != 0 ? mm.height() : mm.width() * dh / dw;
+        qDebug() << "width is :" << mm.width();
+        qDebug() << "height is :" << height;
+        item->ResetRect(QRectF(0, 0, mm.width(), height));
+    }
+
+    connect(item, &SvgItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
+    item->setSelected(true);
+    emit item->SigPosTag(item->ArtworkRect());
+    item->update();
+}
+
+void PGraphicsScene::RemoveArtworkItems()
+{
+    qDebug().noquote() << QStringLiteral("the item size is:%1 ").arg(items().size());
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (IsArtwork(item)) {
+            removeItem(item);
+            delete item;
+        }
+    }
+    qDebug().noquote() << QStringLiteral("after delete the item size is:%1 ").arg(items().size());
+}
+
+void PGraphicsScene::ScaleSelectedItems(double width)
+{
+    // A width of zero or less (or not a number) would leave no artwork to grab.
+    if (!(width > 0) || !std::isfinite(width))
+        return;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        const QRectF rect = ArtworkRectOf(item);
+        if (!IsArtwork(item) || !(rect.width() > 0))
+            continue;
+        const double s = width / rect.width();
+        ResetArtworkRect(item, QRectF(item->scenePos().x(), item->scenePos().y(),
+                                      rect.width() * s, rect.height() * s));
+    }
+    update();
+}
+
+QPointF PGraphicsScene::PlacedItemPos()
+{
+    QPointF result(-10000, -10000);
+    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : all) {
+        if (IsArtwork(item) && ArtworkInArea(item))
+            result = item->scenePos();
+    }
+    return result;
+}
+
+bool PGraphicsScene::HasSelectedItem()
+{
+    return !selectedItems().isEmpty();
+}
+
+void PGraphicsScene::SlotGetRect(QRectF r)
+{
+    emit SigRect(r);
+}
+
+void PGraphicsScene::SlotPixitemDropped(QString path)
+{
+    emit SigPixitem(path);
+}
+
+void PGraphicsScene::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() != Qt::Key_Delete)
+        return;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        removeItem(item);
+        delete item;
+    }
+}
+
+void PGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void PGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void PGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void PGraphicsScene::drawBackground(QPainter *painter, const QRectF &)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::OpenGL2)
+        qWarning("OpenGLScene: drawBackground needs a QGLWidget to be set as viewport on the "
+                 "graphics view");
+}

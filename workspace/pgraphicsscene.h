@@ -1,0 +1,69 @@
+#pragma once
+// The workspace scene: the 170 x 200 mm work area with its fixed content (the
+// machine picture, frame, guide and centre lines, dimension labels) and the
+// artwork placed on it.
+//
+// Units: one scene unit is one millimetre; the scene rectangle is exactly the
+// work area (0, 0)-(170, 200), y downwards; the machine origin is its
+// bottom-left corner. Positions and sizes leave the scene unconverted.
+// Ownership: the scene owns every item on it; artwork items are told from the
+// fixed content by their type (PixmapItem, SvgItem).
+// Failures: a file with another suffix is ignored silently; a picture that
+// cannot be decoded or an SVG document that does not parse places nothing and
+// is reported as one line through SigLog.
+// GUI thread only.
+
+#include <QGraphicsScene>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class BackGrQGraphicsItem;
+class QGraphicsItem;
+
+class PGraphicsScene : public QGraphicsScene {
+    Q_OBJECT
+public:
+    explicit PGraphicsScene(QObject *parent = nullptr);
+
+    // Places a JPEG, PNG or BMP file (suffix "jpeg", "jpg", "png", "bmp",
+    // case-sensitive) at the top-left corner, fitted into the work area.
+    void AddImageItem(QString path);
+    // Places "black_white.svg" from the working folder: at the size in mm its
+    // root element states, or fitted into 170 x 170 mm.
+    void AddSvgItem();
+    void RemoveArtworkItems();
+    // Gives every selected artwork item the width `width` mm, aspect kept.
+    void ScaleSelectedItems(double width);
+    // Scene position of the artwork that its last paint found inside the work
+    // area, or (-10000, -10000) when there is none.
+    QPointF PlacedItemPos();
+    bool HasSelectedItem();
+
+    BackGrQGraphicsItem *Background() const { return background; }
+    static bool IsArtwork(const QGraphicsItem *item);
+
+signals:
+    void SigRect(QRectF);
+    void SigPixitem(QString);
+    void SigLog(QString text);
+
+public slots:
+    void SlotGetRect(QRectF r);
+    void SlotPixitemDropped(QString path);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void AddBackground();
+    void AddLabelsAndLines();
+
+    int areaWidth = 170;
+    int areaHeight = 200;
+    BackGrQGraphicsItem *background = nullptr;
+};

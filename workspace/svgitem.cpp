@@ -1,0 +1,141 @@
+#include "svgitem.h"
+
+#include "artworkgeometry.h"
+
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QSvgRenderer>
+
+SvgItem::SvgItem(QGraphicsItem *parent) : QGraphicsSvgItem(parent), cursor(Qt::ArrowCursor)
+{
+    setZValue(0);
+    setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    setAcceptHoverEvents(true);
+    setAcceptDrops(true);
+}
+
+SvgItem::~SvgItem() = default;
+
+void SvgItem::SetArtworkRect(const QRectF &r)
+{
+    prepareGeometryChange();
+    rect = r;
+}
+
+void SvgItem::ResetRect(QRectF r)
+{
+    SetArtworkRect(QRectF(0, 0, r.width(), r.height()));
+    update(boundingRect());
+}
+
+QRectF SvgItem::boundingRect() const
+{
+    return rect.adjusted(-2, -2, 2, 2);
+}
+
+QPainterPath SvgItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    if (!renderer()->isValid())
+        return;
+    renderer()->render(painter, boundingRect());
+    const bool inside =
+        ArtworkGeometry::InsideWorkArea(scenePos(), sceneBoundingRect().size(), kMargin,
+                                        limitWidth, limitHeight);
+    if (option->state & QStyle::State_Selected) {
+        painter->setPen(ArtworkGeometry::OutlinePen(inside));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(static_cast<int>(rect.x() - 2), static_cast<int>(rect.y() - 2),
+                                static_cast<int>(rect.width() + 4),
+                                static_cast<int>(rect.height() + 4)));
+        painter->drawRect(QRectF(rect.x() + rect.width(), rect.y() + rect.height(), 5, 5));
+    }
+    inArea = inside;
+}
+
+QPointF SvgItem::SceneCorner() const
+{
+    return rect.bottomRight() + scenePos();
+}
+
+void SvgItem::SetCursorShape(Qt::CursorShape shape)
+{
+    cursor.setShape(shape);
+    setCursor(cursor);
+}
+
+void SvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    SetCursorShape(gesture.HoverEnter(event->scenePos(), SceneCorner()));
+    update();
+    QGraphicsSvgItem::hoverEnterEvent(event);
+}
+
+void SvgItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    SetCursorShape(gesture.HoverMove(event->scenePos(), SceneCorner()));
+    update();
+    QGraphicsSvgItem::hoverMoveEvent(event);
+}
+
+void SvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    SetCursorShape(gesture.HoverLeave());
+    emit Sig_HidePosTag();
+    QGraphicsSvgItem::hoverLeaveEvent(event);
+    update();
+}
+
+void SvgItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        gesture.Press(event->scenePos());
+    QGraphicsSvgItem::mousePressEvent(event);
+    update();
+}
+
+void SvgItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    switch (gesture.DragTo(event->scenePos())) {
+    case ArtworkGesture::Drag::Move:
+        update();
+        QGraphicsSvgItem::mouseMoveEvent(event);
+        break;
+    case ArtworkGesture::Drag::Scale:
+        ApplyScaleStep();
+        break;
+    case ArtworkGesture::Drag::None:
+        break;
+    }
+}
+
+// One step of a corner drag: the item grows or shrinks about its centre.
+void SvgItem::ApplyScaleStep()
+{
+    const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
+    if (!step.valid)
+        return;
+    ResetRect(step.rect);
+    emit SigPosTag(step.rect);
+    moveBy(-step.offW, -step.offH);
+}
+
+void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    gesture.Release();
+    emit SigPosTag(rect);
+    QGraphicsSvgItem::mouseReleaseEvent(event);
+}
+
+void SvgItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsSvgItem::mouseDoubleClickEvent(event);
+}
