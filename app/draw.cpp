@@ -66,6 +66,7 @@ void Draw::ConnectSubsystems()
     connect(jobController, &FrontEnd::Sig_connected, this, &Draw::SlotConnected);
     connect(renderForm, &RenderForm::SigRect, this, &Draw::SlotGetRect);
     connect(renderForm, &RenderForm::SigPixitem, this, &Draw::SlotPixitemDropped);
+    connect(renderForm, &RenderForm::SigLog, this, &Draw::SlotLogMsg);
     connect(thresholdEditor, &ImgBinaryEdit::SigBlackWhite, this, &Draw::SlotLoadBlackWhite);
     connect(effectsWindow, &AllKindPic::Sig_PrintImage, this, &Draw::SlotPrint);
 }

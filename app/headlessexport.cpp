@@ -1,8 +1,10 @@
 #include "headlessexport.h"
 
+#include "artworkgeometry.h"
 #include "imgbinaryedit.h"
 #include "jobexport.h"
 #include "materialstore.h"
+#include "svgrootsize.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,23 +12,28 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <variant>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace HeadlessExport {
 namespace {
 
 using JobExport::JobKind;
 
-constexpr double kAreaWidth = 170;
-constexpr double kAreaHeight = 200;
+constexpr double kAreaWidth = ArtworkGeometry::kAreaWidth;
+constexpr double kAreaHeight = ArtworkGeometry::kAreaHeight;
 
 struct Options {
     QString output;
@@ -53,11 +60,12 @@ Failure BadCommandLine(const QString &message)
     return {kBadCommandLine, message};
 }
 
+// Millimetres, within a range that no work area comes near.
 std::optional<double> ParseNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok || !(std::abs(value) <= 100000))
         return std::nullopt;
     return value;
 }
@@ -191,28 +199,24 @@ std::optional<Failure> ApplyMaterial(Options &o)
 // The size the workspace gives a picture: its pixel size fitted into the work area.
 QSizeF PicturePlacedSize(const QSize &pixels)
 {
-    const double s = std::min(kAreaWidth / pixels.width(), kAreaHeight / pixels.height());
+    const double s = ArtworkGeometry::FitFactor(pixels, QSizeF(kAreaWidth, kAreaHeight));
     return QSizeF(pixels.width() * s, pixels.height() * s);
 }
 
-// The size the workspace gives a drawing: its width and height in mm when the
-// file states them, or else its default size fitted into 170 x 170 mm. Empty
-// when the drawing has no size.
+// The size the workspace gives a drawing: its width and height in mm when its
+// root element states them (a missing height follows the drawing's own
+// proportions), or else its default size fitted into 170 x 170 mm. Empty when
+// the drawing has no size.
 QSizeF DrawingPlacedSize(const QByteArray &text)
 {
-    const QString svg = QString::fromLatin1(text);
-    const auto millimetres = [&svg](const char *pattern) {
-        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(pattern)).match(svg);
-        return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-    };
-    const double widthMm = millimetres(R"(width="([0-9\.]*)mm")");
-    if (widthMm != 0)
-        return QSizeF(widthMm, millimetres(R"(height="([0-9\.]*)mm")"));
-    const QSize size = QSvgRenderer(text).defaultSize();
-    if (size.width() <= 0 || size.height() <= 0)
+    const QSizeF drawn = QSvgRenderer(text).defaultSize();
+    const double s = ArtworkGeometry::FitFactor(drawn, QSizeF(kAreaWidth, kAreaWidth));
+    if (s == 0)
         return QSizeF();
-    const double s = std::min(kAreaWidth / size.width(), kAreaWidth / size.height());
-    return QSizeF(size.width() * s, size.height() * s);
+    const QSizeF mm = SvgRootMillimetres(text);
+    if (mm.width() != 0)
+        return QSizeF(mm.width(), mm.height() != 0 ? mm.height() : mm.width() * drawn.height() / drawn.width());
+    return drawn * s;
 }
 
 // The window's size boxes show six significant digits, and the conversion reads
@@ -231,12 +235,10 @@ QSizeF TypedSize(const QSizeF &placed, const Options &o)
     return QSizeF(AsShown(placed.width()), AsShown(placed.height()));
 }
 
-// The workspace's in-area test: position and size in whole millimetres.
+// The workspace's in-area test, on whole millimetres of position and size.
 bool InsideWorkArea(const QPointF &pos, const QSizeF &size)
 {
-    const double x = std::trunc(pos.x()), y = std::trunc(pos.y());
-    return x >= 0 && y >= 0 && x + std::trunc(size.width()) <= kAreaWidth
-        && y + std::trunc(size.height()) <= kAreaHeight;
+    return ArtworkGeometry::InsideWorkArea(pos, size, 0, int(kAreaWidth), int(kAreaHeight));
 }
 
 QByteArray ReadWhole(const QString &path, QString *error)
@@ -316,6 +318,40 @@ bool WriteWorkingDrawing(const QByteArray &drawing)
     return file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size();
 }
 
+// Keeps the vector converter's progress lines off standard output while it
+// runs, so that standard output carries the time text alone (POSIX systems;
+// elsewhere the lines stay).
+class QuietStandardOutput {
+public:
+    QuietStandardOutput()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int sink = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && sink >= 0)
+            dup2(sink, STDOUT_FILENO);
+        if (sink >= 0)
+            close(sink);
+#endif
+    }
+    ~QuietStandardOutput()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+#endif
+    }
+    QuietStandardOutput(const QuietStandardOutput &) = delete;
+    QuietStandardOutput &operator=(const QuietStandardOutput &) = delete;
+
+private:
+    int saved = -1;
+};
+
 float ReadSettingNumber(const char *key)
 {
     QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -376,7 +412,11 @@ std::variant<QString, Failure> Export(Options o)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
-    const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
+    JobExport::ConversionResult result;
+    {
+        const QuietStandardOutput quiet;
+        result = JobExport::ConvertToLocalGcode(job);
+    }
     if (!result.written)
         return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
     QString error;
@@ -461,9 +501,10 @@ int Main(int argc, char **argv)
     // notices of the subsystems become lines on standard error.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KESTROVA_HEADLESS", "1");
-    // The subsystems' diagnostics stay out of the command line's output;
-    // QT_LOGGING_RULES can bring them back.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // The diagnostics of Qt and of the subsystems stay out of the command
+    // line's output, which reports every failure itself; QT_LOGGING_RULES can
+    // bring them back (for example "*.debug=true").
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

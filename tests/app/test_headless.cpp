@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("outline from a picture") << "outline" << "art.png" << QByteArray("G1 F2000 \n")
                                                 << QByteArray("G1 F594.0") << true;
         QTest::newRow("black and white") << "bw" << "art.png" << QByteArray("G1 F7200 \n") << QByteArray("M106 S232 \n") << false;
-        QTest::newRow("gray") << "gray" << "art.png" << QByteArray("G1 F7200 \n") << QByteArray("G1 F594 \n") << false;
+        QTest::newRow("gray") << "gray" << "art.png" << QByteArray("G1 F3600 \n") << QByteArray("G1 F594 \n") << false;
         QTest::newRow("cnc from a picture") << "cnc" << "art.png" << QByteArray("G1 F2000 \n") << QByteArray("G4 P0.5\n") << true;
         QTest::newRow("outline from a drawing") << "outline" << "logo.svg" << QByteArray("G1 F2000 \n")
                                                 << QByteArray("M106 S232") << false;

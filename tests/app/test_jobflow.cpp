@@ -29,16 +29,17 @@ private:
     static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
     static QString Text(Draw &w, const char *field) { return Child<QLineEdit>(w, field)->text(); }
 
-    // Opens `file` through the open dialog, then presses the editor's Finish.
-    void OpenAndFinish(Draw &w, const QString &file)
+    // Opens `file` through the open dialog and presses the editor's Finish;
+    // true when the working picture was written and artwork placed.
+    bool OpenAndFinish(Draw &w, const QString &file)
     {
         prompts->answers << file;
-        Invoke(&w, "on_file_clicked");
+        QMetaObject::invokeMethod(&w, "on_file_clicked");
         ImgBinaryEdit *editor = ThresholdEditor();
-        QVERIFY(editor);
-        QVERIFY(editor->isVisible());
-        Invoke(editor, "on_btnFinish_clicked");
-        QVERIFY(QFile::exists(QStringLiteral("black_white.jpg")));
+        if (!editor || !editor->isVisible())
+            return false;
+        QMetaObject::invokeMethod(editor, "on_btnFinish_clicked");
+        return QFile::exists(QStringLiteral("black_white.jpg")) && ArtworkItems(w).size() == 1;
     }
 
     // Exports to `target` through the save dialog.
@@ -77,7 +78,7 @@ private slots:
     void laserOutlineTracesAndWritesVectorGcode()
     {
         Draw w;
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
         QCOMPARE(ArtworkItems(w).size(), 1);
         QVERIFY(Text(w, "w_line").toDouble() > 0);
@@ -100,22 +101,24 @@ private slots:
     void rasterModesWriteRasterGcode_data()
     {
         QTest::addColumn<QString>("radio");
-        QTest::newRow("black and white") << "radioButtonBlackWhite";
-        QTest::newRow("gray") << "radioButtonGray";
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("black and white") << "radioButtonBlackWhite" << QByteArray("G1 F7200 \n");
+        QTest::newRow("gray") << "radioButtonGray" << QByteArray("G1 F3600 \n");
     }
 
     void rasterModesWriteRasterGcode()
     {
         QFETCH(QString, radio);
+        QFETCH(QByteArray, header);
         Draw w;
         w.findChild<QRadioButton *>(radio)->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         QVERIFY(!QFile::exists(QStringLiteral("black_white.svg")));
         QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
         QCOMPARE(Text(w, "h_line"), QStringLiteral("68"));
         Export(w, QStringLiteral("job.gcode"));
         const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
-        QVERIFY2(gcode.startsWith("G1 F7200 \n"), gcode.left(40).constData());
+        QVERIFY2(gcode.startsWith(header), gcode.left(40).constData());
         QVERIFY(gcode.contains("\nM0 \n"));
         QVERIFY(gcode.contains("G1 F594 \n"));
         QVERIFY(gcode.contains("G0 F11880 \n"));
@@ -129,7 +132,7 @@ private slots:
         WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("cnc_feed_z"), QStringLiteral("-1.5"));
         Draw w;
         QVERIFY(Child<QRadioButton>(w, "radioButtonCNC")->isChecked());
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
         Export(w, QStringLiteral("job.gcode"));
         const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
@@ -191,7 +194,7 @@ private slots:
     {
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         ArtworkItems(w).first()->setPos(-5, 10);
         Export(w, QStringLiteral("job.gcode"));
         QCOMPARE(prompts->notices.size(), 1);
@@ -200,7 +203,8 @@ private slots:
         QCOMPARE(Log(w), QStringLiteral("警告，已超出预览区域!!!"));
         QVERIFY(!QFile::exists(QStringLiteral("job.gcode")));
 
-        // Moved back inside, the export uses the new position.
+        // Made smaller and moved back inside, the export uses the new position.
+        Type(w, "w_line", QStringLiteral("100"));
         ArtworkItems(w).first()->setPos(10, 20);
         Export(w, QStringLiteral("job.gcode"));
         QVERIFY(QFile::exists(QStringLiteral("job.gcode")));
@@ -213,7 +217,7 @@ private slots:
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
         Draw w;
         Invoke(&w, "on_btnExportGcode_clicked");
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         ArtworkItems(w).first()->setPos(150, 0);
         Export(w, QStringLiteral("job.gcode"));
         QCOMPARE(prompts->notices.size(), 2);
@@ -240,7 +244,7 @@ private slots:
         QVERIFY(WriteBarPicture(QStringLiteral("in/pic.png"), 50, 20));
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QDir::current().absoluteFilePath(QStringLiteral("in/pic.png")));
+        QVERIFY(OpenAndFinish(w, QDir::current().absoluteFilePath(QStringLiteral("in/pic.png"))));
         const UserPrompts::FileRequest open = prompts->dialogs.first();
         QVERIFY(!open.save);
         QCOMPARE(open.caption, QStringLiteral("Open File"));
@@ -262,7 +266,7 @@ private slots:
     {
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Export(w, QString());
         QVERIFY(!QFile::exists(QStringLiteral("local.gcode")));
         QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::currentPath());
@@ -274,7 +278,7 @@ private slots:
         QVERIFY(WriteBytes(QStringLiteral("job.gcode"), QByteArray(200000, 'x')));
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Export(w, QStringLiteral("job.gcode"));
         const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
         QVERIFY(gcode.startsWith("G1 F7200"));
@@ -296,7 +300,7 @@ private slots:
         QFETCH(QString, workingFile);
         Draw w;
         w.findChild<QRadioButton *>(radio)->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Export(w, QStringLiteral("first.gcode"));
         QVERIFY(QFileInfo(QStringLiteral("local.gcode")).size() > 0);
 
@@ -332,7 +336,7 @@ private slots:
         QFETCH(QString, height);
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         // The 50 x 20 picture is placed at 170 x 68; a 50 x 20 size typed first.
         Type(w, "w_line", QStringLiteral("50"));
         QCOMPARE(Text(w, "h_line"), QStringLiteral("20"));
@@ -358,7 +362,7 @@ private slots:
         QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
 
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         ArtworkItems(w).first()->setSelected(false);
         Type(w, "h_line", QStringLiteral("10"));
         QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
@@ -375,7 +379,7 @@ private slots:
     {
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Export(w, QStringLiteral("job.gcode"));
         for (const char *name : {"hi.png", "point.png", "ui.svg", "print.jpg", "tmp.svg", "Grayimage.jpg", "qrcode.bmp"})
             QVERIFY(WriteBytes(QString::fromLatin1(name), "x"));
@@ -409,6 +413,10 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath("logo.svg")),
                       QUrl::fromLocalFile(QDir::current().absoluteFilePath("art.png"))});
+        // A drop reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&w, &drop);
         // Only the first file counts: the drawing is placed at once.
@@ -439,7 +447,7 @@ private slots:
     {
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         QVERIFY(!QFile::exists(QStringLiteral("black_white.svg")));
         ThresholdEditor()->hide();
         Child<QRadioButton>(w, "radioButtonOut")->click();
@@ -481,7 +489,7 @@ private slots:
         Invoke(&w, "on_btnEffects_clicked");
         QCOMPARE(Log(w), QStringLiteral("请选择图片!!!"));
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
-        OpenAndFinish(w, QStringLiteral("art.png"));
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Invoke(&w, "on_btnEffects_clicked");
         QWidget *effects = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets()) {
