@@ -84,6 +84,7 @@ void Draw::HideUnusedControls()
         ui->btnLoadGcodeEnd, ui->btnLoadGcodeHead};
     for (QWidget *w : settingsGrid)
         w->hide();
+    ui->frame_7->hide(); // nothing of the grid is left to show
     ui->carTabWidget->removeTab(0);
     ui->TimeProgressBar->hide();
     ui->frame_2->hide();

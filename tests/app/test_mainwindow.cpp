@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(tabs->tabText(1), QStringLiteral("编辑"));
         QCOMPARE(tabs->indexOf(child<QWidget>(w, "Tab3")), -1);
         for (const char *name : {"frame_6", "frame_2", "TimeProgressBar", "btnLoadGcodeEnd",
-                                 "btnLoadGcodeHead", "lineLaserOn", "lineCureSpeed", "labelTravel"})
+                                 "btnLoadGcodeHead", "lineLaserOn", "lineCureSpeed", "labelTravel", "frame_7"})
             QVERIFY2(child<QWidget>(w, name)->isHidden(), name);
         QVERIFY(!child<QWidget>(w, "file")->isHidden());
     }
