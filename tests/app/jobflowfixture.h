@@ -3,6 +3,7 @@
 // dialogs and notices answered through the prompt seam, and a scene paint that
 // refreshes the artwork's in-area flag as a view would.
 
+#include "apptestsupport.h"
 #include "draw.h"
 #include "imgbinaryedit.h"
 #include "pgraphicsscene.h"
@@ -10,11 +11,9 @@
 #include "userprompts.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 #include <QtTest>
 
 // A white picture with one black bar, width x height pixels.
@@ -34,32 +33,6 @@ inline QByteArray DrawingBytes()
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50mm\" height=\"30mm\" viewBox=\"0 0 50 30\">"
            "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\" fill=\"black\"/>"
            "<path d=\"M30 5 C40 5 45 15 40 25 L30 25 Z\" fill=\"black\"/></svg>";
-}
-
-inline bool WriteBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void WriteConfig(const QString &group, const QString &key, const QVariant &value)
-{
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    settings.beginGroup(group);
-    settings.setValue(key, value);
-    settings.endGroup();
-}
-
-inline QVariant ReadConfig(const QString &key)
-{
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Vorlix/") + key);
 }
 
 // Answers file dialogs from a queue (empty answer: cancelled) and records the
@@ -116,14 +89,6 @@ inline void PaintWorkspace(Draw &w)
     QImage canvas(300, 300, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     Workspace(w)->scene()->render(&painter, QRectF(), QRectF(-50, -50, 300, 300));
-}
-
-template <typename T> T *Child(Draw &w, const char *name)
-{
-    T *found = w.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget named %s", name);
-    return found;
 }
 
 inline void Invoke(QObject *o, const char *slot)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -38,16 +37,13 @@ class HeadlessTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
         QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
         QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
         QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
@@ -59,7 +55,6 @@ private slots:
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 

@@ -1,54 +1,31 @@
 // The export pipeline without a window: speed and power arithmetic, the time
 // text, the working files, and the copy of local.gcode to the user's file.
+#include "apptestsupport.h"
 #include "jobexport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
 
-namespace {
-
-void WriteFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-}  // namespace
-
 class JobExportTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 
@@ -121,7 +98,7 @@ private slots:
         const QStringList own = {"black_white.jpg", "black_white.svg", "local.gcode", "Grayimage.jpg",
                                  "hi.png", "point.png", "ui.svg", "print.jpg", "tmp.svg"};
         for (const QString &name : own + QStringList{"qrcode.bmp", "photo.png", "Config.ini"})
-            WriteFile(name, "x");
+            QVERIFY(WriteBytes(name, "x"));
         QCOMPARE(JobExport::WorkingFiles(), own);
         JobExport::RemoveWorkingFiles();
         QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
@@ -130,13 +107,13 @@ private slots:
 
     void copiesAnSvgAsTheWorkingDrawing()
     {
-        WriteFile(QStringLiteral("black_white.svg"), "old");
-        WriteFile(QStringLiteral("art.svg"), "<svg/>");
+        QVERIFY(WriteBytes(QStringLiteral("black_white.svg"), "old"));
+        QVERIFY(WriteBytes(QStringLiteral("art.svg"), "<svg/>"));
         QVERIFY(JobExport::CopySvgToWorkingDrawing(QStringLiteral("art.svg")));
-        QCOMPARE(ReadFile(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
         // The working drawing itself is left in place.
         QVERIFY(JobExport::CopySvgToWorkingDrawing(QStringLiteral("black_white.svg")));
-        QCOMPARE(ReadFile(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
         QVERIFY(!JobExport::CopySvgToWorkingDrawing(QStringLiteral("missing.svg")));
     }
 
@@ -154,25 +131,25 @@ private slots:
         QByteArray gcode;
         for (int i = 0; gcode.size() < 3 * 1024 * 1024 + 123; ++i)
             gcode += "G1 X" + QByteArray::number(i % 170) + " Y" + QByteArray::number(i % 200) + "\n";
-        WriteFile(QStringLiteral("local.gcode"), gcode);
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), gcode));
         QVERIFY(QDir().mkdir(QStringLiteral("out")));
-        WriteFile(QStringLiteral("out/job.gcode"), QByteArray(5 * 1024 * 1024, 'z'));
+        QVERIFY(WriteBytes(QStringLiteral("out/job.gcode"), QByteArray(5 * 1024 * 1024, 'z')));
         QString error;
         QVERIFY2(JobExport::CopyLocalGcodeTo(QStringLiteral("out/job.gcode"), &error), qPrintable(error));
-        QVERIFY(ReadFile(QStringLiteral("out/job.gcode")) == gcode);
+        QVERIFY(ReadBytes(QStringLiteral("out/job.gcode")) == gcode);
         QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{"job.gcode"});
-        QCOMPARE(ReadFile(QStringLiteral("local.gcode")).size(), gcode.size());
+        QCOMPARE(ReadBytes(QStringLiteral("local.gcode")).size(), gcode.size());
     }
 
     void failedCopyLeavesTheTarget()
     {
-        WriteFile(QStringLiteral("job.gcode"), "previous job");
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "previous job"));
         QString error;
         QVERIFY(!JobExport::CopyLocalGcodeTo(QStringLiteral("job.gcode"), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(ReadFile(QStringLiteral("job.gcode")), QByteArray("previous job"));
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("previous job"));
 
-        WriteFile(QStringLiteral("local.gcode"), "G28\n");
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), "G28\n"));
         QVERIFY(!JobExport::CopyLocalGcodeTo(QStringLiteral("no/such/folder/job.gcode"), &error));
         QVERIFY(!QFile::exists(QStringLiteral("no")));
     }
@@ -191,7 +168,7 @@ private slots:
     void conversionNeverReusesAnOldLocalGcode()
     {
         QFETCH(int, kind);
-        WriteFile(QStringLiteral("local.gcode"), "G1 X1 Y1\n");
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), "G1 X1 Y1\n"));
         JobExport::Conversion job;
         job.kind = JobExport::JobKind(kind);
         job.widthMm = 50;

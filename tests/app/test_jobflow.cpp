@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -22,8 +21,7 @@ class JobFlowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
     std::unique_ptr<PromptRecorder> prompts;
 
     static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
@@ -60,10 +58,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
         prompts = std::make_unique<PromptRecorder>();
         QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
     }
@@ -71,7 +67,6 @@ private slots:
     void cleanup()
     {
         prompts.reset();
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 

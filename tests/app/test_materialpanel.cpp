@@ -1,5 +1,6 @@
 // The material panel of the main window over preset files in a fresh working
 // folder per test: start-up, selection, save, init, add and delete.
+#include "apptestsupport.h"
 #include "draw.h"
 #include "materialstore.h"
 
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -35,29 +35,7 @@ class MaterialPanelTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
-
-    template <typename T> static T *child(Draw &w, const char *name)
-    {
-        T *found = w.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget named %s", name);
-        return found;
-    }
-
-    static void WriteFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    static QByteArray ReadFile(const QString &name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    std::unique_ptr<WorkingFolder> folder;
 
     static void SetLanguage(const QString &language)
     {
@@ -65,14 +43,14 @@ private:
         s.setValue(QStringLiteral("Language/language"), language);
     }
 
-    static int Speed(Draw &w) { return child<QSlider>(w, "speedHorizontalSlider")->value(); }
-    static int Power(Draw &w) { return child<QSlider>(w, "powerHorizontalSlider")->value(); }
-    static QString Log(Draw &w) { return child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
+    static int Speed(Draw &w) { return Child<QSlider>(w, "speedHorizontalSlider")->value(); }
+    static int Power(Draw &w) { return Child<QSlider>(w, "powerHorizontalSlider")->value(); }
+    static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
 
     static bool PanelEnabled(Draw &w, bool enabled)
     {
         for (const char *name : kPanel) {
-            if (child<QWidget>(w, name)->isEnabled() != enabled)
+            if (Child<QWidget>(w, name)->isEnabled() != enabled)
                 return false;
         }
         return true;
@@ -80,25 +58,22 @@ private:
 
     static void Type(Draw &w, const QString &text)
     {
-        child<QComboBox>(w, "materialComboBox")->setEditText(text);
+        Child<QComboBox>(w, "materialComboBox")->setEditText(text);
     }
 
-    static void Click(Draw &w, const char *button) { child<QPushButton>(w, button)->click(); }
+    static void Click(Draw &w, const char *button) { Child<QPushButton>(w, button)->click(); }
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
         MaterialStore::instance().materials.clear();
         MaterialStore::instance().languageIndex = 0;
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 
@@ -118,7 +93,7 @@ private slots:
         QFETCH(QByteArray, content);
         SetLanguage(language);
         if (content != "<none>")
-            WriteFile(QStringLiteral("dataFile_zh.json"), content);
+            QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), content));
         Draw w;
         QVERIFY(PanelEnabled(w, false));
         QCOMPARE(Speed(w), 33);
@@ -127,12 +102,12 @@ private slots:
 
     void firstPresetSetsSlidersAndShowsFraction()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"),
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
                   "[{\"name\": \"wood\", \"currentPower\": 30.7, \"currentSpeed\": 45.5, \"initPower\": 1, "
-                  "\"initSpeed\": 2, \"thickness\": 3}, " + Record("felt", 10, 20) + "]");
+                  "\"initSpeed\": 2, \"thickness\": 3}, " + Record("felt", 10, 20) + "]"));
         Draw w;
         QVERIFY(PanelEnabled(w, true));
-        auto *box = child<QComboBox>(w, "materialComboBox");
+        auto *box = Child<QComboBox>(w, "materialComboBox");
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->currentText(), QStringLiteral("wood"));
         QVERIFY(box->isEditable());
@@ -140,46 +115,46 @@ private slots:
         QCOMPARE(box->font().pixelSize(), 15);
         QCOMPARE(Power(w), 30);
         QCOMPARE(Speed(w), 45);
-        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("30.7"));
-        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("45.5"));
+        QCOMPARE(Child<QLabel>(w, "labelPower")->text(), QStringLiteral("30.7"));
+        QCOMPARE(Child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("45.5"));
     }
 
     void englishInterfaceReadsTheEnglishFile()
     {
         SetLanguage(QStringLiteral("English"));
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("木板", 80, 10) + "]");
-        WriteFile(QStringLiteral("dataFile_en.json"), "[" + Record("Plywood", 70, 60) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("木板", 80, 10) + "]"));
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_en.json"), "[" + Record("Plywood", 70, 60) + "]"));
         Draw w;
-        QCOMPARE(child<QComboBox>(w, "materialComboBox")->currentText(), QStringLiteral("Plywood"));
+        QCOMPARE(Child<QComboBox>(w, "materialComboBox")->currentText(), QStringLiteral("Plywood"));
         QCOMPARE(Power(w), 70);
         QCOMPARE(Speed(w), 60);
     }
 
     void selectingAPresetSetsTheSliders()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"),
-                  "[" + Record("wood", 50, 40) + ", " + Record("felt", 10, 20) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
+                  "[" + Record("wood", 50, 40) + ", " + Record("felt", 10, 20) + "]"));
         Draw w;
-        auto *box = child<QComboBox>(w, "materialComboBox");
+        auto *box = Child<QComboBox>(w, "materialComboBox");
         box->setCurrentIndex(1);
         QCOMPARE(Power(w), 10);
         QCOMPARE(Speed(w), 20);
-        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("10"));
+        QCOMPARE(Child<QLabel>(w, "labelPower")->text(), QStringLiteral("10"));
         // A typed name that no preset has, entered into the box, selects nothing.
-        child<QSlider>(w, "powerHorizontalSlider")->setValue(77);
+        Child<QSlider>(w, "powerHorizontalSlider")->setValue(77);
         box->addItem(QStringLiteral("typed"));
         box->setCurrentIndex(2);
         QCOMPARE(Power(w), 77);
         Click(w, "saveMaterialButton");
-        QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")).count("77"), 0);
+        QCOMPARE(ReadBytes(QStringLiteral("dataFile_zh.json")).count("77"), 0);
     }
 
     void saveStoresTheSliderValues()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("wood", 50, 40) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("wood", 50, 40) + "]"));
         Draw w;
-        child<QSlider>(w, "powerHorizontalSlider")->setValue(64);
-        child<QSlider>(w, "speedHorizontalSlider")->setValue(12);
+        Child<QSlider>(w, "powerHorizontalSlider")->setValue(64);
+        Child<QSlider>(w, "speedHorizontalSlider")->setValue(12);
         Click(w, "saveMaterialButton");
         MaterialStore::instance().materials.clear();
         QVERIFY(MaterialStore::instance().Load());
@@ -194,48 +169,48 @@ private slots:
     {
         const QByteArray file = "[{\"name\": \"wood\", \"currentPower\": 60, \"currentSpeed\": 30, "
                                 "\"initPower\": 50.9, \"initSpeed\": 40, \"thickness\": 3}]";
-        WriteFile(QStringLiteral("dataFile_zh.json"), file);
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), file));
         {
             Draw w;
             QCOMPARE(Power(w), 60);
-            child<QSlider>(w, "powerHorizontalSlider")->setValue(5);
+            Child<QSlider>(w, "powerHorizontalSlider")->setValue(5);
             Click(w, "initButton");
             QCOMPARE(Power(w), 50);
             QCOMPARE(Speed(w), 40);
             QCOMPARE(MaterialStore::instance().materials.front().currentPower, 50.9f);
         }
-        QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")), file);
+        QCOMPARE(ReadBytes(QStringLiteral("dataFile_zh.json")), file);
     }
 
     void emptyArrayEnablesAnEmptyPanel()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[]"));
         Draw w;
         QVERIFY(PanelEnabled(w, true));
-        QCOMPARE(child<QComboBox>(w, "materialComboBox")->count(), 0);
+        QCOMPARE(Child<QComboBox>(w, "materialComboBox")->count(), 0);
         Click(w, "saveMaterialButton");
         Click(w, "initButton");
-        QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")), QByteArray("[]"));
+        QCOMPARE(ReadBytes(QStringLiteral("dataFile_zh.json")), QByteArray("[]"));
         QCOMPARE(Speed(w), 33);
 
         Type(w, QStringLiteral("abc"));
         Click(w, "addMaterialButton");
-        QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")),
+        QCOMPARE(ReadBytes(QStringLiteral("dataFile_zh.json")),
                  QByteArray("[\n    {\n        \"currentPower\": 91.0,\n        \"currentSpeed\": 33.0,\n"
                             "        \"initPower\": 91.0,\n        \"initSpeed\": 33.0,\n"
                             "        \"name\": \"abc\",\n        \"thickness\": 0.0\n    }\n]"));
-        QCOMPARE(child<QComboBox>(w, "materialComboBox")->currentText(), QStringLiteral("abc"));
+        QCOMPARE(Child<QComboBox>(w, "materialComboBox")->currentText(), QStringLiteral("abc"));
     }
 
     void addSelectsTheNewPreset()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("wood", 50, 40) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("wood", 50, 40) + "]"));
         Draw w;
-        child<QSlider>(w, "powerHorizontalSlider")->setValue(91);
-        child<QSlider>(w, "speedHorizontalSlider")->setValue(33);
+        Child<QSlider>(w, "powerHorizontalSlider")->setValue(91);
+        Child<QSlider>(w, "speedHorizontalSlider")->setValue(33);
         Type(w, QStringLiteral("abc"));
         Click(w, "addMaterialButton");
-        auto *box = child<QComboBox>(w, "materialComboBox");
+        auto *box = Child<QComboBox>(w, "materialComboBox");
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->currentIndex(), 1);
         QCOMPARE(box->currentText(), QStringLiteral("abc"));
@@ -246,7 +221,7 @@ private slots:
         QCOMPARE(list[1].name, QStringLiteral("abc"));
         QCOMPARE(list[1].thickness, 0.0f);
         // The new preset is the current one: save reaches it.
-        child<QSlider>(w, "powerHorizontalSlider")->setValue(12);
+        Child<QSlider>(w, "powerHorizontalSlider")->setValue(12);
         Click(w, "saveMaterialButton");
         QCOMPARE(MaterialStore::instance().Find(QStringLiteral("abc"))->currentPower, 12.0f);
         QCOMPARE(MaterialStore::instance().Find(QStringLiteral("wood"))->currentPower, 50.0f);
@@ -254,7 +229,7 @@ private slots:
 
     void namesCompareExactly()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("abc", 50, 40) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("abc", 50, 40) + "]"));
         Draw w;
         Type(w, QStringLiteral("ABC"));
         Click(w, "addMaterialButton");
@@ -281,7 +256,7 @@ private slots:
         QFETCH(QString, missing);
         SetLanguage(language);
         const QByteArray content = "[" + Record("abc", 50, 40) + "]";
-        WriteFile(file, content);
+        QVERIFY(WriteBytes(file, content));
         Draw w;
         Type(w, QStringLiteral("abc"));
         Click(w, "addMaterialButton");
@@ -289,28 +264,28 @@ private slots:
         Type(w, QStringLiteral("nothing"));
         Click(w, "deleteMaterialButton");
         QCOMPARE(Log(w), exists + QLatin1Char('\n') + missing);
-        QCOMPARE(ReadFile(file), content);
+        QCOMPARE(ReadBytes(file), content);
         QCOMPARE(int(MaterialStore::instance().materials.size()), 1);
     }
 
     void deletingTheLastPresetDisablesThePanel()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("abc", 50, 40) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("abc", 50, 40) + "]"));
         Draw w;
         Click(w, "deleteMaterialButton");
-        QCOMPARE(child<QComboBox>(w, "materialComboBox")->count(), 0);
+        QCOMPARE(Child<QComboBox>(w, "materialComboBox")->count(), 0);
         QCOMPARE(Speed(w), 0);
         QCOMPARE(Power(w), 0);
         QVERIFY(PanelEnabled(w, false));
-        QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")), QByteArray("[]"));
+        QCOMPARE(ReadBytes(QStringLiteral("dataFile_zh.json")), QByteArray("[]"));
     }
 
     void duplicateNamesReachTheFirstOnly()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + Record("dup", 10, 20) + ", " + Record("x", 1, 2)
-                                                          + ", " + Record("dup", 30, 40) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"), "[" + Record("dup", 10, 20) + ", " + Record("x", 1, 2)
+                                                          + ", " + Record("dup", 30, 40) + "]"));
         Draw w;
-        auto *box = child<QComboBox>(w, "materialComboBox");
+        auto *box = Child<QComboBox>(w, "materialComboBox");
         box->setCurrentIndex(2); // the second "dup" in the box
         QCOMPARE(Power(w), 10);
         QCOMPARE(Speed(w), 20);
@@ -327,12 +302,12 @@ private slots:
 
     void deleteKeepsTheOthersInOrder()
     {
-        WriteFile(QStringLiteral("dataFile_zh.json"),
-                  "[" + Record("a", 10, 20) + ", " + Record("b", 30, 40) + ", " + Record("c", 50, 60) + "]");
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
+                  "[" + Record("a", 10, 20) + ", " + Record("b", 30, 40) + ", " + Record("c", 50, 60) + "]"));
         Draw w;
         Type(w, QStringLiteral("b"));
         Click(w, "deleteMaterialButton");
-        auto *box = child<QComboBox>(w, "materialComboBox");
+        auto *box = Child<QComboBox>(w, "materialComboBox");
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QStringLiteral("a"));
         QCOMPARE(box->itemText(1), QStringLiteral("c"));
