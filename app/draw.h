@@ -16,10 +16,10 @@ class Draw;
 }
 
 class AllKindPic;
-struct Material;
 class CPSerialPort;
 class FrontEnd;
 class ImgBinaryEdit;
+struct Material;
 class QDropEvent;
 class QTranslator;
 class RenderForm;

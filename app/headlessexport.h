@@ -14,14 +14,9 @@ class QTextStream;
 
 namespace HeadlessExport {
 
-enum ExitCode { kSuccess = 0, kFailed = 1, kBadCommandLine = 2 };
-
 // True when the arguments are for the command line rather than the window:
 // one of them is a long option ("--...") or -h.
 bool IsRequested(int argc, char **argv);
-
-// The text of --help.
-QString Usage();
 
 // Runs one export with `arguments` (the program name first, as in
 // QCoreApplication::arguments()). Needs a QApplication on the GUI thread.
