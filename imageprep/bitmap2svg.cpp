@@ -1,6 +1,38 @@
 #include "bitmap2svg.h"
 
-// Not built yet: nothing is traced or written.
+#include "imagefile.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QPen>
+#include <QSvgGenerator>
+
 Bitmap2Svg::Bitmap2Svg(QWidget *parent) : QWidget(parent) {}
-void Bitmap2Svg::TraceImage(QString) {}
-void Bitmap2Svg::SaveSvg(QString) {}
+
+void Bitmap2Svg::TraceImage(QString path)
+{
+    image = ReadImageByContent(path);
+    tracer.setBezierPrecision(10);
+    tracer.trace(image);
+}
+
+void Bitmap2Svg::SaveSvg(QString path)
+{
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setTitle(tr("Quorrin Svg Generate"));
+    generator.setDescription(tr("An SVG drawing created by the SVG Generator Provide by quorrin."));
+    qDebug() << "relution is :" << generator.resolution();
+
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return;
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    for (const QxPotrace::Polygon &polygon : tracer.polygons()) {
+        painter.drawPolygon(polygon.boundary, Qt::OddEvenFill);
+        for (const QPolygonF &hole : polygon.holes)
+            painter.drawPolygon(hole, Qt::OddEvenFill);
+    }
+    painter.end();
+}

@@ -1,7 +1,14 @@
 #pragma once
-// Outline tracer: traces the dark areas of a black/white picture into an SVG
-// drawing of closed polygons in the picture's pixel coordinates.
+// Outline tracer: traces the dark areas of a black/white picture with QxPotrace
+// and writes them as an SVG drawing of closed polygons in the picture's pixel
+// coordinates (no size, no view box). Used once per job: TraceImage, then
+// SaveSvg. Nothing is reported: an unreadable picture or a failed trace gives a
+// drawing without polygons; a file that cannot be created is left unwritten.
+// GUI thread only; never shown.
 
+#include "qxpotrace.h"
+
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -12,4 +19,8 @@ public:
 
     void TraceImage(QString path);
     void SaveSvg(QString path);
+
+private:
+    QImage image;
+    QxPotrace tracer;
 };

@@ -1,12 +1,236 @@
 #include "imgbinaryedit.h"
+#include "ui_imgbinaryedit.h"
 
-// The editor's form and threshold work are not built yet.
-ImgBinaryEdit::ImgBinaryEdit(QWidget *parent) : QWidget(parent) {}
+#include "formlayout.h"
+#include "imagefile.h"
+#include "threshold.h"
+#include "userprompts.h"
 
-void ImgBinaryEdit::Retranslate() { setWindowTitle(tr("Form")); }
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
+#include <QSettings>
+#include <QStyleOption>
 
-void ImgBinaryEdit::LoadImage(QString) {}
-void ImgBinaryEdit::SetImage(QImage) {}
-void ImgBinaryEdit::ShowThresholdControls(bool) {}
-void ImgBinaryEdit::SetGrayMode(bool) {}
-int ImgBinaryEdit::SourceWidth() const { return 0; }
+namespace {
+
+const char kSliceFile[] = "Slice.ini";
+const char kResultFile[] = "black_white.jpg";
+
+// The threshold applied last, 0 when none was stored; kept inside the slider's range.
+int ReadSavedThreshold()
+{
+    QSettings settings(QString::fromLatin1(kSliceFile), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Slice"));
+    const int t = settings.value(QStringLiteral("thread_hold"), 0).toInt();
+    settings.endGroup();
+    return qBound(0, t, 255);
+}
+
+void WriteSavedThreshold(int t)
+{
+    QSettings settings(QString::fromLatin1(kSliceFile), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Slice"));
+    settings.setValue(QStringLiteral("thread_hold"), t);
+    settings.endGroup();
+}
+
+// Pixmap of image scaled into size, keeping its aspect ratio; null for a null image.
+QPixmap ScaledPixmap(const QImage &image, const QSize &size)
+{
+    if (image.isNull())
+        return QPixmap();
+    // Scaling the image first keeps the full-size copy into a pixmap out of every slider step.
+    return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+ImgBinaryEdit::ImgBinaryEdit(QWidget *parent) : QWidget(parent), ui(new Ui::ImgBinaryEdit)
+{
+    // setupUi ends with connect-by-name, which binds btnFinish and horizontalSlider.
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    connect(ui->horizontalSlider, &QSlider::valueChanged, this,
+            &ImgBinaryEdit::SlotHorizontalSliderValueChanged);
+}
+
+ImgBinaryEdit::~ImgBinaryEdit()
+{
+    delete ui;
+}
+
+void ImgBinaryEdit::Retranslate()
+{
+    ui->retranslateUi(this); // window title tr("Form") and the button text
+    ui->label->setNum(ui->horizontalSlider->value());
+}
+
+void ImgBinaryEdit::LoadImage(QString path)
+{
+    QImage image = ReadImageByContent(path);
+    qDebug() << "ImgBinaryEdit: loaded format" << image.format();
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    sourceImage = image;
+    qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
+    StartWithSource();
+}
+
+void ImgBinaryEdit::SetImage(QImage image)
+{
+    sourceImage = image.format() == QImage::Format_ARGB32
+                      ? image.copy()
+                      : image.convertToFormat(QImage::Format_ARGB32);
+    StartWithSource();
+}
+
+// The steps shared by both ways of handing over a picture: start from the
+// remembered threshold and show source and result.
+void ImgBinaryEdit::StartWithSource()
+{
+    const int t = ReadSavedThreshold();
+    ui->horizontalSlider->setValue(t); // applies t as well when the value changes
+    ui->label->setNum(t);
+    ApplyThreshold(t);
+    qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
+    ShowSource();
+}
+
+void ImgBinaryEdit::ShowThresholdControls(bool)
+{
+    ui->horizontalSlider->show();
+    ui->label->show();
+}
+
+void ImgBinaryEdit::SetGrayMode(bool on)
+{
+    if (!on)
+        return;
+    ui->horizontalSlider->hide();
+    ui->label->hide();
+    resultImage = sourceImage.convertToFormat(QImage::Format_Grayscale8);
+    ShowResult(resultImage);
+}
+
+int ImgBinaryEdit::SourceWidth() const
+{
+    return sourceImage.width();
+}
+
+void ImgBinaryEdit::ApplyThreshold(int t)
+{
+    qDebug() << "ImgBinaryEdit: threshold on format" << sourceImage.format();
+    const QImage thresholded = ThresholdImage(sourceImage, t);
+    ShowResult(thresholded);
+    WriteSavedThreshold(t);
+    resultImage = thresholded;
+    ui->label->setNum(t);
+}
+
+void ImgBinaryEdit::ShowSource()
+{
+    LayOutHiddenForm(this);
+    const QPixmap pixmap = ScaledPixmap(sourceImage, ui->labelDest->size());
+    if (pixmap.isNull())
+        ui->labelSrc->clear();
+    else
+        ui->labelSrc->setPixmap(pixmap);
+}
+
+void ImgBinaryEdit::ShowResult(const QImage &image)
+{
+    LayOutHiddenForm(this);
+    const QPixmap pixmap = ScaledPixmap(image, ui->labelSrc->size());
+    if (pixmap.isNull())
+        ui->labelDest->clear();
+    else
+        ui->labelDest->setPixmap(pixmap);
+}
+
+void ImgBinaryEdit::SlotSliderValueChanged(int value)
+{
+    ui->label->setNum(value);
+}
+
+void ImgBinaryEdit::SlotHorizontalSliderValueChanged(int value)
+{
+    ApplyThreshold(value);
+}
+
+void ImgBinaryEdit::on_horizontalSlider_sliderMoved(int position)
+{
+    ApplyThreshold(position);
+}
+
+void ImgBinaryEdit::on_btnFinish_clicked()
+{
+    QFile::remove(QString::fromLatin1(kResultFile));
+    // A null result writes nothing; the main window is told all the same.
+    resultImage.save(QString::fromLatin1(kResultFile), "JPEG", 100);
+    emit SigBlackWhite();
+    close();
+}
+
+void ImgBinaryEdit::on_btnLoad_clicked()
+{
+    const QString path = UserPrompts::OpenFileName(this, tr("装载"), QStringLiteral("."),
+                                                   QStringLiteral("Image(*.jpg *.png)"));
+    LoadImage(path);
+}
+
+void ImgBinaryEdit::on_btnSavr_clicked()
+{
+    QString folder;
+    {
+        QSettings config(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        config.beginGroup(QStringLiteral("Slice"));
+        folder = config.value(QStringLiteral("pre_vector_path")).toString();
+        config.endGroup();
+    }
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    const QString path = UserPrompts::SaveFileName(this, tr("保存图片"), folder,
+                                                   QStringLiteral("Image(*.jpg)"));
+    {
+        const QString chosenFolder = path.isEmpty() ? QStringLiteral(".") : QFileInfo(path).path();
+        QSettings config(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        config.beginGroup(QStringLiteral("Slice"));
+        config.setValue(QStringLiteral("pre_vector_path"), chosenFolder);
+        config.endGroup();
+    }
+    if (!path.isEmpty())
+        resultImage.save(path, "JPEG", 100);
+}
+
+void ImgBinaryEdit::on_btnVacf_clicked()
+{
+    resultImage = InvertedThreshold(sourceImage, ui->horizontalSlider->value());
+    ShowResult(resultImage);
+}
+
+void ImgBinaryEdit::on_btnBorder_clicked()
+{
+    resultImage = BorderFilter(InvertedThreshold(sourceImage, ui->horizontalSlider->value()));
+    ShowResult(resultImage);
+}
+
+void ImgBinaryEdit::on_btnAdaptive_clicked()
+{
+    const QImage adaptive = AdaptiveThreshold(sourceImage);
+    if (adaptive.isNull())
+        ui->labelDest->clear();
+    else
+        ui->labelDest->setPixmap(QPixmap::fromImage(adaptive));
+}
+
+void ImgBinaryEdit::paintEvent(QPaintEvent *)
+{
+    // Paint the style-sheet background so the window's colour shows.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

@@ -1,14 +1,26 @@
 #pragma once
-// The black/white threshold editor window. GUI thread only.
+// The black/white threshold editor window. The main window creates one without
+// parent and reuses it for every job: it hands over a picture (LoadImage or
+// SetImage), the user moves the threshold slider, and Finish writes
+// "black_white.jpg" in the working folder and emits SigBlackWhite(). The last
+// applied threshold is kept in "Slice.ini" (group "Slice", key "thread_hold").
+// In gray mode the result is the picture as 8-bit grayscale instead.
+// The pixel work lives in threshold.h. GUI thread only; failures to read or
+// write files are not reported (an unreadable picture gives a null result).
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
+namespace Ui {
+class ImgBinaryEdit;
+}
+
 class ImgBinaryEdit : public QWidget {
     Q_OBJECT
 public:
     explicit ImgBinaryEdit(QWidget *parent = nullptr);
+    ~ImgBinaryEdit() override;
 
     void LoadImage(QString path);
     void SetImage(QImage image);
@@ -22,4 +34,28 @@ public:
 
 signals:
     void SigBlackWhite();
+
+public slots:
+    void SlotSliderValueChanged(int value);
+    void on_btnLoad_clicked();
+    void on_btnAdaptive_clicked();
+    void on_horizontalSlider_sliderMoved(int position);
+    void on_btnSavr_clicked();
+    void on_btnVacf_clicked();
+    void on_btnBorder_clicked();
+    void on_btnFinish_clicked();
+    void SlotHorizontalSliderValueChanged(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void StartWithSource();
+    void ApplyThreshold(int t);
+    void ShowSource();
+    void ShowResult(const QImage &image);
+
+    Ui::ImgBinaryEdit *ui;
+    QImage sourceImage; // 32-bit ARGB
+    QImage resultImage; // what Finish saves
 };

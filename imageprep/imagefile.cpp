@@ -1,0 +1,12 @@
+#include "imagefile.h"
+
+#include <QImageReader>
+
+QImage ReadImageByContent(const QString &path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
