@@ -164,12 +164,10 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
     editor.SetImage(in.picture);
     if (o.kind == JobKind::RasterGray)
         editor.SetGrayMode(true);
-    else if (o.threshold
-             && !QMetaObject::invokeMethod(&editor, "SlotHorizontalSliderValueChanged",
-                                           Q_ARG(int, *o.threshold)))
-        return false;
-    return QMetaObject::invokeMethod(&editor, "on_btnFinish_clicked")
-        && QFileInfo::exists(JobExport::kWorkingPicture);
+    else if (o.threshold)
+        editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.on_btnFinish_clicked();
+    return QFileInfo::exists(JobExport::kWorkingPicture);
 }
 
 bool WriteWorkingDrawing(const QByteArray &drawing)

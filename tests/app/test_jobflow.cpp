@@ -36,7 +36,7 @@ private:
         ImgBinaryEdit *editor = ThresholdEditor();
         if (!editor || !editor->isVisible())
             return false;
-        QMetaObject::invokeMethod(editor, "on_btnFinish_clicked");
+        editor->on_btnFinish_clicked();
         return QFile::exists(QStringLiteral("black_white.jpg")) && ArtworkItems(w).size() == 1;
     }
 
@@ -424,7 +424,7 @@ private slots:
         QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("art.png")));
         QVERIFY(ArtworkItems(w).isEmpty());
         QVERIFY(ThresholdEditor()->isVisible());
-        Invoke(ThresholdEditor(), "on_btnFinish_clicked");
+        ThresholdEditor()->on_btnFinish_clicked();
         QCOMPARE(QImage(QStringLiteral("black_white.jpg")).format(), QImage::Format_Grayscale8);
         QCOMPARE(ArtworkItems(w).size(), 1);
     }
@@ -449,7 +449,7 @@ private slots:
         QVERIFY(ArtworkItems(w).isEmpty());
         QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
         QVERIFY(ThresholdEditor()->isVisible());
-        Invoke(ThresholdEditor(), "on_btnFinish_clicked");
+        ThresholdEditor()->on_btnFinish_clicked();
         QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
         QCOMPARE(prompts->dialogs.size(), 1);
     }
@@ -472,7 +472,7 @@ private slots:
         Child<QPushButton>(w, "TextToImgButton")->click();
         QVERIFY(ThresholdEditor()->isVisible());
         QVERIFY(ThresholdEditor()->SourceWidth() > 0);
-        Invoke(ThresholdEditor(), "on_btnFinish_clicked");
+        ThresholdEditor()->on_btnFinish_clicked();
         QCOMPARE(ArtworkItems(w).size(), 1);
         Export(w, QStringLiteral("text.gcode"));
         QVERIFY(ReadBytes(QStringLiteral("text.gcode")).startsWith("G1 F7200"));
