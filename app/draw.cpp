@@ -29,6 +29,7 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
     SetUpSlidersAndFontBox();
+    InitMaterialPanel();
 }
 
 Draw::~Draw()
@@ -53,6 +54,7 @@ void Draw::CreateSubsystems()
 
 void Draw::ConnectSubsystems()
 {
+    connect(this, &Draw::SigStartSaveGcode, this, &Draw::startSaveGcode);
     connect(this, &Draw::SigResetScaleFromLineEdit, renderForm, &RenderForm::SlotLineEditScale);
     connect(this, &Draw::SigInitScale, renderForm, &RenderForm::SlotInitScale);
     connect(this, &Draw::Sig_toarduino, jobController, &FrontEnd::SlotUIWrite);
@@ -62,6 +64,11 @@ void Draw::ConnectSubsystems()
     connect(this, &Draw::Sig_cancle, jobController, &FrontEnd::SlotCancle);
     connect(this, &Draw::Sig_Preview, jobController, &FrontEnd::GenBounding);
     connect(jobController, &FrontEnd::Sig_connected, this, &Draw::SlotConnected);
+    connect(renderForm, &RenderForm::SigRect, this, &Draw::SlotGetRect);
+    connect(renderForm, &RenderForm::SigPixitem, this, &Draw::SlotPixitemDropped);
+    connect(renderForm, &RenderForm::SigLog, this, &Draw::SlotLogMsg);
+    connect(thresholdEditor, &ImgBinaryEdit::SigBlackWhite, this, &Draw::SlotLoadBlackWhite);
+    connect(effectsWindow, &AllKindPic::Sig_PrintImage, this, &Draw::SlotPrint);
 }
 
 void Draw::HideUnusedControls()
@@ -103,6 +110,7 @@ void Draw::SetUpSlidersAndFontBox()
     connect(ui->fontComboBox, &QFontComboBox::currentFontChanged, this, &Draw::SlotSetTextEditFont);
     connect(ui->FontSizeSpinBox, SIGNAL(valueChanged(QString)), this,
             SLOT(SlotSetTextEditFontSize(QString)));
+    connect(ui->TextToImgButton, &QPushButton::clicked, this, &Draw::SlotTextToImgButton);
     connect(jobController, &FrontEnd::Sig_uishow, this, &Draw::SlotLogMsg);
 
     ui->speedHorizontalSlider->setValue(33);

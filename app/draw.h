@@ -19,6 +19,8 @@ class AllKindPic;
 class CPSerialPort;
 class FrontEnd;
 class ImgBinaryEdit;
+struct Material;
+class QDropEvent;
 class QTranslator;
 class RenderForm;
 class WaitingForm;
@@ -96,8 +98,38 @@ public slots:
     void on_btnEn_clicked();
     void on_btnZh_clicked();
 
+    // Job preparation: open or drop, threshold editor, tracing, sizes, export.
+    void SlotGetRect(QRectF m);
+    void SlotPrint(QString path);
+    void SlotLoadBlackWhite();
+    void SlotPixitemDropped(QString pixName);
+    void on_file_clicked();
+    void on_w_line_returnPressed();
+    void on_h_line_returnPressed();
+    void on_btndelete_clicked();
+    void on_radioButtonGray_clicked();
+    void on_radioButtonOut_clicked();
+    void on_radioButtonBlackWhite_clicked();
+    void on_btnExportGcode_clicked();
+    void startSaveGcode(QString filename, QPointF pos);
+
+    // Material panel.
+    void on_materialComboBox_currentIndexChanged(QString name);
+    void on_saveMaterialButton_clicked();
+    void on_initButton_clicked();
+    void on_addMaterialButton_clicked();
+    void on_deleteMaterialButton_clicked();
+
+    // Pictures from text and QR codes.
+    void SlotTextToImgButton();
+    void on_TextToQRcodeButton_clicked();
+
+    // Image effects of the current picture.
+    void on_btnEffects_clicked();
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Assembly steps of the constructor.
@@ -123,6 +155,28 @@ private:
     void InstallTranslation(const QString &resource);
     void RetranslateAll();
 
+    // Job preparation.
+    void LoadArtwork(const QString &path);
+    void ProcessDroppedFile(const QString &path);
+    void ThresholdHandOff(const QString &path, bool raise = false);
+    void GrayscaleHandOff(const QString &path, bool raise = false);
+    void OnModeChanged();
+    void ApplyTypedSize(bool widthTyped);
+    void RestoreSizeFields();
+    bool IsCncJob() const;
+    bool IsRasterModeChecked() const;
+    // Message text of the interface language (Chinese, English or Korean).
+    QString Pick(const char *chinese, const char *english, const char *korean) const;
+    void Warn(const QString &text);
+
+    // Material panel.
+    void InitMaterialPanel();
+    void RefreshMaterialList();
+    QStringList MaterialNames() const;
+    void SetSlidersFrom(const Material &m);
+    void SetMaterialPanelEnabled(bool enabled);
+
+    Material *currentMaterial = nullptr;
     Ui::Draw *ui;
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
@@ -143,6 +197,7 @@ private:
     int speedFactor = 30;
     int powerScale = 255;
     QImage textImage;
+    // The G-code file written by the last successful export.
     QString lastExportedFile;
     bool machineControls = false;
 };

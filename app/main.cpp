@@ -1,7 +1,9 @@
 // Start-up: the main window is built first (it reads Config.ini, chooses the
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
+// Long options run the command line instead (headlessexport.h).
 #include "draw.h"
+#include "headlessexport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,6 +55,8 @@ void ShowSplash(int milliseconds)
 
 int main(int argc, char *argv[])
 {
+    if (HeadlessExport::IsRequested(argc, argv))
+        return HeadlessExport::Main(argc, argv);
     if (!HasDisplay()) {
         std::fprintf(stderr, "error: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                              "Kestrova needs a graphical session.\n");

@@ -1,0 +1,31 @@
+// Artwork made from the text of the edit tab: a picture of the text for the
+// threshold editor, or a QR code bitmap that goes the way of a dropped picture.
+#include "draw.h"
+#include "ui_draw.h"
+
+#include "imgbinaryedit.h"
+#include "qrbitmap.h"
+#include "textimage.h"
+
+void Draw::SlotTextToImgButton()
+{
+    on_btndelete_clicked();
+    QFont font = textFont;
+    // Until the size box is first changed the font keeps its own size.
+    if (textFontSize > 0)
+        font.setPixelSize(textFontSize);
+    const QImage picture = RenderTextImage(ui->textEdit->toPlainText(), font);
+    textImage = picture.copy();
+    thresholdEditor->raise();
+    thresholdEditor->showNormal();
+    thresholdEditor->SetImage(picture);
+    thresholdEditor->ShowThresholdControls(true);
+}
+
+void Draw::on_TextToQRcodeButton_clicked()
+{
+    const QByteArray text = ui->textEdit->toPlainText().toUtf8();
+    WriteQrBmp(text, QByteArrayLiteral("qrcode.bmp"));
+    sourceFile = QStringLiteral("qrcode.bmp");
+    SlotPixitemDropped(sourceFile);
+}

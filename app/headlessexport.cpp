@@ -1,0 +1,338 @@
+#include "headlessexport.h"
+
+#include "headlessoptions.h"
+
+#include "artworkgeometry.h"
+#include "imgbinaryedit.h"
+#include "jobexport.h"
+#include "materialstore.h"
+#include "svgrootsize.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace HeadlessExport {
+namespace {
+
+using JobExport::JobKind;
+
+constexpr double kAreaWidth = ArtworkGeometry::kAreaWidth;
+constexpr double kAreaHeight = ArtworkGeometry::kAreaHeight;
+
+// Speed and power of a named preset of the interface language's preset file.
+std::optional<Failure> ApplyMaterial(Options &o)
+{
+    MaterialStore &store = MaterialStore::instance();
+    if (!store.FindLanguage())
+        store.languageIndex = 0;
+    if (!store.Load()) {
+        const QString file = store.FileName();
+        return Failure{kFailed, file.isEmpty()
+                                    ? QStringLiteral("The Korean interface has no material file.")
+                                    : QStringLiteral("No usable material file %1 in this folder.").arg(file)};
+    }
+    const Material *m = store.Find(o.material);
+    if (!m)
+        return Failure{kFailed, QStringLiteral("Unknown material '%1' (in %2).").arg(o.material, store.FileName())};
+    o.speed = int(std::clamp(m->currentSpeed, 0.0f, 100.0f));
+    o.power = int(std::clamp(m->currentPower, 0.0f, 100.0f));
+    return std::nullopt;
+}
+
+// The size the workspace gives a picture: its pixel size fitted into the work area.
+QSizeF PicturePlacedSize(const QSize &pixels)
+{
+    const double s = ArtworkGeometry::FitFactor(pixels, QSizeF(kAreaWidth, kAreaHeight));
+    return QSizeF(pixels.width() * s, pixels.height() * s);
+}
+
+// The size the workspace gives a drawing: its width and height in mm when its
+// root element states them (a missing height follows the drawing's own
+// proportions), or else its default size fitted into 170 x 170 mm. Empty when
+// the drawing has no size.
+QSizeF DrawingPlacedSize(const QByteArray &text)
+{
+    const QSizeF drawn = QSvgRenderer(text).defaultSize();
+    const double s = ArtworkGeometry::FitFactor(drawn, QSizeF(kAreaWidth, kAreaWidth));
+    if (s == 0)
+        return QSizeF();
+    const QSizeF mm = SvgRootMillimetres(text);
+    if (mm.width() != 0)
+        return QSizeF(mm.width(), mm.height() != 0 ? mm.height() : mm.width() * drawn.height() / drawn.width());
+    return drawn * s;
+}
+
+// The window's size boxes show six significant digits, and the conversion reads
+// them back; the command line passes its sizes the same way.
+double AsShown(double value)
+{
+    return QString::number(value, 'g', 6).toDouble();
+}
+
+QSizeF TypedSize(const QSizeF &placed, const Options &o)
+{
+    if (o.width)
+        return QSizeF(AsShown(*o.width), AsShown(placed.height() * *o.width / placed.width()));
+    if (o.height)
+        return QSizeF(AsShown(placed.width() * *o.height / placed.height()), AsShown(*o.height));
+    return QSizeF(AsShown(placed.width()), AsShown(placed.height()));
+}
+
+// The workspace's in-area test, on whole millimetres of position and size.
+bool InsideWorkArea(const QPointF &pos, const QSizeF &size)
+{
+    return ArtworkGeometry::InsideWorkArea(pos, size, 0, int(kAreaWidth), int(kAreaHeight));
+}
+
+QByteArray ReadWhole(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+// The input, read before the working files are cleared (it may be one of them).
+struct Input {
+    bool svg = false;
+    QImage picture;
+    QByteArray drawing;
+};
+
+std::variant<Input, Failure> ReadInput(const Options &o)
+{
+    Input in;
+    in.svg = JobExport::IsSvgFile(o.input);
+    if (!QFileInfo(o.input).isFile())
+        return Failure{kFailed, QStringLiteral("The input file %1 does not exist.").arg(o.input)};
+    if (in.svg) {
+        if (!JobExport::IsVectorJob(o.kind))
+            return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
+                                                   "outline or cnc mode (Please select outPut mode!!!).")
+                                        .arg(o.input)};
+        QString error;
+        in.drawing = ReadWhole(o.input, &error);
+        if (!error.isEmpty() || !QSvgRenderer(in.drawing).isValid())
+            return Failure{kFailed, QStringLiteral("Cannot read the SVG drawing %1.").arg(o.input)};
+        return in;
+    }
+    QImageReader reader(o.input);
+    in.picture = reader.read();
+    if (in.picture.isNull())
+        return Failure{kFailed, QStringLiteral("Cannot read the picture %1: %2.").arg(o.input, reader.errorString())};
+    return in;
+}
+
+// The target must be a file in an existing folder; checked before any work.
+std::optional<Failure> CheckTarget(const QString &target)
+{
+    const QFileInfo info(target);
+    if (info.isDir())
+        return Failure{kFailed, QStringLiteral("Cannot write %1: it is a folder.").arg(target)};
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return Failure{kFailed, QStringLiteral("Cannot write %1: the folder %2 does not exist.")
+                                    .arg(target, folder.filePath())};
+    if (!folder.isWritable())
+        return Failure{kFailed, QStringLiteral("Cannot write %1: the folder is not writable.").arg(target)};
+    return std::nullopt;
+}
+
+// Makes black_white.jpg with the threshold editor, as its Finish button does:
+// thresholded (or gray) picture, threshold remembered in Slice.ini.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
+{
+    editor.SetImage(in.picture);
+    if (o.kind == JobKind::RasterGray)
+        editor.SetGrayMode(true);
+    else if (o.threshold)
+        editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.on_btnFinish_clicked();
+    return QFileInfo::exists(JobExport::kWorkingPicture);
+}
+
+bool WriteWorkingDrawing(const QByteArray &drawing)
+{
+    QFile file(JobExport::kWorkingDrawing);
+    return file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size();
+}
+
+// Keeps the vector converter's progress lines off standard output while it
+// runs, so that standard output carries the time text alone (POSIX systems;
+// elsewhere the lines stay).
+class QuietStandardOutput {
+public:
+    QuietStandardOutput()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int sink = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && sink >= 0)
+            dup2(sink, STDOUT_FILENO);
+        if (sink >= 0)
+            close(sink);
+#endif
+    }
+    ~QuietStandardOutput()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+#endif
+    }
+    QuietStandardOutput(const QuietStandardOutput &) = delete;
+    QuietStandardOutput &operator=(const QuietStandardOutput &) = delete;
+
+private:
+    int saved = -1;
+};
+
+float ReadSettingNumber(const char *key)
+{
+    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Vorlix"));
+    return settings.value(QString::fromLatin1(key)).toString().toFloat();
+}
+
+// Everything after a valid command line; returns the time text or a failure.
+std::variant<QString, Failure> Export(Options o)
+{
+    if (!o.material.isEmpty()) {
+        if (std::optional<Failure> f = ApplyMaterial(o))
+            return *f;
+    }
+    std::variant<Input, Failure> read = ReadInput(o);
+    if (auto *f = std::get_if<Failure>(&read))
+        return *f;
+    const Input &in = std::get<Input>(read);
+    if (std::optional<Failure> f = CheckTarget(o.output))
+        return *f;
+
+    JobExport::RemoveWorkingFiles();
+    ImgBinaryEdit editor;
+    QSizeF placed;
+    if (in.svg) {
+        if (!WriteWorkingDrawing(in.drawing))
+            return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1.").arg(JobExport::kWorkingDrawing)};
+        placed = DrawingPlacedSize(in.drawing);
+    } else {
+        if (!PreparePicture(in, o, editor))
+            return Failure{kFailed, QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)};
+        if (JobExport::IsVectorJob(o.kind)) {
+            JobExport::TraceWorkingPicture();
+            QString error;
+            placed = DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
+        } else {
+            placed = PicturePlacedSize(in.picture.size());
+        }
+    }
+    if (placed.isEmpty())
+        return Failure{kFailed, QStringLiteral("The artwork of %1 is empty: there is nothing to engrave.").arg(o.input)};
+
+    const QSizeF size = TypedSize(placed, o);
+    if (!InsideWorkArea(o.position, size))
+        return Failure{kFailed, QStringLiteral("Out of the preview area!!! The artwork (%1 x %2 mm at %3, %4) "
+                                               "must lie inside the 170 x 200 mm work area.")
+                                    .arg(size.width()).arg(size.height()).arg(o.position.x()).arg(o.position.y())};
+
+    JobExport::StoreArtworkOffset(o.position);
+    JobExport::Conversion job;
+    job.kind = o.kind;
+    job.origin = o.position;
+    job.widthMm = size.width();
+    job.heightMm = size.height();
+    job.sourcePixelWidth = editor.SourceWidth();
+    job.params = JobExport::ComputeMachineParams(o.speed, o.power);
+    job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
+    job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    JobExport::ConversionResult result;
+    {
+        const QuietStandardOutput quiet;
+        result = JobExport::ConvertToLocalGcode(job);
+    }
+    if (!result.written)
+        return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
+    QString error;
+    if (!JobExport::CopyLocalGcodeTo(o.output, &error))
+        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, error)};
+    return JobExport::FormatEstimatedTime(result.seconds);
+}
+
+}  // namespace
+
+bool IsRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--") || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
+int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    std::variant<Options, Failure> parsed = ParseOptions(arguments);
+    std::variant<QString, Failure> outcome = Failure{};
+    if (auto *o = std::get_if<Options>(&parsed)) {
+        if (o->help) {
+            out << Usage();
+            out.flush();
+            return kSuccess;
+        }
+        outcome = Export(*o);
+    } else {
+        outcome = std::get<Failure>(parsed);
+    }
+    if (auto *f = std::get_if<Failure>(&outcome)) {
+        err << "kestrova: " << f->message << '\n';
+        if (f->code == kBadCommandLine)
+            err << "Try 'kestrova --help'.\n";
+        err.flush();
+        return f->code;
+    }
+    out << std::get<QString>(outcome) << '\n';
+    out.flush();
+    return kSuccess;
+}
+
+int Main(int argc, char **argv)
+{
+    // No window is ever shown: the offscreen platform needs no display, and
+    // notices of the subsystems become lines on standard error.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KESTROVA_HEADLESS", "1");
+    // The diagnostics of Qt and of the subsystems stay out of the command
+    // line's output, which reports every failure itself; QT_LOGGING_RULES can
+    // bring them back (for example "*.debug=true").
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return Run(QCoreApplication::arguments(), out, err);
+}
+
+}  // namespace HeadlessExport

@@ -1,0 +1,169 @@
+#include "headlessoptions.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+
+namespace HeadlessExport {
+namespace {
+
+using JobExport::JobKind;
+
+Failure BadCommandLine(const QString &message)
+{
+    return {kBadCommandLine, message};
+}
+
+// Millimetres, within a range that no work area comes near.
+std::optional<double> ParseNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(std::abs(value) <= 100000))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseWhole(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<JobKind> ParseMode(const QString &text)
+{
+    if (text == QLatin1String("outline"))
+        return JobKind::VectorLaser;
+    if (text == QLatin1String("gray"))
+        return JobKind::RasterGray;
+    if (text == QLatin1String("bw"))
+        return JobKind::RasterBlackWhite;
+    if (text == QLatin1String("cnc"))
+        return JobKind::VectorCnc;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const auto valued = [](const char *name, const char *valueName) {
+        return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+    };
+    const QCommandLineOption exportOption = valued("export", "OUT"), modeOption = valued("mode", "MODE"),
+                             thresholdOption = valued("threshold", "N"), xOption = valued("x", "MM"),
+                             yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
+                             heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
+                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME");
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
+                       heightOption, speedOption, powerOption, materialOption, helpOption});
+    if (!parser.parse(arguments))
+        return BadCommandLine(parser.errorText());
+
+    Options o;
+    if (parser.isSet(helpOption)) {
+        o.help = true;
+        return o;
+    }
+    for (const QString &name : parser.optionNames()) {
+        if (parser.optionNames().count(name) > 1)
+            return BadCommandLine(QStringLiteral("--%1 is given more than once.").arg(name));
+    }
+    o.output = parser.value(exportOption);
+    if (!parser.isSet(exportOption) || o.output.isEmpty())
+        return BadCommandLine(QStringLiteral("--export OUT.gcode is required."));
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1)
+        return BadCommandLine(inputs.isEmpty() ? QStringLiteral("No input file is given.")
+                                               : QStringLiteral("Give exactly one input file."));
+    o.input = inputs.first();
+
+    if (parser.isSet(modeOption)) {
+        const std::optional<JobKind> kind = ParseMode(parser.value(modeOption));
+        if (!kind)
+            return BadCommandLine(QStringLiteral("Unknown mode '%1': use outline, gray, bw or cnc.")
+                                      .arg(parser.value(modeOption)));
+        o.kind = *kind;
+    }
+    if (parser.isSet(thresholdOption)) {
+        o.threshold = ParseWhole(parser.value(thresholdOption), 0, 255);
+        if (!o.threshold)
+            return BadCommandLine(QStringLiteral("--threshold takes a whole number from 0 to 255."));
+        if (o.kind == JobKind::RasterGray)
+            return BadCommandLine(QStringLiteral("--threshold does not apply to gray mode."));
+        if (JobExport::IsSvgFile(o.input))
+            return BadCommandLine(QStringLiteral("--threshold does not apply to an SVG drawing."));
+    }
+    for (const auto &[option, target] : {std::pair{&xOption, 0}, std::pair{&yOption, 1}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<double> value = ParseNumber(parser.value(*option));
+        if (!value)
+            return BadCommandLine(QStringLiteral("--%1 takes a number of millimetres.").arg(option->names().first()));
+        target == 0 ? o.position.setX(*value) : o.position.setY(*value);
+    }
+    if (parser.isSet(widthOption) && parser.isSet(heightOption))
+        return BadCommandLine(QStringLiteral("Give --width or --height, not both: the other follows the artwork's proportions."));
+    for (const auto &[option, target] : {std::pair{&widthOption, &o.width}, std::pair{&heightOption, &o.height}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *target = ParseNumber(parser.value(*option));
+        if (!*target || !(**target > 0))
+            return BadCommandLine(QStringLiteral("--%1 takes a size in millimetres greater than 0.")
+                                      .arg(option->names().first()));
+    }
+    if (parser.isSet(materialOption) && (parser.isSet(speedOption) || parser.isSet(powerOption)))
+        return BadCommandLine(QStringLiteral("--material sets speed and power; do not give --speed or --power with it."));
+    for (const auto &[option, target] : {std::pair{&speedOption, &o.speed}, std::pair{&powerOption, &o.power}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = ParseWhole(parser.value(*option), 0, 100);
+        if (!value)
+            return BadCommandLine(QStringLiteral("--%1 takes a whole number from 0 to 100.").arg(option->names().first()));
+        *target = *value;
+    }
+    o.material = parser.value(materialOption);
+    if (parser.isSet(materialOption) && o.material.isEmpty())
+        return BadCommandLine(QStringLiteral("--material needs a name."));
+    return o;
+}
+
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Usage: kestrova --export OUT.gcode [options] INPUT\n"
+        "\n"
+        "Converts a picture (JPEG, PNG, BMP) or an SVG drawing into a G-code file\n"
+        "without opening the window. The current folder is the working folder: the\n"
+        "same working files are written there as by the window (black_white.jpg,\n"
+        "black_white.svg, local.gcode; Slice.ini and the offsets in Config.ini).\n"
+        "The estimated running time is printed on standard output.\n"
+        "\n"
+        "Options:\n"
+        "  --export OUT.gcode  the G-code file to write (replaced when it exists)\n"
+        "  --mode MODE         outline (default), gray or bw for a laser job;\n"
+        "                      cnc for a CNC job (outlines). SVG input: outline or cnc\n"
+        "  --threshold N       black/white threshold of a picture, 0 to 255\n"
+        "                      (default: the last one used, from Slice.ini)\n"
+        "  --x MM, --y MM      top-left corner of the artwork on the 170 x 200 mm\n"
+        "                      work area, from its top-left corner (default 0 0)\n"
+        "  --width MM          width of the artwork; the height follows its proportions\n"
+        "  --height MM         height of the artwork; the width follows\n"
+        "                      (default: the size the window gives it when placed)\n"
+        "  --speed P           speed slider, 0 to 100 (default 33)\n"
+        "  --power P           power slider, 0 to 100 (default 91)\n"
+        "  --material NAME     speed and power of a material preset from\n"
+        "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --help, -h          show this text\n"
+        "\n"
+        "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"
+        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n");
+}
+
+}  // namespace HeadlessExport

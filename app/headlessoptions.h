@@ -1,0 +1,46 @@
+#pragma once
+// The command line's options: what `kestrova --export OUT [options] INPUT`
+// asks for, read and checked before anything is written. Sizes and positions
+// in mm on the work area; speed and power as slider positions 0 to 100.
+
+#include "jobexport.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace HeadlessExport {
+
+enum ExitCode { kSuccess = 0, kFailed = 1, kBadCommandLine = 2 };
+
+struct Options {
+    QString output;
+    QString input;
+    JobExport::JobKind kind = JobExport::JobKind::VectorLaser;
+    std::optional<int> threshold;
+    QPointF position;
+    std::optional<double> width;
+    std::optional<double> height;
+    int speed = 33;
+    int power = 91;
+    QString material;
+    bool help = false;
+};
+
+// A failure with its message and exit code.
+struct Failure {
+    int code;
+    QString message;
+};
+
+// Reads the arguments (program name first) into Options, or says what is
+// wrong with them (exit code kBadCommandLine).
+std::variant<Options, Failure> ParseOptions(const QStringList &arguments);
+
+// The text of --help.
+QString Usage();
+
+}  // namespace HeadlessExport

@@ -1,0 +1,177 @@
+#include "jobexport.h"
+
+#include "bitmap2gcode.h"
+#include "bitmap2svg.h"
+#include "svg2gcodep.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <cmath>
+
+namespace JobExport {
+
+QStringList WorkingFiles()
+{
+    return {kWorkingPicture,           kWorkingDrawing,           kWorkingGcode,
+            QStringLiteral("Grayimage.jpg"), QStringLiteral("hi.png"), QStringLiteral("point.png"),
+            QStringLiteral("ui.svg"),  QStringLiteral("print.jpg"), QStringLiteral("tmp.svg")};
+}
+
+void RemoveWorkingFiles()
+{
+    for (const QString &name : WorkingFiles())
+        QFile::remove(name);
+}
+
+bool IsSvgFile(const QString &path)
+{
+    return QFileInfo(path).suffix() == QLatin1String("svg");
+}
+
+MachineParams ComputeMachineParams(int speed, int power, int speedFactor, int powerScale)
+{
+    MachineParams p;
+    p.travel = speed * speedFactor * 12;
+    p.feed = speed * speedFactor * 60 / 100;
+    p.laser = power * powerScale / 100;
+    return p;
+}
+
+QString FormatEstimatedTime(float seconds)
+{
+    if (!(seconds >= 0))
+        return QString();
+    const long long s = static_cast<long long>(seconds);
+    const auto tr = [](const char *text) { return QCoreApplication::translate("Draw", text); };
+    if (seconds <= 60)
+        return tr("%1s").arg(s);
+    if (seconds < 3600)
+        return tr("%1min %2s").arg(s / 60).arg(s % 60);
+    return tr("%1h %2min %3s").arg(s / 3600).arg(s % 3600 / 60).arg(s % 60);
+}
+
+bool CopySvgToWorkingDrawing(const QString &path)
+{
+    if (path == kWorkingDrawing)
+        return true;
+    QFile::remove(kWorkingDrawing);
+    return QFile::copy(path, kWorkingDrawing);
+}
+
+void TraceWorkingPicture()
+{
+    Bitmap2Svg tracer;
+    tracer.TraceImage(QStringLiteral("./") + kWorkingPicture);
+    QFile::remove(kWorkingDrawing);
+    tracer.SaveSvg(kWorkingDrawing);
+}
+
+void StoreArtworkOffset(const QPointF &pos)
+{
+    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Vorlix"));
+    settings.setValue(QStringLiteral("xoffset"), pos.x());
+    settings.setValue(QStringLiteral("yoffset"), pos.y());
+    settings.endGroup();
+}
+
+namespace {
+
+bool HasGcode()
+{
+    const QFileInfo written(kWorkingGcode);
+    return written.exists() && written.size() > 0;
+}
+
+// Returns false when the job cannot be converted (nothing is written then).
+bool RunRaster(const Conversion &job, float *seconds)
+{
+    const QImage picture(kWorkingPicture);
+    if (picture.isNull() || job.sourcePixelWidth <= 0)
+        return false;
+    const double scale = job.widthMm / job.sourcePixelWidth;
+    qDebug() << "the image width scale is:" << scale;
+    Bitmap2Gcode converter;
+    converter.origin = job.origin;
+    converter.SetTravelSpeed(job.params.travel);
+    converter.SetFeedSpeed(job.params.feed);
+    converter.SetPower(float(job.params.laser));
+    if (job.kind == JobKind::RasterBlackWhite)
+        converter.ExportBlackPix(picture, kWorkingGcode, scale);
+    else
+        converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
+    *seconds = converter.TakeEstimatedTime();
+    return true;
+}
+
+void RunVector(const Conversion &job, float *seconds)
+{
+    const int width = static_cast<int>(job.widthMm);
+    const int height = static_cast<int>(job.heightMm);
+    qDebug() << "Now the width is:" << width;
+    Svg2GcodeP converter;
+    converter.SetgGcodeWidth(width, height);
+    converter.SetFeedSpeed(job.params.feed);
+    converter.SetPrintMode(job.kind == JobKind::VectorCnc ? 1 : 0);
+    converter.SetTravelSpeed(job.params.travel);
+    converter.SetLaser(job.params.laser);
+    converter.SetPrintZValue(job.cncFeedZ);
+    converter.SetTravelZValue(job.cncTravelZ);
+    converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
+    *seconds = converter.TakeEstimatedTime();
+}
+
+}  // namespace
+
+ConversionResult ConvertToLocalGcode(const Conversion &job)
+{
+    // An old local.gcode must never pass for the result of this conversion.
+    QFile::remove(kWorkingGcode);
+    ConversionResult result;
+    if (IsVectorJob(job.kind))
+        RunVector(job, &result.seconds);
+    else if (!RunRaster(job, &result.seconds))
+        return result;
+    result.written = HasGcode();
+    return result;
+}
+
+bool CopyLocalGcodeTo(const QString &target, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile source(kWorkingGcode);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        return fail(copy.errorString());
+    // A raster job of a big picture runs to hundreds of megabytes: copy it in
+    // blocks instead of holding it whole. The content is plain ASCII, so the
+    // bytes are the text.
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(block.data(), kBlock);
+        if (n < 0)
+            return fail(source.errorString());
+        if (n == 0)
+            break;
+        if (copy.write(block.constData(), n) != n)
+            return fail(copy.errorString());
+    }
+    if (!copy.commit())
+        return fail(copy.errorString());
+    return true;
+}
+
+}  // namespace JobExport

@@ -1,0 +1,93 @@
+#pragma once
+// The export pipeline shared by the main window and the command line, kept
+// free of widgets: the working files, the job types, the speed and power
+// arithmetic, the conversion of the working picture or drawing into
+// local.gcode, the time text, and the copy of local.gcode to the user's file.
+//
+// Units: positions and sizes are workspace millimetres (origin at the work
+// area's top-left corner, y downwards); feeds are mm/min; the laser value is
+// the M106 S value, 0 to 255. Every file name is relative to the working folder.
+// GUI thread only (the converters are Qt objects of that thread).
+//
+// Failure reporting: ConvertToLocalGcode answers whether a G-code file was
+// written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
+// the target as it was when it does not. No messages are shown here.
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+namespace JobExport {
+
+// Working files that pass work between the steps of a job.
+inline const QString kWorkingPicture = QStringLiteral("black_white.jpg");
+inline const QString kWorkingDrawing = QStringLiteral("black_white.svg");
+inline const QString kWorkingGcode = QStringLiteral("local.gcode");
+
+// Every working file of the program that clearing a job removes.
+QStringList WorkingFiles();
+void RemoveWorkingFiles();
+
+// True when the file name's suffix is exactly "svg" (so "SVG" counts as a picture).
+bool IsSvgFile(const QString &path);
+
+enum class JobKind { RasterBlackWhite, RasterGray, VectorLaser, VectorCnc };
+
+inline bool IsVectorJob(JobKind kind)
+{
+    return kind == JobKind::VectorLaser || kind == JobKind::VectorCnc;
+}
+
+// Feeds and laser value from the two sliders (0 to 100), in integers with
+// truncating division: travel = speed * speedFactor * 12, feed = speed *
+// speedFactor * 60 / 100, laser = power * powerScale / 100.
+struct MachineParams {
+    int travel = 0;
+    int feed = 0;
+    int laser = 0;
+};
+MachineParams ComputeMachineParams(int speed, int power, int speedFactor = 30,
+                                   int powerScale = 255);
+
+// "59s", "1min 1s", "1h 2min 5s" from seconds (truncated to whole seconds);
+// empty for a negative or undefined time. The formats pass through the main
+// window's translation lookup.
+QString FormatEstimatedTime(float seconds);
+
+// Puts an opened SVG file in place as the working drawing (a copy, unless the
+// path is the working drawing itself). False when the copy failed.
+bool CopySvgToWorkingDrawing(const QString &path);
+
+// Traces the working picture into a fresh working drawing.
+void TraceWorkingPicture();
+
+// Stores the artwork's position as xoffset/yoffset in group Vorlix of
+// Config.ini, where the vector conversion reads it.
+void StoreArtworkOffset(const QPointF &pos);
+
+struct Conversion {
+    JobKind kind = JobKind::VectorLaser;
+    QPointF origin;            // the artwork's top-left corner on the work area
+    double widthMm = 0;        // placed size of the artwork
+    double heightMm = 0;
+    int sourcePixelWidth = 0;  // width of the thresholded source picture (raster jobs)
+    MachineParams params;
+    float cncFeedZ = 0;        // plunge and travel heights of a CNC job
+    float cncTravelZ = 0;
+};
+
+struct ConversionResult {
+    bool written = false;  // local.gcode exists and is not empty
+    float seconds = 0;     // the converter's time estimate
+};
+
+// Removes local.gcode, then converts the working picture (raster jobs) or the
+// working drawing (vector jobs) into it. A raster job whose working picture
+// cannot be read, or whose source width is unknown, is not converted.
+ConversionResult ConvertToLocalGcode(const Conversion &job);
+
+// Copies local.gcode to `target` in blocks, through a temporary file that
+// replaces the target only when the copy is complete.
+bool CopyLocalGcodeTo(const QString &target, QString *error = nullptr);
+
+}  // namespace JobExport

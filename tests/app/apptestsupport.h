@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the application suites: a temporary working folder per
+// test function, whole-file reads and writes, Config.ini access, and widgets
+// of the main window by object name.
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// Makes a fresh temporary folder the working folder while it lives.
+class WorkingFolder {
+public:
+    WorkingFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    bool IsValid() const { return dir.isValid() && QDir::currentPath() == QDir(dir.path()).canonicalPath(); }
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+inline bool WriteBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray ReadBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteConfig(const QString &group, const QString &key, const QVariant &value)
+{
+    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+    settings.beginGroup(group);
+    settings.setValue(key, value);
+    settings.endGroup();
+}
+
+// A key of group Vorlix.
+inline QVariant ReadConfig(const QString &key)
+{
+    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Vorlix/") + key);
+}
+
+template <typename T> T *Child(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget named %s", name);
+    return found;
+}

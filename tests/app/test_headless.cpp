@@ -1,0 +1,331 @@
+// The command line `kestrova --export OUT [options] INPUT`: option checks,
+// refused inputs that leave OUT alone, and each job type end to end, in
+// process and as the real program.
+#include "headlessexport.h"
+#include "jobflowfixture.h"
+#include "materialstore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Outcome RunCommandLine(const QStringList &arguments)
+{
+    Outcome o;
+    QTextStream out(&o.out);
+    QTextStream err(&o.err);
+    o.code = HeadlessExport::Run(QStringList{QStringLiteral("kestrova")} + arguments, out, err);
+    return o;
+}
+
+const QRegularExpression kTimeLine(QStringLiteral("^(\\d+s|\\d+min \\d+s|\\d+h \\d+min \\d+s)\\n$"));
+
+}  // namespace
+
+class HeadlessTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
+        QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
+        QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
+        QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
+                           "[{\"name\": \"椴木\", \"currentPower\": 80.6, \"currentSpeed\": 50, "
+                           "\"initPower\": 80, \"initSpeed\": 50, \"thickness\": 3}]"));
+        MaterialStore::instance().materials.clear();
+        MaterialStore::instance().languageIndex = 0;
+    }
+
+    void cleanup()
+    {
+        folder.reset();
+    }
+
+    void helpListsTheOptions()
+    {
+        const Outcome o = RunCommandLine({QStringLiteral("--help")});
+        QCOMPARE(o.code, 0);
+        for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
+                                   "--speed", "--power", "--material"})
+            QVERIFY2(o.out.contains(QLatin1String(option)), option);
+        QVERIFY(o.err.isEmpty());
+    }
+
+    void badCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString out = QStringLiteral("out.gcode");
+        QTest::newRow("unknown option") << QStringList{"--export", out, "--colour", "red", "art.png"} << "colour";
+        QTest::newRow("no --export") << QStringList{"--mode", "bw", "art.png"} << "--export";
+        QTest::newRow("no input") << QStringList{"--export", out} << "input";
+        QTest::newRow("two inputs") << QStringList{"--export", out, "art.png", "logo.svg"} << "one input";
+        QTest::newRow("unknown mode") << QStringList{"--export", out, "--mode", "Outline", "art.png"} << "Outline";
+        QTest::newRow("threshold too big") << QStringList{"--export", out, "--threshold", "256", "art.png"} << "0 to 255";
+        QTest::newRow("threshold in gray") << QStringList{"--export", out, "--mode", "gray", "--threshold", "9", "art.png"} << "gray";
+        QTest::newRow("threshold of a drawing") << QStringList{"--export", out, "--threshold", "9", "logo.svg"} << "SVG";
+        QTest::newRow("width and height") << QStringList{"--export", out, "--width", "10", "--height", "5", "art.png"} << "not both";
+        QTest::newRow("width zero") << QStringList{"--export", out, "--width", "0", "art.png"} << "greater than 0";
+        QTest::newRow("x not a number") << QStringList{"--export", out, "--x", "left", "art.png"} << "--x";
+        QTest::newRow("speed above 100") << QStringList{"--export", out, "--speed", "101", "art.png"} << "--speed";
+        QTest::newRow("power not whole") << QStringList{"--export", out, "--power", "50.5", "art.png"} << "--power";
+        QTest::newRow("material with speed") << QStringList{"--export", out, "--material", "椴木", "--speed", "3", "art.png"} << "--material";
+        QTest::newRow("option twice") << QStringList{"--export", out, "--x", "1", "--x", "2", "art.png"} << "more than once";
+    }
+
+    void badCommandLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Outcome o = RunCommandLine(arguments);
+        QCOMPARE(o.code, 2);
+        QVERIFY2(o.err.contains(message), qPrintable(o.err));
+        QVERIFY(o.err.contains(QStringLiteral("--help")));
+        QVERIFY(o.out.isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("Config.ini")));
+    }
+
+    void refusedInputsLeaveTheTarget_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing input") << QStringList{"nothing.png"} << "does not exist";
+        QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "Cannot read the picture";
+        QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "Cannot read the SVG";
+        QTest::newRow("SVG in gray mode") << QStringList{"--mode", "gray", "logo.svg"} << "outline or cnc";
+        QTest::newRow("SVG in bw mode") << QStringList{"--mode", "bw", "logo.svg"} << "outline or cnc";
+        QTest::newRow("right of the area") << QStringList{"--mode", "bw", "--x", "1", "art.png"} << "Out of the preview area!!!";
+        QTest::newRow("below the area") << QStringList{"--y", "171", "logo.svg"} << "Out of the preview area!!!";
+        QTest::newRow("left of the area") << QStringList{"--x", "-1", "--width", "20", "logo.svg"} << "Out of the preview area!!!";
+        QTest::newRow("too wide") << QStringList{"--width", "171", "logo.svg"} << "Out of the preview area!!!";
+        QTest::newRow("unknown material") << QStringList{"--material", "Oak", "art.png"} << "Unknown material 'Oak'";
+        QTest::newRow("nothing to engrave") << QStringList{"blank.png"} << "nothing to engrave";
+    }
+
+    void refusedInputsLeaveTheTarget()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QVERIFY(WriteBytes(QStringLiteral("broken.png"), "not a picture"));
+        QVERIFY(WriteBytes(QStringLiteral("broken.svg"), "<svg"));
+        QImage blank(40, 40, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(blank.save(QStringLiteral("blank.png")));
+        QVERIFY(WriteBytes(QStringLiteral("out.gcode"), "previous job\n"));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode"} + arguments);
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(message), qPrintable(o.err));
+        QVERIFY(o.out.isEmpty());
+        QCOMPARE(ReadBytes(QStringLiteral("out.gcode")), QByteArray("previous job\n"));
+    }
+
+    void unwritableTargetsAreRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << "no/such/out.gcode";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    void unwritableTargetsAreRefused()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+        const Outcome o = RunCommandLine({"--export", target, "art.png"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("Cannot write")), qPrintable(o.err));
+        QVERIFY(!QFile::exists(QStringLiteral("no")));
+        QVERIFY(QFileInfo(QStringLiteral("folder")).isDir());
+    }
+
+    void eachJobType_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<bool>("traced");
+        QTest::newRow("outline from a picture") << "outline" << "art.png" << QByteArray("G1 F2000 \n")
+                                                << QByteArray("G1 F594.0") << true;
+        QTest::newRow("black and white") << "bw" << "art.png" << QByteArray("G1 F7200 \n") << QByteArray("M106 S232 \n") << false;
+        QTest::newRow("gray") << "gray" << "art.png" << QByteArray("G1 F3600 \n") << QByteArray("G1 F594 \n") << false;
+        QTest::newRow("cnc from a picture") << "cnc" << "art.png" << QByteArray("G1 F2000 \n") << QByteArray("G4 P0.5\n") << true;
+        QTest::newRow("outline from a drawing") << "outline" << "logo.svg" << QByteArray("G1 F2000 \n")
+                                                << QByteArray("M106 S232") << false;
+    }
+
+    void eachJobType()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, firstLine);
+        QFETCH(QByteArray, marker);
+        QFETCH(bool, traced);
+        QVERIFY(WriteBytes(QStringLiteral("out.gcode"), QByteArray(100000, 'x')));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", mode, input});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(kTimeLine.match(o.out).hasMatch(), qPrintable(o.out));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(gcode.startsWith(firstLine), gcode.left(60).constData());
+        QVERIFY(gcode.contains(marker));
+        QCOMPARE(gcode, ReadBytes(QStringLiteral("local.gcode")));
+        QCOMPARE(gcode.contains("G4 P0.5"), mode == QLatin1String("cnc"));
+        if (traced || input.endsWith(QLatin1String(".svg")))
+            QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
+        QCOMPARE(QFile::exists(QStringLiteral("black_white.jpg")), !input.endsWith(QLatin1String(".svg")));
+    }
+
+    void placesTheArtworkAndTypedSize_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("corner");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("fitted 170 x 68 at the top-left") << QStringList{} << QByteArray("G0 X0 Y200 \n")
+                                                         << QByteArray("G1 X170 Y132 \n") << QPointF(0, 0);
+        QTest::newRow("fitted, lower down") << QStringList{"--y", "30"} << QByteArray("G0 X0 Y170 \n")
+                                            << QByteArray("G1 X170 Y102 \n") << QPointF(0, 30);
+        QTest::newRow("width 100 gives height 40")
+            << QStringList{"--x", "10", "--y", "30", "--width", "100"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+        QTest::newRow("height 40 gives width 100")
+            << QStringList{"--x", "10", "--y", "30", "--height", "40"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+    }
+
+    // A raster job's frame preview traces the artwork's corners on the machine.
+    void placesTheArtworkAndTypedSize()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, corner);
+        QFETCH(QPointF, offset);
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+                                         + QStringList{"art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(gcode.contains(start), gcode.left(400).constData());
+        QVERIFY(gcode.contains(corner));
+        QCOMPARE(ReadConfig(QStringLiteral("xoffset")).toDouble(), offset.x());
+        QCOMPARE(ReadConfig(QStringLiteral("yoffset")).toDouble(), offset.y());
+    }
+
+    void speedPowerAndMaterial_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<QByteArray>("power");
+        QTest::newRow("defaults 33 and 91") << QStringList{} << QByteArray("G1 F594 \n") << QByteArray("M106 S232 \n");
+        QTest::newRow("speed and power") << QStringList{"--speed", "10", "--power", "50"} << QByteArray("G1 F180 \n")
+                                         << QByteArray("M106 S127 \n");
+        QTest::newRow("material truncates") << QStringList{"--material", "椴木"} << QByteArray("G1 F900 \n")
+                                            << QByteArray("M106 S204 \n");
+    }
+
+    void speedPowerAndMaterial()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, feed);
+        QFETCH(QByteArray, power);
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+                                         + QStringList{"art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY(gcode.contains(feed));
+        QVERIFY(gcode.contains(power));
+    }
+
+    void materialOfTheInterfaceLanguage()
+    {
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
+        Outcome o = RunCommandLine({"--export", "out.gcode", "--material", "椴木", "art.png"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("dataFile_en.json")), qPrintable(o.err));
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("Korean"));
+        o = RunCommandLine({"--export", "out.gcode", "--material", "椴木", "art.png"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("Korean")), qPrintable(o.err));
+        QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
+    }
+
+    void thresholdIsAppliedAndRemembered()
+    {
+        // A mid-gray bar is dark at 200 and light at 100.
+        QImage gray(40, 20, QImage::Format_RGB32);
+        gray.fill(Qt::white);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 5; x < 35; ++x)
+                gray.setPixel(x, y, qRgb(150, 150, 150));
+        QVERIFY(gray.save(QStringLiteral("gray.png")));
+        Outcome o = RunCommandLine({"--export", "dark.gcode", "--mode", "bw", "--threshold", "200", "gray.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QSettings slice(QStringLiteral("Slice.ini"), QSettings::IniFormat);
+        QCOMPARE(slice.value(QStringLiteral("Slice/thread_hold")).toInt(), 200);
+        QVERIFY(ReadBytes(QStringLiteral("dark.gcode")).contains("M106 S232 \n"));
+        o = RunCommandLine({"--export", "light.gcode", "--mode", "bw", "--threshold", "100", "gray.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY(!ReadBytes(QStringLiteral("light.gcode")).contains("M106 S232 \n"));
+        // Without --threshold the remembered one applies.
+        o = RunCommandLine({"--export", "again.gcode", "--mode", "bw", "gray.png"});
+        QCOMPARE(ReadBytes(QStringLiteral("again.gcode")), ReadBytes(QStringLiteral("light.gcode")));
+    }
+
+    void inputMayBeAWorkingFile()
+    {
+        QVERIFY(QFile::copy(QStringLiteral("art.png"), QStringLiteral("print.jpg")));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "print.jpg"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY(ReadBytes(QStringLiteral("out.gcode")).startsWith("G1 F7200"));
+    }
+
+    // The real program: exit status and the two output streams.
+    void programExitStatusAndStreams()
+    {
+        const QString program = qEnvironmentVariable("KESTROVA_TOOLS_DIR") + QStringLiteral("/kestrova");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("KESTROVA_HEADLESS"));
+        run.setProcessEnvironment(env);
+        run.start(program, {"--export", "out.gcode", "--mode", "outline", "art.png"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        QVERIFY2(kTimeLine.match(out).hasMatch(), qPrintable(out));
+        QVERIFY(ReadBytes(QStringLiteral("out.gcode")).startsWith("G1 F2000"));
+
+        run.start(program, {"--export", "out2.gcode", "--mode", "bw", "logo.svg"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(run.readAllStandardOutput().isEmpty());
+        QVERIFY(run.readAllStandardError().contains("outline or cnc"));
+
+        run.start(program, {"--bogus"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY(run.readAllStandardError().contains("bogus"));
+        QVERIFY(!QFile::exists(QStringLiteral("out2.gcode")));
+    }
+};
+
+QTEST_MAIN(HeadlessTest)
+#include "test_headless.moc"

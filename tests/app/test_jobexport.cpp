@@ -1,0 +1,185 @@
+// The export pipeline without a window: speed and power arithmetic, the time
+// text, the working files, and the copy of local.gcode to the user's file.
+#include "apptestsupport.h"
+#include "jobexport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class JobExportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
+    }
+
+    void cleanup()
+    {
+        folder.reset();
+    }
+
+    void machineParams_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("power");
+        QTest::addColumn<int>("travel");
+        QTest::addColumn<int>("feed");
+        QTest::addColumn<int>("laser");
+        QTest::newRow("start-up sliders") << 33 << 91 << 11880 << 594 << 232;
+        QTest::newRow("zero") << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("full") << 100 << 100 << 36000 << 1800 << 255;
+        QTest::newRow("truncating division") << 1 << 1 << 360 << 18 << 2;
+        QTest::newRow("power 99") << 7 << 99 << 2520 << 126 << 252;
+    }
+
+    void machineParams()
+    {
+        QFETCH(int, speed);
+        QFETCH(int, power);
+        const JobExport::MachineParams p = JobExport::ComputeMachineParams(speed, power);
+        QTEST(p.travel, "travel");
+        QTEST(p.feed, "feed");
+        QTEST(p.laser, "laser");
+    }
+
+    void timeText_data()
+    {
+        QTest::addColumn<float>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59.9 s") << 59.9f << "59s";
+        QTest::newRow("zero") << 0.0f << "0s";
+        QTest::newRow("exactly a minute") << 60.0f << "60s";
+        QTest::newRow("just over a minute") << 60.5f << "1min 0s";
+        QTest::newRow("61 s") << 61.0f << "1min 1s";
+        QTest::newRow("below an hour") << 3599.9f << "59min 59s";
+        QTest::newRow("an hour") << 3600.0f << "1h 0min 0s";
+        QTest::newRow("3725 s") << 3725.0f << "1h 2min 5s";
+        QTest::newRow("a long job") << 100000.0f << "27h 46min 40s";
+        QTest::newRow("negative") << -1.0f << "";
+        QTest::newRow("undefined") << float(std::nan("")) << "";
+    }
+
+    void timeText()
+    {
+        QFETCH(float, seconds);
+        QTEST(JobExport::FormatEstimatedTime(seconds), "text");
+    }
+
+    void svgSuffixIsExact_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("svg");
+        QTest::newRow("svg") << "dir/a.svg" << true;
+        QTest::newRow("capitals count as a picture") << "a.SVG" << false;
+        QTest::newRow("png") << "a.png" << false;
+        QTest::newRow("no suffix") << "svg" << false;
+        QTest::newRow("double suffix") << "a.svg.png" << false;
+    }
+
+    void svgSuffixIsExact()
+    {
+        QFETCH(QString, path);
+        QTEST(JobExport::IsSvgFile(path), "svg");
+    }
+
+    void removesOnlyTheWorkingFiles()
+    {
+        const QStringList own = {"black_white.jpg", "black_white.svg", "local.gcode", "Grayimage.jpg",
+                                 "hi.png", "point.png", "ui.svg", "print.jpg", "tmp.svg"};
+        for (const QString &name : own + QStringList{"qrcode.bmp", "photo.png", "Config.ini"})
+            QVERIFY(WriteBytes(name, "x"));
+        QCOMPARE(JobExport::WorkingFiles(), own);
+        JobExport::RemoveWorkingFiles();
+        QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Config.ini", "photo.png", "qrcode.bmp"}));
+    }
+
+    void copiesAnSvgAsTheWorkingDrawing()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("black_white.svg"), "old"));
+        QVERIFY(WriteBytes(QStringLiteral("art.svg"), "<svg/>"));
+        QVERIFY(JobExport::CopySvgToWorkingDrawing(QStringLiteral("art.svg")));
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
+        // The working drawing itself is left in place.
+        QVERIFY(JobExport::CopySvgToWorkingDrawing(QStringLiteral("black_white.svg")));
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), QByteArray("<svg/>"));
+        QVERIFY(!JobExport::CopySvgToWorkingDrawing(QStringLiteral("missing.svg")));
+    }
+
+    void storesTheOffsetForTheVectorConversion()
+    {
+        JobExport::StoreArtworkOffset(QPointF(12.5, 40));
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Vorlix/xoffset")).toDouble(), 12.5);
+        QCOMPARE(settings.value(QStringLiteral("Vorlix/yoffset")).toDouble(), 40.0);
+    }
+
+    void copyReplacesTheTargetWithAllBytes()
+    {
+        // Several blocks and a partial one.
+        QByteArray gcode;
+        for (int i = 0; gcode.size() < 3 * 1024 * 1024 + 123; ++i)
+            gcode += "G1 X" + QByteArray::number(i % 170) + " Y" + QByteArray::number(i % 200) + "\n";
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), gcode));
+        QVERIFY(QDir().mkdir(QStringLiteral("out")));
+        QVERIFY(WriteBytes(QStringLiteral("out/job.gcode"), QByteArray(5 * 1024 * 1024, 'z')));
+        QString error;
+        QVERIFY2(JobExport::CopyLocalGcodeTo(QStringLiteral("out/job.gcode"), &error), qPrintable(error));
+        QVERIFY(ReadBytes(QStringLiteral("out/job.gcode")) == gcode);
+        QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files), QStringList{"job.gcode"});
+        QCOMPARE(ReadBytes(QStringLiteral("local.gcode")).size(), gcode.size());
+    }
+
+    void failedCopyLeavesTheTarget()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "previous job"));
+        QString error;
+        QVERIFY(!JobExport::CopyLocalGcodeTo(QStringLiteral("job.gcode"), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("previous job"));
+
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), "G28\n"));
+        QVERIFY(!JobExport::CopyLocalGcodeTo(QStringLiteral("no/such/folder/job.gcode"), &error));
+        QVERIFY(!QFile::exists(QStringLiteral("no")));
+    }
+
+    void conversionNeverReusesAnOldLocalGcode_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("black and white") << int(JobExport::JobKind::RasterBlackWhite);
+        QTest::newRow("gray") << int(JobExport::JobKind::RasterGray);
+        QTest::newRow("vector") << int(JobExport::JobKind::VectorLaser);
+        QTest::newRow("cnc") << int(JobExport::JobKind::VectorCnc);
+    }
+
+    // Without a working picture or drawing nothing can be converted; the old
+    // local.gcode must be gone rather than pass for this job's result.
+    void conversionNeverReusesAnOldLocalGcode()
+    {
+        QFETCH(int, kind);
+        QVERIFY(WriteBytes(QStringLiteral("local.gcode"), "G1 X1 Y1\n"));
+        JobExport::Conversion job;
+        job.kind = JobExport::JobKind(kind);
+        job.widthMm = 50;
+        job.heightMm = 20;
+        job.sourcePixelWidth = 100;
+        job.params = JobExport::ComputeMachineParams(33, 91);
+        const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
+        QVERIFY(!result.written);
+        QVERIFY(!QFile::exists(QStringLiteral("local.gcode")) || QFileInfo(QStringLiteral("local.gcode")).size() == 0);
+    }
+};
+
+QTEST_MAIN(JobExportTest)
+#include "test_jobexport.moc"

@@ -1,0 +1,500 @@
+// The job workflow of the main window, end to end on the offscreen platform:
+// open or drop, threshold editor, tracing, placing, typed sizes and export in
+// every job type, with dialogs and notices answered through the prompt seam.
+#include "jobflowfixture.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <memory>
+
+class JobFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+    std::unique_ptr<PromptRecorder> prompts;
+
+    static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
+    static QString Text(Draw &w, const char *field) { return Child<QLineEdit>(w, field)->text(); }
+
+    // Opens `file` through the open dialog and presses the editor's Finish;
+    // true when the working picture was written and artwork placed.
+    bool OpenAndFinish(Draw &w, const QString &file)
+    {
+        prompts->answers << file;
+        QMetaObject::invokeMethod(&w, "on_file_clicked");
+        ImgBinaryEdit *editor = ThresholdEditor();
+        if (!editor || !editor->isVisible())
+            return false;
+        editor->on_btnFinish_clicked();
+        return QFile::exists(QStringLiteral("black_white.jpg")) && ArtworkItems(w).size() == 1;
+    }
+
+    // Exports to `target` through the save dialog.
+    void Export(Draw &w, const QString &target)
+    {
+        PaintWorkspace(w);
+        prompts->answers << target;
+        Invoke(&w, "on_btnExportGcode_clicked");
+    }
+
+    static void Type(Draw &w, const char *field, const QString &text)
+    {
+        auto *edit = Child<QLineEdit>(w, field);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
+        prompts = std::make_unique<PromptRecorder>();
+        QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
+    }
+
+    void cleanup()
+    {
+        prompts.reset();
+        folder.reset();
+    }
+
+    void laserOutlineTracesAndWritesVectorGcode()
+    {
+        Draw w;
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(Text(w, "w_line").toDouble() > 0);
+        Export(w, QStringLiteral("job.gcode"));
+
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith("G1 F2000 \n"), gcode.left(40).constData());
+        QVERIFY(gcode.contains("M106 S232"));       // laser value of power 91
+        QVERIFY(gcode.contains("G1 F594.0"));       // feed of speed 33
+        QVERIFY(!gcode.contains("G4 P0.5"));        // not a CNC job
+        QCOMPARE(ReadBytes(QStringLiteral("local.gcode")), gcode);
+        QVERIFY(!Child<QLabel>(w, "timeLabel")->text().isEmpty());
+        QVERIFY(Log(w).contains(QStringLiteral("请等待Gcode文件正在生成")));
+        QVERIFY(Log(w).contains(QStringLiteral("预估时间:") + Child<QLabel>(w, "timeLabel")->text()));
+        QCOMPARE(ReadConfig(QStringLiteral("xoffset")).toDouble(), 0.0);
+        QCOMPARE(ReadConfig(QStringLiteral("yoffset")).toDouble(), 0.0);
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    void rasterModesWriteRasterGcode_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("black and white") << "radioButtonBlackWhite" << QByteArray("G1 F7200 \n");
+        QTest::newRow("gray") << "radioButtonGray" << QByteArray("G1 F3600 \n");
+    }
+
+    void rasterModesWriteRasterGcode()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QByteArray, header);
+        Draw w;
+        w.findChild<QRadioButton *>(radio)->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.svg")));
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("68"));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith(header), gcode.left(40).constData());
+        QVERIFY(gcode.contains("\nM0 \n"));
+        QVERIFY(gcode.contains("G1 F594 \n"));
+        QVERIFY(gcode.contains("G0 F11880 \n"));
+        QVERIFY(gcode.endsWith("M107 \nG28 \n"));
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    void cncJobTracesAndWritesSpindleGcode()
+    {
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("mode"), QStringLiteral("cnc"));
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("cnc_feed_z"), QStringLiteral("-1.5"));
+        Draw w;
+        QVERIFY(Child<QRadioButton>(w, "radioButtonCNC")->isChecked());
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith("G1 F2000 \n"), gcode.left(40).constData());
+        QVERIFY(gcode.contains("M106 S255\n"));
+        QVERIFY(gcode.contains("G4 P0.5\n"));
+        QVERIFY(gcode.contains("G1 Z-1.5 \n"));
+    }
+
+    void svgIsPlacedAtItsSizeAndConvertedInOutlineMode()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
+        Draw w;
+        prompts->answers << QStringLiteral("logo.svg");
+        Invoke(&w, "on_file_clicked");
+        QVERIFY(!ThresholdEditor()->isVisible());
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), DrawingBytes());
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("50"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("30"));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith("G1 F2000 \n"), gcode.left(40).constData());
+        QVERIFY(gcode.contains("M106 S232"));
+    }
+
+    void svgIsRefusedInRasterModes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Chinese") << "Chinese" << "请选择轮廓模式!!!" << "警告" << "请选择轮廓模式!!!";
+        QTest::newRow("English") << "English" << "Warning,Please select Outline mode!!!" << "Warning"
+                                 << "Please select outPut mode!!!";
+        QTest::newRow("Korean") << "Korean" << "경고, 윤곽 모드를 선택하세요!!!" << "경고"
+                                << "윤곽 모드를 선택하세요!!!";
+    }
+
+    void svgIsRefusedInRasterModes()
+    {
+        QFETCH(QString, language);
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), language);
+        QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
+        Draw w;
+        prompts->answers << QStringLiteral("logo.svg");
+        Invoke(&w, "on_file_clicked");
+        Child<QRadioButton>(w, "radioButtonGray")->setChecked(true);
+        Export(w, QStringLiteral("job.gcode"));
+        QCOMPARE(prompts->dialogs.size(), 1); // the open dialog only
+        QCOMPARE(prompts->notices.size(), 1);
+        QTEST(prompts->notices.first().title, "title");
+        QTEST(prompts->notices.first().text, "text");
+        QTEST(Log(w), "log");
+        QVERIFY(!QFile::exists(QStringLiteral("job.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("local.gcode")));
+    }
+
+    void artworkOutsideTheAreaIsRefused()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        ArtworkItems(w).first()->setPos(-5, 10);
+        Export(w, QStringLiteral("job.gcode"));
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices.first().title, QStringLiteral("警告"));
+        QCOMPARE(prompts->notices.first().text, QStringLiteral("警告，已超出预览区域!!!"));
+        QCOMPARE(Log(w), QStringLiteral("警告，已超出预览区域!!!"));
+        QVERIFY(!QFile::exists(QStringLiteral("job.gcode")));
+
+        // Made smaller and moved back inside, the export uses the new position.
+        Type(w, "w_line", QStringLiteral("100"));
+        ArtworkItems(w).first()->setPos(10, 20);
+        Export(w, QStringLiteral("job.gcode"));
+        QVERIFY(QFile::exists(QStringLiteral("job.gcode")));
+        QCOMPARE(ReadConfig(QStringLiteral("xoffset")).toDouble(), 10.0);
+        QCOMPARE(ReadConfig(QStringLiteral("yoffset")).toDouble(), 20.0);
+    }
+
+    void englishMessagesOfTheExportChecks()
+    {
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
+        Draw w;
+        Invoke(&w, "on_btnExportGcode_clicked");
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        ArtworkItems(w).first()->setPos(150, 0);
+        Export(w, QStringLiteral("job.gcode"));
+        QCOMPARE(prompts->notices.size(), 2);
+        QCOMPARE(prompts->notices[0].title, QStringLiteral("Warning"));
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("Please select the image!!!"));
+        QCOMPARE(prompts->notices[1].text, QStringLiteral("Out of the preview area!!!"));
+        QCOMPARE(Log(w), QStringLiteral("Warning,out of the preview area!!!"));
+    }
+
+    void exportWithoutArtworkAsksNothing()
+    {
+        Draw w;
+        Invoke(&w, "on_btnExportGcode_clicked");
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices.first().level, UserPrompts::Level::Warning);
+        QCOMPARE(prompts->notices.first().text, QStringLiteral("请选择图片!!!"));
+        QVERIFY(prompts->dialogs.isEmpty());
+    }
+
+    void dialogsUseAndRememberTheFolder()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("in")));
+        QVERIFY(QDir().mkpath(QStringLiteral("out")));
+        QVERIFY(WriteBarPicture(QStringLiteral("in/pic.png"), 50, 20));
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QDir::current().absoluteFilePath(QStringLiteral("in/pic.png"))));
+        const UserPrompts::FileRequest open = prompts->dialogs.first();
+        QVERIFY(!open.save);
+        QCOMPARE(open.caption, QStringLiteral("Open File"));
+        QCOMPARE(open.folder, QStringLiteral("."));
+        QCOMPARE(open.filter, QStringLiteral("Images (*.jpeg *.jpg *.png *.bmp *.svg)"));
+        QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::current().absoluteFilePath("in"));
+
+        Export(w, QDir::current().absoluteFilePath(QStringLiteral("out/job.gcode")));
+        const UserPrompts::FileRequest save = prompts->dialogs.last();
+        QVERIFY(save.save);
+        QCOMPARE(save.caption, QStringLiteral("保存文件"));
+        QCOMPARE(save.folder, QDir::current().absoluteFilePath("in"));
+        QCOMPARE(save.filter, QStringLiteral("Gcode (*.gcode)"));
+        QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::current().absoluteFilePath("out"));
+        QVERIFY(QFile::exists(QStringLiteral("out/job.gcode")));
+    }
+
+    void cancelledSaveConvertsNothing()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QString());
+        QVERIFY(!QFile::exists(QStringLiteral("local.gcode")));
+        QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::currentPath());
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    void exportReplacesAnExistingFile()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), QByteArray(200000, 'x')));
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY(gcode.startsWith("G1 F7200"));
+        QCOMPARE(gcode, ReadBytes(QStringLiteral("local.gcode")));
+    }
+
+    void failedConversionLeavesTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("workingFile");
+        QTest::newRow("raster without its picture") << "radioButtonBlackWhite" << "black_white.jpg";
+        QTest::newRow("vector without its drawing") << "radioButtonOut" << "black_white.svg";
+    }
+
+    // An earlier local.gcode must not be passed off as this job's result.
+    void failedConversionLeavesTheChosenFile()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, workingFile);
+        Draw w;
+        w.findChild<QRadioButton *>(radio)->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("first.gcode"));
+        QVERIFY(QFileInfo(QStringLiteral("local.gcode")).size() > 0);
+
+        QVERIFY(QFile::remove(workingFile));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "previous job\n"));
+        Export(w, QStringLiteral("job.gcode"));
+        Export(w, QStringLiteral("new.gcode"));
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("previous job\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("local.gcode")));
+        QCOMPARE(prompts->notices.size(), 2);
+        const QString message = QStringLiteral("未能生成Gcode，文件没有写入!!!");
+        QCOMPARE(prompts->notices.first().text, message);
+        QVERIFY(Log(w).endsWith(message));
+    }
+
+    void typedSizeKeepsTheProportions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("width 100") << "w_line" << "100" << "100" << "40";
+        QTest::newRow("height 34") << "h_line" << "34" << "85" << "34";
+        QTest::newRow("width 33.3") << "w_line" << "33.3" << "33.3" << "13.32";
+    }
+
+    void typedSizeKeepsTheProportions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        // The 50 x 20 picture is placed at 170 x 68; a 50 x 20 size typed first.
+        Type(w, "w_line", QStringLiteral("50"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("20"));
+        Type(w, field.toLatin1().constData(), typed);
+        QCOMPARE(Text(w, "w_line"), width);
+        QCOMPARE(Text(w, "h_line"), height);
+        // The workspace item follows: its announced size fills the two boxes again.
+        const QRectF item = ArtworkItems(w).first()->boundingRect();
+        QVERIFY(qAbs(item.width() - 20 - width.toDouble()) < 1e-3);
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        // The frame preview traces the typed size (origin 0, 0; Y from 200 down).
+        QVERIFY2(gcode.contains("G1 X" + width.toLatin1() + " Y200 \n"), gcode.left(400).constData());
+        QVERIFY(gcode.contains("G1 X" + width.toLatin1() + " Y" + QByteArray::number(200 - height.toDouble()) + " \n"));
+    }
+
+    void typingWithoutSelectionRestoresTheFields()
+    {
+        Draw w;
+        Type(w, "w_line", QStringLiteral("100"));
+        QCOMPARE(Log(w), QStringLiteral("请选择图片!!!"));
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        ArtworkItems(w).first()->setSelected(false);
+        Type(w, "h_line", QStringLiteral("10"));
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("68"));
+        QVERIFY(qAbs(ArtworkItems(w).first()->boundingRect().width() - 190) < 1e-3);
+        // A size that is not a positive number is refused the same way.
+        ArtworkItems(w).first()->setSelected(true);
+        Type(w, "w_line", QStringLiteral("abc"));
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
+        QCOMPARE(Log(w).count(QStringLiteral("请选择图片!!!")), 3);
+    }
+
+    void cancelledOpenStillClears()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        for (const char *name : {"hi.png", "point.png", "ui.svg", "print.jpg", "tmp.svg", "Grayimage.jpg", "qrcode.bmp"})
+            QVERIFY(WriteBytes(QString::fromLatin1(name), "x"));
+        prompts->answers << QString();
+        Invoke(&w, "on_file_clicked");
+        QVERIFY(ArtworkItems(w).isEmpty());
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+        QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Config.ini", "Slice.ini", "art.png", "job.gcode", "qrcode.bmp"}));
+        QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::currentPath());
+        // Nothing is left to export.
+        Invoke(&w, "on_btnExportGcode_clicked");
+        QCOMPARE(prompts->notices.last().text, QStringLiteral("请选择图片!!!"));
+    }
+
+    void capitalSvgSuffixCountsAsAPicture()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("LOGO.SVG"), DrawingBytes()));
+        Draw w;
+        QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("LOGO.SVG")));
+        QVERIFY(ThresholdEditor()->isVisible());
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.svg")));
+        QVERIFY(ArtworkItems(w).isEmpty());
+    }
+
+    void droppedFilesFollowTheMode()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
+        Draw w;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath("logo.svg")),
+                      QUrl::fromLocalFile(QDir::current().absoluteFilePath("art.png"))});
+        // A drop reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &drop);
+        // Only the first file counts: the drawing is placed at once.
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(ReadBytes(QStringLiteral("black_white.svg")), DrawingBytes());
+        QVERIFY(!ThresholdEditor()->isVisible());
+
+        // A picture goes to the editor; in gray mode as gray.
+        Child<QRadioButton>(w, "radioButtonGray")->setChecked(true);
+        QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("art.png")));
+        QVERIFY(ArtworkItems(w).isEmpty());
+        QVERIFY(ThresholdEditor()->isVisible());
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(QImage(QStringLiteral("black_white.jpg")).format(), QImage::Format_Grayscale8);
+        QCOMPARE(ArtworkItems(w).size(), 1);
+    }
+
+    void cncIgnoresDroppedFiles()
+    {
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("mode"), QStringLiteral("cnc"));
+        Draw w;
+        QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("art.png")));
+        QVERIFY(!ThresholdEditor()->isVisible());
+        QVERIFY(ArtworkItems(w).isEmpty());
+    }
+
+    void modeChangeProcessesTheSourceAgain()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.svg")));
+        ThresholdEditor()->hide();
+        Child<QRadioButton>(w, "radioButtonOut")->click();
+        QVERIFY(ArtworkItems(w).isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
+        QVERIFY(ThresholdEditor()->isVisible());
+        ThresholdEditor()->on_btnFinish_clicked();
+        QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
+        QCOMPARE(prompts->dialogs.size(), 1);
+    }
+
+    void qrCodeGoesTheWayOfADroppedPicture()
+    {
+        Draw w;
+        Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QStringLiteral("abc"));
+        Invoke(&w, "on_TextToQRcodeButton_clicked");
+        QCOMPARE(QImage(QStringLiteral("qrcode.bmp")).size(), QSize(336, 336));
+        QVERIFY(ThresholdEditor()->isVisible());
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 336);
+    }
+
+    void textPictureCanBeExported()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QStringLiteral("Kestrova"));
+        Child<QPushButton>(w, "TextToImgButton")->click();
+        QVERIFY(ThresholdEditor()->isVisible());
+        QVERIFY(ThresholdEditor()->SourceWidth() > 0);
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        Export(w, QStringLiteral("text.gcode"));
+        QVERIFY(ReadBytes(QStringLiteral("text.gcode")).startsWith("G1 F7200"));
+    }
+
+    void effectsWindowOpensOnTheCurrentPicture()
+    {
+        Draw w;
+        Invoke(&w, "on_btnEffects_clicked");
+        QCOMPARE(Log(w), QStringLiteral("请选择图片!!!"));
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Invoke(&w, "on_btnEffects_clicked");
+        QWidget *effects = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("AllKindPic"))
+                effects = top;
+        }
+        QVERIFY(effects);
+        QVERIFY(effects->isVisible());
+    }
+};
+
+QTEST_MAIN(JobFlowTest)
+#include "test_jobflow.moc"
