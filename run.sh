@@ -5,7 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+# The window needs a display; the command line (--export, --help) does not.
+wants_window=1
+for arg in "$@"; do
+  case "$arg" in -*) wants_window=0 ;; esac
+done
+if [ "$wants_window" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "error: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
   echo "Kestrova is a desktop application; start it from a graphical session." >&2
   exit 2
