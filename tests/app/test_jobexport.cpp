@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 class JobExportTest : public QObject {
@@ -68,6 +69,8 @@ private slots:
         QTest::newRow("a long job") << 100000.0f << "27h 46min 40s";
         QTest::newRow("negative") << -1.0f << "";
         QTest::newRow("undefined") << float(std::nan("")) << "";
+        QTest::newRow("infinite: speed 0") << std::numeric_limits<float>::infinity() << "";
+        QTest::newRow("beyond 64-bit seconds") << 1e30f << "";
     }
 
     void timeText()
