@@ -10,26 +10,11 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
-class JobExportTest : public QObject {
+class JobExportTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
-    }
-
-    void cleanup()
-    {
-        folder.reset();
-    }
-
     void machineParams_data()
     {
         QTest::addColumn<int>("speed");

@@ -18,11 +18,10 @@
 
 #include <memory>
 
-class JobFlowTest : public QObject {
+class JobFlowTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkingFolder> folder;
     std::unique_ptr<PromptRecorder> prompts;
 
     static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
@@ -59,8 +58,7 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
+        WorkingFolderSuite::init();
         prompts = std::make_unique<PromptRecorder>();
         QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
     }
@@ -68,7 +66,7 @@ private slots:
     void cleanup()
     {
         prompts.reset();
-        folder.reset();
+        WorkingFolderSuite::cleanup();
     }
 
     void laserOutlineTracesAndWritesVectorGcode()

@@ -18,25 +18,17 @@
 
 #include <memory>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkingFolder> folder;
-
     static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
-    }
-
     void cleanup()
     {
         UserPrompts::SetFileHandler({});
-        folder.reset();
+        WorkingFolderSuite::cleanup();
     }
 
     void startsWithDefaultsWithoutConfig()
