@@ -160,10 +160,13 @@ private:
     void ProcessDroppedFile(const QString &path);
     void ThresholdHandOff(const QString &path, bool raise = false);
     void GrayscaleHandOff(const QString &path, bool raise = false);
+    void ShowThresholdEditor(bool raise);
+    void PictureHandOff(bool raise);
     void OnModeChanged();
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
+    bool IsGrayJob() const;
     bool IsRasterModeChecked() const;
     // Message text of the interface language (Chinese, English or Korean).
     QString Pick(const char *chinese, const char *english, const char *korean) const;
@@ -197,6 +200,9 @@ private:
     int speedFactor = 30;
     int powerScale = 255;
     QImage textImage;
+    // textImage is the effects window's confirmed picture rather than a text
+    // picture: a grayscale job keeps its grays instead of thresholding it.
+    bool effectPicture = false;
     // The G-code file written by the last successful export.
     QString lastExportedFile;
     bool machineControls = false;

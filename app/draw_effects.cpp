@@ -1,6 +1,6 @@
 // Opens the image effects window on the current picture: the opened or dropped
 // picture, or else the threshold editor's working picture. Its confirmed
-// result comes back through SlotPrint.
+// result comes back through SlotPrint and becomes the job's picture.
 #include "draw.h"
 #include "ui_draw.h"
 

@@ -5,6 +5,7 @@
 #include "draw.h"
 #include "ui_draw.h"
 
+#include "imagefile.h"
 #include "imgbinaryedit.h"
 #include "jobexport.h"
 #include "renderform.h"
@@ -59,6 +60,11 @@ bool Draw::IsCncJob() const
     return ui->radioButtonCNC->isChecked();
 }
 
+bool Draw::IsGrayJob() const
+{
+    return !IsCncJob() && ui->radioButtonGray->isChecked();
+}
+
 bool Draw::IsRasterModeChecked() const
 {
     return ui->radioButtonGray->isChecked() || ui->radioButtonBlackWhite->isChecked();
@@ -75,22 +81,38 @@ void Draw::LoadArtwork(const QString &path)
     }
 }
 
-void Draw::ThresholdHandOff(const QString &path, bool raise)
+void Draw::ShowThresholdEditor(bool raise)
 {
     if (raise)
         thresholdEditor->raise();
     thresholdEditor->showNormal();
+}
+
+void Draw::ThresholdHandOff(const QString &path, bool raise)
+{
+    ShowThresholdEditor(raise);
     thresholdEditor->LoadImage(path);
     thresholdEditor->ShowThresholdControls(true);
 }
 
 void Draw::GrayscaleHandOff(const QString &path, bool raise)
 {
-    if (raise)
-        thresholdEditor->raise();
-    thresholdEditor->showNormal();
+    ShowThresholdEditor(raise);
     thresholdEditor->LoadImage(path);
     thresholdEditor->SetGrayMode(true);
+}
+
+// Hands textImage, the job's picture held in memory, to the editor. A text
+// picture is always thresholded; an effect picture in a grayscale job keeps
+// its grays.
+void Draw::PictureHandOff(bool raise)
+{
+    ShowThresholdEditor(raise);
+    thresholdEditor->SetImage(textImage);
+    if (effectPicture && IsGrayJob())
+        thresholdEditor->SetGrayMode(true);
+    else
+        thresholdEditor->ShowThresholdControls(true);
 }
 
 void Draw::on_file_clicked()
@@ -108,7 +130,7 @@ void Draw::on_file_clicked()
         LoadArtwork(sourceFile);
         return;
     }
-    if (!IsCncJob() && ui->radioButtonGray->isChecked())
+    if (IsGrayJob())
         GrayscaleHandOff(sourceFile);
     else
         ThresholdHandOff(sourceFile);
@@ -122,7 +144,7 @@ void Draw::ProcessDroppedFile(const QString &path)
         return;
     if (JobExport::IsSvgFile(path))
         LoadArtwork(path);
-    else if (ui->radioButtonGray->isChecked())
+    else if (IsGrayJob())
         GrayscaleHandOff(path, true);
     else
         ThresholdHandOff(path, true);
@@ -141,9 +163,22 @@ void Draw::dropEvent(QDropEvent *event)
     ProcessDroppedFile(urls.first().toLocalFile());
 }
 
+// The effects window's confirmed picture becomes the job's picture and takes
+// the way of a picture made from text (threshold editor, then placed or traced
+// by the job type), so that the export converts what the user confirmed. It is
+// read first: clearing the job removes print.jpg.
 void Draw::SlotPrint(QString path)
 {
-    LoadArtwork(path);
+    const QImage picture = ReadImageByContent(path);
+    if (picture.isNull()) {
+        AppendLog(Pick("无法读取图片：%1", "Cannot read the picture: %1", "그림을 읽을 수 없습니다: %1")
+                      .arg(path));
+        return;
+    }
+    on_btndelete_clicked();
+    textImage = picture;
+    effectPicture = true;
+    PictureHandOff(true);
 }
 
 void Draw::SlotLoadBlackWhite()
@@ -160,9 +195,7 @@ void Draw::OnModeChanged()
 {
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
-        thresholdEditor->showNormal();
-        thresholdEditor->SetImage(textImage);
-        thresholdEditor->ShowThresholdControls(true);
+        PictureHandOff(false);
     } else if (sourceFile.isEmpty()) {
         on_file_clicked();
     } else {
@@ -222,6 +255,7 @@ void Draw::on_btndelete_clicked()
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
     textImage = QImage();
+    effectPicture = false;
     ui->w_line->setText(QStringLiteral("0"));
     ui->h_line->setText(QStringLiteral("0"));
 }

@@ -3,7 +3,6 @@
 #include "draw.h"
 #include "ui_draw.h"
 
-#include "imgbinaryedit.h"
 #include "qrbitmap.h"
 #include "textimage.h"
 
@@ -14,12 +13,8 @@ void Draw::SlotTextToImgButton()
     // Until the size box is first changed the font keeps its own size.
     if (textFontSize > 0)
         font.setPixelSize(textFontSize);
-    const QImage picture = RenderTextImage(ui->textEdit->toPlainText(), font);
-    textImage = picture.copy();
-    thresholdEditor->raise();
-    thresholdEditor->showNormal();
-    thresholdEditor->SetImage(picture);
-    thresholdEditor->ShowThresholdControls(true);
+    textImage = RenderTextImage(ui->textEdit->toPlainText(), font);
+    PictureHandOff(true);
 }
 
 void Draw::on_TextToQRcodeButton_clicked()

@@ -12,8 +12,6 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include <cmath>
-
 namespace JobExport {
 
 QStringList WorkingFiles()
@@ -45,7 +43,9 @@ MachineParams ComputeMachineParams(int speed, int power, int speedFactor, int po
 
 QString FormatEstimatedTime(float seconds)
 {
-    if (!(seconds >= 0))
+    // A zero speed makes the estimate infinite; a time beyond whole seconds
+    // in 64 bits has no text either.
+    if (!(seconds >= 0 && seconds < 9.0e18f))
         return QString();
     const long long s = static_cast<long long>(seconds);
     const auto tr = [](const char *text) { return QCoreApplication::translate("Draw", text); };

@@ -50,8 +50,8 @@ MachineParams ComputeMachineParams(int speed, int power, int speedFactor = 30,
                                    int powerScale = 255);
 
 // "59s", "1min 1s", "1h 2min 5s" from seconds (truncated to whole seconds);
-// empty for a negative or undefined time. The formats pass through the main
-// window's translation lookup.
+// empty for a negative, infinite or undefined time. The formats pass through
+// the main window's translation lookup.
 QString FormatEstimatedTime(float seconds);
 
 // Puts an opened SVG file in place as the working drawing (a copy, unless the

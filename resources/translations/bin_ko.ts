@@ -95,6 +95,18 @@
         <source>图片特效</source>
         <translation>이미지 효과</translation>
     </message>
+    <message>
+        <source>Export a G-code file first.</source>
+        <translation>먼저 Gcode 파일을 내보내세요.</translation>
+    </message>
+    <message>
+        <source>A job is running or paused; cancel it first.</source>
+        <translation>작업이 진행 중이거나 일시 정지되어 있습니다. 먼저 작업을 취소하세요.</translation>
+    </message>
+    <message>
+        <source>File not found: %1</source>
+        <translation>파일을 찾을 수 없습니다: %1</translation>
+    </message>
 </context>
 <context>
     <name>CPSerialPort</name>
@@ -120,6 +132,17 @@
     <message>
         <source>灰度</source>
         <translation>그레이 스케일</translation>
+    </message>
+</context>
+<context>
+    <name>PGraphicsScene</name>
+    <message>
+        <source>The picture %1 cannot be read (missing, damaged or not a JPEG, PNG or BMP picture); nothing was placed.</source>
+        <translation>그림 %1을(를) 읽을 수 없습니다(파일이 없거나 손상되었거나 JPEG, PNG, BMP 그림이 아님). 아무것도 배치하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
+        <translation>도면 %1을(를) 읽을 수 없습니다(파일이 없거나 비어 있거나 크기가 있는 올바른 SVG 문서가 아님). 아무것도 배치하지 않았습니다.</translation>
     </message>
 </context>
 </TS>

@@ -8,4 +8,15 @@
         <translation>图像预览</translation>
     </message>
 </context>
+<context>
+    <name>PGraphicsScene</name>
+    <message>
+        <source>The picture %1 cannot be read (missing, damaged or not a JPEG, PNG or BMP picture); nothing was placed.</source>
+        <translation>无法读取图片 %1（文件不存在、已损坏，或不是 JPEG、PNG、BMP 图片），没有放置任何内容。</translation>
+    </message>
+    <message>
+        <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
+        <translation>无法读取图形 %1（文件不存在、为空，或不是带尺寸的有效 SVG 文档），没有放置任何内容。</translation>
+    </message>
+</context>
 </TS>

@@ -1,13 +1,19 @@
 #pragma once
 // Helpers shared by the application suites: a temporary working folder per
-// test function, whole-file reads and writes, Config.ini access, and widgets
-// of the main window by object name.
+// test function, the material store reset, whole-file reads and writes,
+// Config.ini access, and widgets of the main window by object name.
+
+#include "materialstore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
+
+#include <memory>
 
 // Makes a fresh temporary folder the working folder while it lives.
 class WorkingFolder {
@@ -20,6 +26,29 @@ private:
     QTemporaryDir dir;
     QString previous;
 };
+
+// A suite whose every test function runs in a fresh working folder. A suite
+// that sets up more calls init() first and cleanup() last from its own.
+class WorkingFolderSuite : public QObject {
+    Q_OBJECT
+protected slots:
+    void init()
+    {
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->IsValid());
+    }
+    void cleanup() { folder.reset(); }
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+};
+
+// The process-wide material store as at start-up: no records, Chinese.
+inline void ResetMaterialStore()
+{
+    MaterialStore::instance().materials.clear();
+    MaterialStore::instance().languageIndex = 0;
+}
 
 inline bool WriteBytes(const QString &name, const QByteArray &bytes)
 {

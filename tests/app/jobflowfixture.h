@@ -3,6 +3,7 @@
 // dialogs and notices answered through the prompt seam, and a scene paint that
 // refreshes the artwork's in-area flag as a view would.
 
+#include "allkindpic.h"
 #include "apptestsupport.h"
 #include "draw.h"
 #include "imgbinaryedit.h"
@@ -16,13 +17,13 @@
 #include <QPainter>
 #include <QtTest>
 
-// A white picture with one black bar, width x height pixels.
-inline bool WriteBarPicture(const QString &name, int width, int height)
+// A white picture with one bar (black unless told), width x height pixels.
+inline bool WriteBarPicture(const QString &name, int width, int height, const QColor &bar = Qt::black)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.fillRect(QRect(width / 5, height / 4, width * 3 / 5, height / 2), Qt::black);
+    p.fillRect(QRect(width / 5, height / 4, width * 3 / 5, height / 2), bar);
     p.end();
     return image.save(name);
 }
@@ -58,13 +59,19 @@ public:
     QList<UserPrompts::Notice> notices;
 };
 
-inline ImgBinaryEdit *ThresholdEditor()
+// The tool window of type T that the main window created (one window at a time).
+template <typename T> T *ToolWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<ImgBinaryEdit *>(w))
-            return editor;
+        if (auto *window = qobject_cast<T *>(w))
+            return window;
     }
     return nullptr;
+}
+
+inline ImgBinaryEdit *ThresholdEditor()
+{
+    return ToolWindow<ImgBinaryEdit>();
 }
 
 inline RenderForm *Workspace(Draw &w)

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <memory>
 
 namespace {
 
@@ -33,29 +32,19 @@ const QRegularExpression kTimeLine(QStringLiteral("^(\\d+s|\\d+min \\d+s|\\d+h \
 
 }  // namespace
 
-class HeadlessTest : public QObject {
+class HeadlessTest : public WorkingFolderSuite {
     Q_OBJECT
-
-private:
-    std::unique_ptr<WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
+        WorkingFolderSuite::init();
         QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
         QVERIFY(WriteBytes(QStringLiteral("logo.svg"), DrawingBytes()));
         QVERIFY(WriteBytes(QStringLiteral("dataFile_zh.json"),
                            "[{\"name\": \"椴木\", \"currentPower\": 80.6, \"currentSpeed\": 50, "
                            "\"initPower\": 80, \"initSpeed\": 50, \"thickness\": 3}]"));
-        MaterialStore::instance().materials.clear();
-        MaterialStore::instance().languageIndex = 0;
-    }
-
-    void cleanup()
-    {
-        folder.reset();
+        ResetMaterialStore();
     }
 
     void helpListsTheOptions()

@@ -9,26 +9,12 @@
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
+#include <limits>
 
-class JobExportTest : public QObject {
+class JobExportTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
-    }
-
-    void cleanup()
-    {
-        folder.reset();
-    }
-
     void machineParams_data()
     {
         QTest::addColumn<int>("speed");
@@ -68,6 +54,8 @@ private slots:
         QTest::newRow("a long job") << 100000.0f << "27h 46min 40s";
         QTest::newRow("negative") << -1.0f << "";
         QTest::newRow("undefined") << float(std::nan("")) << "";
+        QTest::newRow("infinite: speed 0") << std::numeric_limits<float>::infinity() << "";
+        QTest::newRow("beyond 64-bit seconds") << 1e30f << "";
     }
 
     void timeText()

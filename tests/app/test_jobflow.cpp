@@ -3,6 +3,7 @@
 // every job type, with dialogs and notices answered through the prompt seam.
 #include "jobflowfixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -17,11 +18,10 @@
 
 #include <memory>
 
-class JobFlowTest : public QObject {
+class JobFlowTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkingFolder> folder;
     std::unique_ptr<PromptRecorder> prompts;
 
     static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
@@ -58,8 +58,7 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
+        WorkingFolderSuite::init();
         prompts = std::make_unique<PromptRecorder>();
         QVERIFY(WriteBarPicture(QStringLiteral("art.png"), 50, 20));
     }
@@ -67,7 +66,7 @@ private slots:
     void cleanup()
     {
         prompts.reset();
-        folder.reset();
+        WorkingFolderSuite::cleanup();
     }
 
     void laserOutlineTracesAndWritesVectorGcode()
@@ -486,13 +485,108 @@ private slots:
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
         QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
         Invoke(&w, "on_btnEffects_clicked");
-        QWidget *effects = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->inherits("AllKindPic"))
-                effects = top;
-        }
+        AllKindPic *effects = ToolWindow<AllKindPic>();
         QVERIFY(effects);
         QVERIFY(effects->isVisible());
+    }
+
+    void effectResultIsWhatGetsExported_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("black and white") << "radioButtonBlackWhite" << QByteArray("G1 F7200 \n");
+        QTest::newRow("gray") << "radioButtonGray" << QByteArray("G1 F3600 \n");
+        QTest::newRow("outline") << "radioButtonOut" << QByteArray("G1 F2000 \n");
+    }
+
+    // The effects window's confirmed picture replaces the job's picture: it goes
+    // through the editor and the export converts it, exactly as if the user had
+    // opened that picture.
+    void effectResultIsWhatGetsExported()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QByteArray, header);
+        // A gray bar, dark at the threshold 128.
+        QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).setValue(QStringLiteral("Slice/thread_hold"), 128);
+        QVERIFY(WriteBarPicture(QStringLiteral("other.png"), 80, 40, QColor(100, 100, 100)));
+        // The grayscale effect confirms its source unchanged, as print.jpg.
+        QVERIFY(QImage(QStringLiteral("other.png")).save(QStringLiteral("confirmed.jpg"), "JPEG", 100));
+        QByteArray expected;
+        QString width, height;
+        {
+            Draw reference;
+            reference.findChild<QRadioButton *>(radio)->setChecked(true);
+            QVERIFY(OpenAndFinish(reference, QStringLiteral("confirmed.jpg")));
+            width = Text(reference, "w_line");
+            height = Text(reference, "h_line");
+            Export(reference, QStringLiteral("reference.gcode"));
+            expected = ReadBytes(QStringLiteral("reference.gcode"));
+        }
+        QVERIFY2(expected.startsWith(header), expected.left(40).constData());
+
+        Draw w;
+        w.findChild<QRadioButton *>(radio)->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Invoke(&w, "on_btnEffects_clicked");
+        AllKindPic *effects = ToolWindow<AllKindPic>();
+        effects->SetSourceFile(QStringLiteral("other.png"));
+        Child<QComboBox>(*effects, "comboBox")->setCurrentIndex(3);
+        effects->on_btnApply_clicked();
+        effects->on_btnCarv_clicked();
+        QVERIFY(!effects->isVisible());
+        // The earlier artwork and working files are gone; the editor holds the result.
+        QVERIFY(ArtworkItems(w).isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("print.jpg")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
+        QVERIFY(ThresholdEditor()->isVisible());
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 80);
+
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(Text(w, "w_line"), width);
+        QCOMPARE(Text(w, "h_line"), height);
+        Export(w, QStringLiteral("job.gcode"));
+        QVERIFY(ReadBytes(QStringLiteral("job.gcode")) == expected);
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    // The confirmed picture stays the job's picture when the mode changes; in
+    // gray mode it keeps its grays.
+    void effectPictureIsProcessedAgainInAnotherMode()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(WriteBarPicture(QStringLiteral("print.jpg"), 80, 40, QColor(100, 100, 100)));
+        QMetaObject::invokeMethod(ToolWindow<AllKindPic>(), "Sig_PrintImage", Q_ARG(QString, QStringLiteral("print.jpg")));
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(QImage(QStringLiteral("black_white.jpg")).width(), 80);
+        ThresholdEditor()->hide();
+
+        Child<QRadioButton>(w, "radioButtonGray")->click();
+        QVERIFY(ArtworkItems(w).isEmpty());
+        QVERIFY(ThresholdEditor()->isVisible());
+        ThresholdEditor()->on_btnFinish_clicked();
+        const QImage gray(QStringLiteral("black_white.jpg"));
+        QCOMPARE(gray.format(), QImage::Format_Grayscale8);
+        QCOMPARE(gray.width(), 80);
+        QVERIFY(qAbs(qGray(gray.pixel(40, 20)) - 100) < 8);
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(prompts->dialogs.size(), 1); // the first open only
+    }
+
+    void unreadableEffectResultKeepsTheJob()
+    {
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        QVERIFY(WriteBytes(QStringLiteral("print.jpg"), "not a picture"));
+        QMetaObject::invokeMethod(ToolWindow<AllKindPic>(), "Sig_PrintImage", Q_ARG(QString, QStringLiteral("print.jpg")));
+        QCOMPARE(Log(w), QStringLiteral("无法读取图片：print.jpg"));
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(QFile::exists(QStringLiteral("black_white.jpg")));
+        Export(w, QStringLiteral("job.gcode"));
+        QVERIFY(ReadBytes(QStringLiteral("job.gcode")).startsWith("G1 F7200"));
     }
 };
 

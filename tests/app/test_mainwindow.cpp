@@ -1,78 +1,34 @@
 // Main window assembly, machine settings and interface languages, checked on a
 // window built in a fresh working folder per test.
+#include "apptestsupport.h"
 #include "draw.h"
 #include "materialstore.h"
 #include "userprompts.h"
 
-#include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
-
-    template <typename T> static T *child(Draw &w, const char *name)
-    {
-        T *found = w.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget named %s", name);
-        return found;
-    }
-
-    static void WriteConfig(const QString &group, const QString &key, const QString &value)
-    {
-        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-        settings.beginGroup(group);
-        settings.setValue(key, value);
-        settings.endGroup();
-    }
-
-    static QString ReadConfig(const QString &key)
-    {
-        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("Vorlix"));
-        return settings.value(key).toString();
-    }
-
-    static void WriteFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    static QString Log(Draw &w) { return Child<QTextBrowser>(w, "textBrowser")->toPlainText(); }
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
-    }
-
     void cleanup()
     {
         UserPrompts::SetFileHandler({});
-        QDir::setCurrent(previousFolder);
-        folder.reset();
+        WorkingFolderSuite::cleanup();
     }
 
     void startsWithDefaultsWithoutConfig()
@@ -80,14 +36,14 @@ private slots:
         Draw w;
         for (const char *name : {"lineLaserOn", "lineLaserOff", "lineCNCOn", "lineCNCOff",
                                  "lineTravel", "lineCureSpeed", "lineCNCFeedZ", "lineCNCTravelZ"})
-            QCOMPARE(child<QLineEdit>(w, name)->text(), QString());
-        QVERIFY(child<QRadioButton>(w, "radioButtonLaser")->isChecked());
-        QVERIFY(child<QRadioButton>(w, "radioButtonOut")->isChecked());
-        QVERIFY(!child<QWidget>(w, "frame_grayout")->isHidden());
-        QCOMPARE(child<QSlider>(w, "speedHorizontalSlider")->value(), 33);
-        QCOMPARE(child<QSlider>(w, "powerHorizontalSlider")->value(), 91);
-        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
-        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("91"));
+            QCOMPARE(Child<QLineEdit>(w, name)->text(), QString());
+        QVERIFY(Child<QRadioButton>(w, "radioButtonLaser")->isChecked());
+        QVERIFY(Child<QRadioButton>(w, "radioButtonOut")->isChecked());
+        QVERIFY(!Child<QWidget>(w, "frame_grayout")->isHidden());
+        QCOMPARE(Child<QSlider>(w, "speedHorizontalSlider")->value(), 33);
+        QCOMPARE(Child<QSlider>(w, "powerHorizontalSlider")->value(), 91);
+        QCOMPARE(Child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
+        QCOMPARE(Child<QLabel>(w, "labelPower")->text(), QStringLiteral("91"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Kestrova V1.0.1"));
         QVERIFY(!QFile::exists(QStringLiteral("Config.ini")));
     }
@@ -95,37 +51,37 @@ private slots:
     void hidesMachineControlsAndJogTab()
     {
         Draw w;
-        auto *tabs = child<QTabWidget>(w, "carTabWidget");
+        auto *tabs = Child<QTabWidget>(w, "carTabWidget");
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(0), QStringLiteral("控制"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("编辑"));
-        QCOMPARE(tabs->indexOf(child<QWidget>(w, "Tab3")), -1);
+        QCOMPARE(tabs->indexOf(Child<QWidget>(w, "Tab3")), -1);
         for (const char *name : {"frame_6", "frame_2", "TimeProgressBar", "btnLoadGcodeEnd",
                                  "btnLoadGcodeHead", "lineLaserOn", "lineCureSpeed", "labelTravel", "frame_7"})
-            QVERIFY2(child<QWidget>(w, name)->isHidden(), name);
-        QVERIFY(!child<QWidget>(w, "file")->isHidden());
+            QVERIFY2(Child<QWidget>(w, name)->isHidden(), name);
+        QVERIFY(!Child<QWidget>(w, "file")->isHidden());
     }
 
     void slidersAndLabels()
     {
         Draw w;
-        auto *speed = child<QSlider>(w, "speedHorizontalSlider");
+        auto *speed = Child<QSlider>(w, "speedHorizontalSlider");
         QCOMPARE(speed->minimum(), 0);
         QCOMPARE(speed->maximum(), 100);
         QCOMPARE(speed->tickInterval(), 10);
         QCOMPARE(speed->tickPosition(), QSlider::TicksAbove);
         speed->setValue(0);
-        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("0"));
-        child<QSlider>(w, "powerHorizontalSlider")->setValue(57);
-        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("57"));
+        QCOMPARE(Child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("0"));
+        Child<QSlider>(w, "powerHorizontalSlider")->setValue(57);
+        QCOMPARE(Child<QLabel>(w, "labelPower")->text(), QStringLiteral("57"));
     }
 
     void fontSizeBoxSetsFifthOfItsValue()
     {
         Draw w;
-        auto *edit = child<QPlainTextEdit>(w, "textEdit");
+        auto *edit = Child<QPlainTextEdit>(w, "textEdit");
         const int formSize = edit->font().pointSize();
-        auto *size = child<QSpinBox>(w, "FontSizeSpinBox");
+        auto *size = Child<QSpinBox>(w, "FontSizeSpinBox");
         QCOMPARE(size->minimum(), 99);
         QCOMPARE(size->value(), 99);
         QCOMPARE(edit->font().pointSize(), formSize);
@@ -149,10 +105,10 @@ private slots:
         QFETCH(bool, cnc);
         WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("mode"), mode);
         Draw w;
-        QCOMPARE(child<QRadioButton>(w, "radioButtonCNC")->isChecked(), cnc);
-        QCOMPARE(child<QRadioButton>(w, "radioButtonLaser")->isChecked(), !cnc);
-        QCOMPARE(child<QWidget>(w, "frame_grayout")->isHidden(), cnc);
-        QVERIFY(child<QRadioButton>(w, "radioButtonOut")->isChecked());
+        QCOMPARE(Child<QRadioButton>(w, "radioButtonCNC")->isChecked(), cnc);
+        QCOMPARE(Child<QRadioButton>(w, "radioButtonLaser")->isChecked(), !cnc);
+        QCOMPARE(Child<QWidget>(w, "frame_grayout")->isHidden(), cnc);
+        QVERIFY(Child<QRadioButton>(w, "radioButtonOut")->isChecked());
     }
 
     void readsSettingsAndRetranslationEmptiesTravel()
@@ -168,9 +124,9 @@ private slots:
         WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("travel_speed"), QStringLiteral("3000"));
         Draw w;
         for (const auto &k : keys)
-            QCOMPARE(child<QLineEdit>(w, k.second)->text(),
+            QCOMPARE(Child<QLineEdit>(w, k.second)->text(),
                      QStringLiteral("v_") + QString::fromLatin1(k.first));
-        QCOMPARE(child<QLineEdit>(w, "lineTravel")->text(), QString());
+        QCOMPARE(Child<QLineEdit>(w, "lineTravel")->text(), QString());
     }
 
     void editingFinishedStoresEachField_data()
@@ -196,24 +152,24 @@ private slots:
         QVERIFY(edit);
         edit->setText(QStringLiteral("M3 S1000"));
         emit edit->editingFinished();
-        QCOMPARE(ReadConfig(key), QStringLiteral("M3 S1000"));
+        QCOMPARE(ReadConfig(key).toString(), QStringLiteral("M3 S1000"));
     }
 
     void modeRadiosStoreMode()
     {
         Draw w;
-        child<QRadioButton>(w, "radioButtonCNC")->click();
-        QCOMPARE(ReadConfig(QStringLiteral("mode")), QStringLiteral("cnc"));
-        QVERIFY(child<QWidget>(w, "frame_grayout")->isHidden());
-        child<QRadioButton>(w, "radioButtonLaser")->click();
-        QCOMPARE(ReadConfig(QStringLiteral("mode")), QStringLiteral("laser"));
-        QVERIFY(!child<QWidget>(w, "frame_grayout")->isHidden());
+        Child<QRadioButton>(w, "radioButtonCNC")->click();
+        QCOMPARE(ReadConfig(QStringLiteral("mode")).toString(), QStringLiteral("cnc"));
+        QVERIFY(Child<QWidget>(w, "frame_grayout")->isHidden());
+        Child<QRadioButton>(w, "radioButtonLaser")->click();
+        QCOMPARE(ReadConfig(QStringLiteral("mode")).toString(), QStringLiteral("laser"));
+        QVERIFY(!Child<QWidget>(w, "frame_grayout")->isHidden());
     }
 
     void headerAndFooterCopies()
     {
-        WriteFile(QStringLiteral("a.gcode"), "G1 X1\n");
-        WriteFile(QStringLiteral("b.gcode"), "G1 X2\nG1 X3\n");
+        QVERIFY(WriteBytes(QStringLiteral("a.gcode"), "G1 X1\n"));
+        QVERIFY(WriteBytes(QStringLiteral("b.gcode"), "G1 X2\nG1 X3\n"));
         QStringList answers = {QStringLiteral("a.gcode"), QStringLiteral("b.gcode"), QString(),
                                QStringLiteral("a.gcode")};
         QList<UserPrompts::FileRequest> asked;
@@ -225,18 +181,14 @@ private slots:
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked");
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked");
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked"); // cancelled
-        QFile start(QStringLiteral("start.gm"));
-        QVERIFY(start.open(QIODevice::ReadOnly));
-        QCOMPARE(start.readAll(), QByteArray("G1 X2\nG1 X3\n"));
+        QCOMPARE(ReadBytes(QStringLiteral("start.gm")), QByteArray("G1 X2\nG1 X3\n"));
         QCOMPARE(asked.first().caption, QStringLiteral("Gcode Header"));
         QCOMPARE(asked.first().filter, QStringLiteral("Gcode(*.gcode)"));
         QCOMPARE(asked.first().folder, QStringLiteral("."));
         QVERIFY(!asked.first().save);
 
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeEnd_clicked");
-        QFile end(QStringLiteral("end.gm"));
-        QVERIFY(end.open(QIODevice::ReadOnly));
-        QCOMPARE(end.readAll(), QByteArray("G1 X1\n"));
+        QCOMPARE(ReadBytes(QStringLiteral("end.gm")), QByteArray("G1 X1\n"));
     }
 
     void languageFromConfig_data()
@@ -263,14 +215,14 @@ private slots:
             WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), language);
         Draw w;
         QCOMPARE(int(MaterialStore::instance().languageIndex), index);
-        QCOMPARE(child<QPushButton>(w, "file")->text(), texts[0]);
-        QCOMPARE(child<QPushButton>(w, "btndelete")->text(), texts[1]);
-        QCOMPARE(child<QPushButton>(w, "btnExportGcode")->text(), texts[2]);
-        auto *tabs = child<QTabWidget>(w, "carTabWidget");
+        QCOMPARE(Child<QPushButton>(w, "file")->text(), texts[0]);
+        QCOMPARE(Child<QPushButton>(w, "btndelete")->text(), texts[1]);
+        QCOMPARE(Child<QPushButton>(w, "btnExportGcode")->text(), texts[2]);
+        auto *tabs = Child<QTabWidget>(w, "carTabWidget");
         QCOMPARE(tabs->tabText(0), texts[3]);
         QCOMPARE(tabs->tabText(1), texts[4]);
-        QCOMPARE(child<QRadioButton>(w, "radioButtonLaser")->text(), texts[5]);
-        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
+        QCOMPARE(Child<QRadioButton>(w, "radioButtonLaser")->text(), texts[5]);
+        QCOMPARE(Child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("33"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Kestrova V1.0.1"));
     }
 
@@ -295,15 +247,53 @@ private slots:
     {
         Draw w;
         QMetaObject::invokeMethod(&w, "on_btnEn_clicked");
-        QCOMPARE(child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
+        QCOMPARE(Child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Draw"));
-        QCOMPARE(child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("10"));
-        QCOMPARE(child<QLabel>(w, "labelPower")->text(), QStringLiteral("233"));
+        QCOMPARE(Child<QLabel>(w, "labelSpeed")->text(), QStringLiteral("10"));
+        QCOMPARE(Child<QLabel>(w, "labelPower")->text(), QStringLiteral("233"));
         QCOMPARE(MaterialStore::instance().languageIndex, 0u);
         QMetaObject::invokeMethod(&w, "on_btnZh_clicked");
         // The Chinese file has no main-window texts, so the English translator
         // installed before still answers.
-        QCOMPARE(child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
+        QCOMPARE(Child<QPushButton>(w, "file")->text(), QStringLiteral("Open"));
+    }
+
+    void logLinesOfTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("line");
+        // The editor's Finish without a picture leaves nothing to place or trace.
+        QTest::newRow("Chinese, picture") << "Chinese" << "radioButtonBlackWhite" << "SlotLoadBlackWhite"
+            << "无法读取图片 black_white.jpg（文件不存在、已损坏，或不是 JPEG、PNG、BMP 图片），没有放置任何内容。";
+        QTest::newRow("Chinese, drawing") << "Chinese" << "radioButtonOut" << "SlotLoadBlackWhite"
+            << "无法读取图形 black_white.svg（文件不存在、为空，或不是带尺寸的有效 SVG 文档），没有放置任何内容。";
+        QTest::newRow("English, picture") << "English" << "radioButtonBlackWhite" << "SlotLoadBlackWhite"
+            << "The picture black_white.jpg cannot be read (missing, damaged or not a JPEG, PNG or BMP picture); "
+               "nothing was placed.";
+        QTest::newRow("Korean, picture") << "Korean" << "radioButtonBlackWhite" << "SlotLoadBlackWhite"
+            << "그림 black_white.jpg을(를) 읽을 수 없습니다(파일이 없거나 손상되었거나 JPEG, PNG, BMP 그림이 아님). "
+               "아무것도 배치하지 않았습니다.";
+        QTest::newRow("Korean, start before export") << "Korean" << "radioButtonOut" << "on_start_clicked"
+                                                     << "먼저 Gcode 파일을 내보내세요.";
+        QTest::newRow("Chinese, start before export") << "Chinese" << "radioButtonOut" << "on_start_clicked"
+                                                      << "请先导出Gcode文件。";
+    }
+
+    // Lines of the workspace and of the machine controls are in the interface's
+    // language, like the main window's own messages.
+    void logLinesOfTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, radio);
+        QFETCH(QString, slot);
+        WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), language);
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("machine_controls"), QStringLiteral("on"));
+        Draw w;
+        w.findChild<QRadioButton *>(radio)->setChecked(true);
+        QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
+        QTEST(Log(w), "line");
     }
 
     void logPaneAndConnectionState()
@@ -311,11 +301,11 @@ private slots:
         Draw w;
         QMetaObject::invokeMethod(&w, "SlotLogMsg", Q_ARG(QString, QStringLiteral("first")));
         QMetaObject::invokeMethod(&w, "SlotLogMsg", Q_ARG(QString, QStringLiteral("second")));
-        QCOMPARE(child<QTextBrowser>(w, "textBrowser")->toPlainText(), QStringLiteral("first\nsecond"));
+        QCOMPARE(Log(w), QStringLiteral("first\nsecond"));
         QMetaObject::invokeMethod(&w, "SlotConnected", Q_ARG(bool, true));
-        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
+        QVERIFY(Child<QWidget>(w, "frame_2")->isEnabled());
         QMetaObject::invokeMethod(&w, "SlotConnected", Q_ARG(bool, false));
-        QVERIFY(!child<QWidget>(w, "frame_2")->isEnabled());
+        QVERIFY(!Child<QWidget>(w, "frame_2")->isEnabled());
     }
 };
 

@@ -14,7 +14,6 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include <memory>
 
 namespace {
 
@@ -31,12 +30,10 @@ const char *const kPanel[] = {"saveMaterialButton", "initButton", "addMaterialBu
 
 }  // namespace
 
-class MaterialPanelTest : public QObject {
+class MaterialPanelTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkingFolder> folder;
-
     static void SetLanguage(const QString &language)
     {
         QSettings s(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -66,15 +63,8 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
-        MaterialStore::instance().materials.clear();
-        MaterialStore::instance().languageIndex = 0;
-    }
-
-    void cleanup()
-    {
-        folder.reset();
+        WorkingFolderSuite::init();
+        ResetMaterialStore();
     }
 
     void unusableFileDisablesThePanel_data()
