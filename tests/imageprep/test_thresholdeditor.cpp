@@ -203,6 +203,33 @@ private slots:
         QVERIFY(!ValueLabel(editor)->isHidden());
     }
 
+    void grayModeKeepsTransparentBackgroundWhite()
+    {
+        // Transparent pixels as a PNG stores them: black with alpha 0.
+        QImage picture = Filled(20, 20, 0x00000000u);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 5; x < 15; ++x)
+                picture.setPixel(x, y, qRgb(60, 60, 60));
+        picture.setPixel(2, 2, qRgba(0, 0, 0, 128)); // half transparent black
+        QVERIFY(picture.save(QStringLiteral("logo.png"), "PNG"));
+        ImgBinaryEdit editor(nullptr);
+        editor.LoadImage(QStringLiteral("logo.png"));
+        editor.SetGrayMode(true);
+        ClickFinish(editor);
+        const QImage saved(QStringLiteral("black_white.jpg"));
+        QCOMPARE(saved.format(), QImage::Format_Grayscale8);
+        QVERIFY(qGray(saved.pixel(0, 0)) > 245);
+        QVERIFY(qGray(saved.pixel(19, 19)) > 245);
+        QVERIFY(qAbs(qGray(saved.pixel(10, 10)) - 60) <= 3);
+        QVERIFY(qAbs(qGray(saved.pixel(2, 2)) - 127) <= 8);
+
+        // An opaque picture converts exactly as Qt converts it.
+        const QImage opaque = GradientPicture(32, 8);
+        QCOMPARE(GrayscaleOnWhite(opaque.convertToFormat(QImage::Format_ARGB32)),
+                 opaque.convertToFormat(QImage::Format_Grayscale8));
+        QVERIFY(GrayscaleOnWhite(QImage()).isNull());
+    }
+
     void unreadablePictureRemovesOldResultAndStillSignals()
     {
         QFile old(QStringLiteral("black_white.jpg"));
