@@ -111,7 +111,7 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     ui->horizontalSlider->hide();
     ui->label->hide();
-    resultImage = sourceImage.convertToFormat(QImage::Format_Grayscale8);
+    resultImage = GrayscaleOnWhite(sourceImage);
     ShowResult(resultImage);
 }
 

@@ -4,7 +4,8 @@
 // SetImage), the user moves the threshold slider, and Finish writes
 // "black_white.jpg" in the working folder and emits SigBlackWhite(). The last
 // applied threshold is kept in "Slice.ini" (group "Slice", key "thread_hold").
-// In gray mode the result is the picture as 8-bit grayscale instead.
+// In gray mode the result is the picture as 8-bit grayscale instead, laid onto
+// white, so transparent parts stay background.
 // The pixel work lives in threshold.h. GUI thread only; failures to read or
 // write files are not reported (an unreadable picture gives a null result).
 

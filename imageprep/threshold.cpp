@@ -1,5 +1,7 @@
 #include "threshold.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,6 +145,20 @@ QImage BorderFilter(const QImage &image)
         }
     }
     return out;
+}
+
+QImage GrayscaleOnWhite(const QImage &source)
+{
+    if (source.isNull() || !source.hasAlphaChannel())
+        return source.convertToFormat(QImage::Format_Grayscale8);
+    // Fully transparent pixels are usually stored as black; converted as they
+    // are, the whole background would come out black and be engraved.
+    QImage onWhite(source.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return onWhite.convertToFormat(QImage::Format_Grayscale8);
 }
 
 QImage AdaptiveThreshold(const QImage &source)

@@ -28,6 +28,11 @@ QImage InvertedThreshold(const QImage &source, int t);
 // everywhere else.
 QImage BorderFilter(const QImage &image);
 
+// 8-bit grayscale copy for gray-mode engraving. Transparent parts are laid onto
+// white first, so a transparent background stays background (an opaque picture
+// converts unchanged).
+QImage GrayscaleOnWhite(const QImage &source);
+
 // Local-mean threshold over a square window of about an eighth of the width:
 // black where the pixel is darker than 85 % of the window's mean, else white.
 QImage AdaptiveThreshold(const QImage &source);

@@ -39,6 +39,8 @@ ZRVTserialport::ZRVTserialport()
     : port(new QSerialPort(this)), gatherTimer(new QTimer(this))
 {
     gatherTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the wait is a full second.
+    gatherTimer->setTimerType(Qt::PreciseTimer);
     gatherTimer->setInterval(kGatherWaitMs);
     connect(gatherTimer, &QTimer::timeout, this, &ZRVTserialport::EmitGathered);
 }

@@ -11,6 +11,10 @@
 SvgItem::SvgItem(QGraphicsItem *parent) : QGraphicsSvgItem(parent), cursor(Qt::ArrowCursor)
 {
     setZValue(0);
+    // QGraphicsSvgItem caches its picture by default; a cached item is not
+    // painted again after a move, which would leave inArea (and the outline
+    // colour) stale, and the cache's size limit would blur high zooms.
+    setCacheMode(QGraphicsItem::NoCache);
     setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
     setAcceptHoverEvents(true);
     setAcceptDrops(true);

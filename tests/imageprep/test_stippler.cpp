@@ -1,10 +1,10 @@
 // The stippling program "voronoi": its command line, its SVG output, and the
 // weighted Voronoi stippling behind it.
+#include "dotseffect.h"
 #include "stippler.h"
 #include "testpictures.h"
 #include "workfolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSvgRenderer>
@@ -17,15 +17,6 @@
 
 namespace {
 
-QString Program()
-{
-    QString suffix;
-#ifdef Q_OS_WIN
-    suffix = QStringLiteral(".exe");
-#endif
-    return QDir(qEnvironmentVariable("KESTROVA_TOOLS_DIR")).filePath(QStringLiteral("voronoi") + suffix);
-}
-
 struct Run {
     int exitCode = -1;
     QByteArray errors;
@@ -34,7 +25,7 @@ struct Run {
 Run RunStippler(const QStringList &arguments)
 {
     QProcess process;
-    process.start(Program(), arguments);
+    process.start(StipplerProgram(), arguments); // where the dots effect finds it
     Run run;
     if (!process.waitForFinished(60000))
         return run;

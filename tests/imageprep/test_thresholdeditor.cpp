@@ -203,6 +203,33 @@ private slots:
         QVERIFY(!ValueLabel(editor)->isHidden());
     }
 
+    void grayModeKeepsTransparentBackgroundWhite()
+    {
+        // Transparent pixels as a PNG stores them: black with alpha 0.
+        QImage picture = Filled(20, 20, 0x00000000u);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 5; x < 15; ++x)
+                picture.setPixel(x, y, qRgb(60, 60, 60));
+        picture.setPixel(2, 2, qRgba(0, 0, 0, 128)); // half transparent black
+        QVERIFY(picture.save(QStringLiteral("logo.png"), "PNG"));
+        ImgBinaryEdit editor(nullptr);
+        editor.LoadImage(QStringLiteral("logo.png"));
+        editor.SetGrayMode(true);
+        ClickFinish(editor);
+        const QImage saved(QStringLiteral("black_white.jpg"));
+        QCOMPARE(saved.format(), QImage::Format_Grayscale8);
+        QVERIFY(qGray(saved.pixel(0, 0)) > 245);
+        QVERIFY(qGray(saved.pixel(19, 19)) > 245);
+        QVERIFY(qAbs(qGray(saved.pixel(10, 10)) - 60) <= 3);
+        QVERIFY(qAbs(qGray(saved.pixel(2, 2)) - 127) <= 8);
+
+        // An opaque picture converts exactly as Qt converts it.
+        const QImage opaque = GradientPicture(32, 8);
+        QCOMPARE(GrayscaleOnWhite(opaque.convertToFormat(QImage::Format_ARGB32)),
+                 opaque.convertToFormat(QImage::Format_Grayscale8));
+        QVERIFY(GrayscaleOnWhite(QImage()).isNull());
+    }
+
     void unreadablePictureRemovesOldResultAndStillSignals()
     {
         QFile old(QStringLiteral("black_white.jpg"));
@@ -246,27 +273,43 @@ private slots:
 
     void borderFilterWeights_data()
     {
-        QTest::addColumn<int>("blackNeighbours");
+        QTest::addColumn<QPoint>("offset"); // of the one black neighbour
         QTest::addColumn<QRgb>("expected");
-        // One black neighbour at distance 1 weighs 3.03 (not above 5): black.
-        QTest::newRow("one close black neighbour") << 1 << QRgb(0xFF000000u);
-        // Two weigh 6.06: white.
-        QTest::newRow("two close black neighbours") << 2 << QRgb(0xFFFFFFFFu);
+        const QRgb black = 0xFF000000u, white = 0xFFFFFFFFu;
+        // Each neighbour weighs 3.030039172 x its distance; above 5.0 is white.
+        QTest::newRow("(1, 0) weighs 3.03") << QPoint(1, 0) << black;
+        QTest::newRow("(0, -1) weighs 3.03") << QPoint(0, -1) << black;
+        QTest::newRow("(1, 1) weighs 4.29") << QPoint(1, 1) << black;
+        QTest::newRow("(-2, 0) weighs 6.06") << QPoint(-2, 0) << white;
+        QTest::newRow("(1, -2) weighs 6.78") << QPoint(1, -2) << white;
+        QTest::newRow("(-2, 2) weighs 8.57") << QPoint(-2, 2) << white;
+        QTest::newRow("(0, 3) weighs 9.09") << QPoint(0, 3) << white;
+        QTest::newRow("(-3, -1) weighs 9.58") << QPoint(-3, -1) << white;
+        // Offsets outside the 36 do not count at all.
+        QTest::newRow("(3, 2) is no neighbour") << QPoint(3, 2) << black;
+        QTest::newRow("(-2, 3) is no neighbour") << QPoint(-2, 3) << black;
+        QTest::newRow("(3, 3) is no neighbour") << QPoint(3, 3) << black;
+        QTest::newRow("(4, 0) is no neighbour") << QPoint(4, 0) << black;
     }
     void borderFilterWeights()
     {
-        QFETCH(int, blackNeighbours);
+        QFETCH(QPoint, offset);
         QFETCH(QRgb, expected);
+        const QPoint centre(4, 4);
         QImage image = Filled(9, 9, 0xFFFFFFFFu);
-        image.setPixel(3, 4, 0xFF000000u);
-        if (blackNeighbours == 2)
-            image.setPixel(5, 4, 0xFF000000u);
+        image.setPixel(centre + offset, 0xFF000000u);
         const QImage out = BorderFilter(image);
-        QCOMPARE(out.pixel(4, 4), expected);
-        QCOMPARE(out.pixel(3, 4), QRgb(0xFF000000u)); // dark source pixels stay black
-        // Light gray below 0xFFC8C8C8 counts as dark.
+        QCOMPARE(out.pixel(centre), expected);
+        QCOMPARE(out.pixel(centre + offset), QRgb(0xFF000000u)); // dark source pixels stay black
+        // Two neighbours at distance 1 add up to 6.06: white.
+        image = Filled(9, 9, 0xFFFFFFFFu);
+        image.setPixel(3, 4, 0xFF000000u);
+        image.setPixel(5, 4, 0xFF000000u);
+        QCOMPARE(BorderFilter(image).pixel(centre), QRgb(0xFFFFFFFFu));
+        // Light gray below 0xFFC8C8C8 counts as dark; offsets off the picture are skipped.
         image.setPixel(0, 0, qRgb(0xC8, 0xC8, 0xC7));
         QCOMPARE(BorderFilter(image).pixel(0, 0), QRgb(0xFF000000u));
+        QCOMPARE(BorderFilter(image).pixel(8, 8), QRgb(0xFF000000u));
     }
 
     void adaptiveThresholdFindsLocalDarkSpot()
@@ -279,6 +322,34 @@ private slots:
         QCOMPARE(out.pixel(40, 20), QRgb(0xFFFFFFFFu));
         QCOMPARE(out.pixel(5, 5), QRgb(0xFFFFFFFFu));
         QVERIFY(AdaptiveThreshold(QImage()).isNull());
+    }
+
+    void adaptiveThresholdWindow_data()
+    {
+        QTest::addColumn<int>("centre"); // gray of pixel (8, 1) among grays of 100
+        QTest::addColumn<QRgb>("expected");
+        // 16 wide: s = trunc(16 x 0.125) / 2 = 1. For (8, 1) the window runs from
+        // (7, 0) to (9, 2): count = 2 x 2 = 4 and the sum takes columns 8, 9 of rows
+        // 1, 2 = centre + 300. Black when 4 centre < trunc(0.85 (centre + 300)).
+        QTest::newRow("80: 320 < 323") << 80 << QRgb(0xFF000000u);
+        QTest::newRow("81: 324 < 323 fails") << 81 << QRgb(0xFFFFFFFFu);
+        QTest::newRow("82: still white") << 82 << QRgb(0xFFFFFFFFu);
+    }
+    void adaptiveThresholdWindow()
+    {
+        QFETCH(int, centre);
+        QFETCH(QRgb, expected);
+        QImage picture = Filled(16, 3, qRgb(100, 100, 100));
+        picture.setPixel(8, 1, qRgb(centre, centre, centre));
+        const QImage out = AdaptiveThreshold(picture);
+        QCOMPARE(out.pixel(8, 1), expected);
+        // A corner's window holds one pixel: 100 x 1 < trunc(85) fails.
+        QCOMPARE(out.pixel(0, 0), QRgb(0xFFFFFFFFu));
+
+        // One row high: every window has a count of 0, so nothing is black.
+        const QImage row = AdaptiveThreshold(Filled(16, 1, qRgb(0, 0, 0)));
+        for (int x = 0; x < row.width(); ++x)
+            QCOMPARE(row.pixel(x, 0), QRgb(0xFFFFFFFFu));
     }
 
     void saveImageUsesSliceFolderOfConfig()

@@ -2,17 +2,26 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
-#include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+// Runs in the child between fork and exec.
+void SocatProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != pid_t(testPid)) // the test ended before the signal was armed
+        ::_exit(1);
+}
 
 PtyPair::PtyPair()
 {
@@ -22,16 +31,18 @@ PtyPair::PtyPair()
     socat.start(QStringLiteral("socat"),
                 {QStringLiteral("pty,raw,echo=0,link=") + HostPath(),
                  QStringLiteral("pty,raw,echo=0,link=") + MachinePath()});
-    if (!socat.waitForStarted(5000))
+    // Generous: on a loaded machine socat may take a while to make its links.
+    if (!socat.waitForStarted(10000))
         return;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    while (clock.elapsed() < 10000) {
         if (QFileInfo::exists(HostPath()) && QFileInfo::exists(MachinePath())) {
             ready = true;
             return;
         }
-        QThread::msleep(10);
+        if (socat.waitForFinished(10)) // socat gave up: no pair will come
+            return;
     }
 }
 

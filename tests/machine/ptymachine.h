@@ -11,6 +11,7 @@
 // for port scans. WaitUntil runs the event loop until a condition holds.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,16 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+// socat, made to end with the test process even when that is killed (a suite
+// that times out must not leave socat running).
+class SocatProcess : public QProcess {
+protected:
+    void setupChildProcess() override;
+
+private:
+    qint64 testPid = QCoreApplication::applicationPid();
+};
 
 class PtyPair {
 public:
@@ -31,7 +42,7 @@ public:
 
 private:
     QTemporaryDir dir;
-    QProcess socat;
+    SocatProcess socat;
     bool ready = false;
 };
 

@@ -1,11 +1,10 @@
 // The G-code file reader: what opening a job measures and announces, and the
 // command lines NextCommand hands out, the file's last one included.
 #include "gsendmodel.h"
+#include "machinetestsupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -14,8 +13,7 @@ class GSendModelTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkFolder> work;
 
     static void WriteFile(const QString &name, const QByteArray &bytes)
     {
@@ -38,16 +36,13 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
+        work = std::make_unique<WorkFolder>();
+        QVERIFY(work->isValid());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
-        folder.reset();
+        work.reset();
     }
 
     void openJobMeasures_data()

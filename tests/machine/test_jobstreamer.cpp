@@ -5,15 +5,13 @@
 #include "cpserialport.h"
 #include "frontend.h"
 #include "gsendmodel.h"
+#include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "userprompts.h"
 #include "zrvtserialport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,13 +55,12 @@ class JobStreamerTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<NoticeRecorder> prompts;
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<MachineResponder> machine;
     std::unique_ptr<CPSerialPort> panel;
     std::unique_ptr<FrontEnd> jobs;
-    QList<UserPrompts::Notice> notices;
 
     void StartLink(MachineResponder::Options options = {})
     {
@@ -93,13 +90,9 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
-        notices.clear();
-        UserPrompts::SetNoticeHandler(
-            [this](const UserPrompts::Notice &n, QWidget *) { notices << n; });
+        work = std::make_unique<WorkFolder>();
+        QVERIFY(work->isValid());
+        prompts = std::make_unique<NoticeRecorder>();
         pty = std::make_unique<PtyPair>();
         QVERIFY2(pty->IsReady(), "socat did not make the pseudo-terminal pair");
     }
@@ -111,9 +104,8 @@ private slots:
         machine.reset();
         pty.reset();
         ZRVTserialport::SetPortLister({});
-        UserPrompts::SetNoticeHandler({});
-        QDir::setCurrent(previousFolder);
-        folder.reset();
+        prompts.reset();
+        work.reset();
     }
 
     void threeLineJobThenG90()
@@ -128,7 +120,7 @@ private slots:
         QTRY_COMPARE(machine->Lines(), (QStringList{"G90", "G1 X10 Y10", "G1 X20 Y5", "G90"}));
         QCOMPARE(jobs->Reader().CommandCount(), 3);
         QCOMPARE(jobs->Reader().JobBounds(), QRectF(10, 5, 10, 5));
-        QVERIFY(notices.isEmpty());
+        QVERIFY(prompts->notices.isEmpty());
     }
 
     void longJobStreamsCompletelyInOrderWithoutOverflow()
@@ -275,8 +267,9 @@ private slots:
     void disconnectAbandonsTheJob()
     {
         StartLink();
-        WriteJob(QStringLiteral("job.gcode"), 10000);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 10000);
         QSignalSpy connected(jobs.get(), &FrontEnd::Sig_connected);
+        QSignalSpy handedOver(panel.get(), &CPSerialPort::Sig_commandSent);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(machine->LineCount() >= 100);
         auto *button = panel->findChild<QPushButton *>(QStringLiteral("btnConnect"));
@@ -284,12 +277,16 @@ private slots:
         QVERIFY(JobOver());
         QCOMPARE(connected.count(), 1);
         QCOMPARE(connected[0][0].toBool(), false);
-        QTest::qWait(200);
-        const int stopped = machine->LineCount();
+        // What the port took before the disconnect still reaches the machine
+        // (the worker writes it before it closes the port); nothing after it.
+        const int stopped = handedOver.count();
+        QTRY_COMPARE(machine->LineCount(), stopped);
+        QCOMPARE(machine->Lines(), moves.mid(0, stopped));
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::qWait(300);
         QCOMPARE(machine->LineCount(), stopped);
-        QVERIFY(notices.isEmpty());
+        QCOMPARE(handedOver.count(), stopped);
+        QVERIFY(prompts->notices.isEmpty());
     }
 
     void withoutConnectionAJobRaisesOneNotice()
@@ -297,12 +294,12 @@ private slots:
         MakeController({});
         WriteJob(QStringLiteral("job.gcode"), 50);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
         QVERIFY(JobOver());
 
         jobs->GenBounding(QRectF(100, 50, 400, 300));
-        QCOMPARE(notices.size(), 2);
+        QCOMPARE(prompts->notices.size(), 2);
         QVERIFY(JobOver());
         QVERIFY(jobs->BoundingQueue().isEmpty());
     }
@@ -335,7 +332,10 @@ private slots:
     // written line after line without waiting overflows its buffer.
     void writingWithoutWaitingOverflowsTheMachine()
     {
-        StartLink();
+        // A machine slower than the host's writes, as a real one is.
+        MachineResponder::Options slow;
+        slow.workMicroseconds = 2000;
+        StartLink(slow);
         for (int i = 0; i < 2000; ++i)
             panel->WritePort(JobLine(i));
         QVERIFY(WaitUntil([&] { return machine->LineCount() == 2000 || machine->Overflowed(); }, kStreamTimeoutMs));

@@ -4,11 +4,10 @@
 // (Config.ini "machine_controls") with a job streamed from the start button.
 #include "cpserialport.h"
 #include "draw.h"
+#include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "userprompts.h"
 #include "zrvtserialport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +15,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -26,9 +24,8 @@ class MachineControlsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
-    QList<UserPrompts::Notice> notices;
+    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<NoticeRecorder> prompts;
 
     template <typename T> static T *child(QWidget &w, const char *name)
     {
@@ -59,22 +56,17 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
-        notices.clear();
-        UserPrompts::SetNoticeHandler(
-            [this](const UserPrompts::Notice &n, QWidget *) { notices << n; });
+        work = std::make_unique<WorkFolder>();
+        QVERIFY(work->isValid());
+        prompts = std::make_unique<NoticeRecorder>();
         ZRVTserialport::SetPortLister([] { return QStringList(); });
     }
 
     void cleanup()
     {
         ZRVTserialport::SetPortLister({});
-        UserPrompts::SetNoticeHandler({});
-        QDir::setCurrent(previousFolder);
-        folder.reset();
+        prompts.reset();
+        work.reset();
     }
 
     void jogTexts_data()
@@ -141,13 +133,13 @@ private slots:
         auto *line = child<QLineEdit>(w, "lineEditGcodeLine");
         line->setText(QStringLiteral("M114"));
         child<QPushButton>(w, "btnSend")->click();
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices[0].title, QStringLiteral("Notice"));
-        QCOMPARE(notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].title, QStringLiteral("Notice"));
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
         QCOMPARE(line->text(), QStringLiteral("M114"));
         line->clear();
         QTest::keyClick(line, Qt::Key_Return);
-        QCOMPARE(notices.size(), 2);
+        QCOMPARE(prompts->notices.size(), 2);
     }
 
     void machineControlsKey_data()
@@ -221,7 +213,7 @@ private slots:
         child<QPushButton>(w, "xa")->click();
         QVERIFY(WaitUntil([&] { return machine.LineCount() == 7; }, 10000));
         QCOMPARE(machine.Lines().mid(4), (QStringList{"M114", "G91", "G1 X1 F2000"}));
-        QVERIFY(notices.isEmpty());
+        QVERIFY(prompts->notices.isEmpty());
         QVERIFY(!machine.Overflowed());
 
         // A paused controller starts no job; the window says so.
@@ -237,7 +229,7 @@ private slots:
     {
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
-        const QString marker = folder->filePath(QStringLiteral("started"));
+        const QString marker = work->filePath(QStringLiteral("started"));
         const QString program = bin.filePath(QStringLiteral("Penrova"));
         {
             QFile script(program);
@@ -256,7 +248,7 @@ private slots:
         qputenv("PATH", empty.path().toLocal8Bit());
         QVERIFY(QMetaObject::invokeMethod(&w, "on_artpic_clicked"));
         qputenv("PATH", path);
-        QVERIFY(notices.isEmpty());
+        QVERIFY(prompts->notices.isEmpty());
     }
 };
 

@@ -2,8 +2,8 @@
 // construction, rescan, the connect toggle (against a pseudo-terminal pair), the
 // notice for commands while not connected and for a port that does not open.
 #include "cpserialport.h"
+#include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "userprompts.h"
 #include "zrvtserialport.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@ class PortPanelTest : public QObject {
     Q_OBJECT
 
 private:
-    QList<UserPrompts::Notice> notices;
+    std::unique_ptr<NoticeRecorder> prompts;
 
     template <typename T> static T *child(CPSerialPort &panel, const char *name)
     {
@@ -47,15 +47,13 @@ private:
 private slots:
     void init()
     {
-        notices.clear();
-        UserPrompts::SetNoticeHandler(
-            [this](const UserPrompts::Notice &n, QWidget *) { notices << n; });
+        prompts = std::make_unique<NoticeRecorder>();
         ListPorts({});
     }
 
     void cleanup()
     {
-        UserPrompts::SetNoticeHandler({});
+        prompts.reset();
         ZRVTserialport::SetPortLister({});
     }
 
@@ -111,10 +109,10 @@ private slots:
         QSignalSpy sent(&panel, &CPSerialPort::Sig_commandSent);
         panel.WritePort(QStringLiteral("G28 X Y"));
         panel.WritePort(QString());
-        QCOMPARE(notices.size(), 2);
-        QCOMPARE(notices[0].level, UserPrompts::Level::Information);
-        QCOMPARE(notices[0].title, QStringLiteral("Notice"));
-        QCOMPARE(notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices.size(), 2);
+        QCOMPARE(prompts->notices[0].level, UserPrompts::Level::Information);
+        QCOMPARE(prompts->notices[0].title, QStringLiteral("Notice"));
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
         QCOMPARE(toWorker.count(), 0);
         QCOMPARE(sent.count(), 0);
     }
@@ -155,10 +153,10 @@ private slots:
         QCOMPARE(disconnects.count(), 1);
         QVERIFY(!panel.IsConnected());
         panel.WritePort(QStringLiteral("G1 X2"));
-        QCOMPARE(notices.size(), 1);
+        QCOMPARE(prompts->notices.size(), 1);
         QTest::qWait(200);
         QCOMPARE(machine.Received(), QByteArray("G1 X1\n"));
-        QVERIFY(notices.size() == 1 && connects.count() == 1 && disconnects.count() == 1);
+        QVERIFY(prompts->notices.size() == 1 && connects.count() == 1 && disconnects.count() == 1);
     }
 
     void portThatDoesNotOpenReturnsToNotConnected()
@@ -175,13 +173,13 @@ private slots:
         QTRY_COMPARE(disconnects.count(), 1);
         QCOMPARE(button->text(), QStringLiteral("连接"));
         QVERIFY(!panel.IsConnected());
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
 
         // The worker stayed closed: the next click opens (and fails) again.
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(disconnects.count(), 2);
-        QCOMPARE(notices.size(), 2);
+        QCOMPARE(prompts->notices.size(), 2);
     }
 
     void retranslationKeepsTheToggleText()
@@ -206,7 +204,7 @@ private slots:
         panel.Retranslate();
         QCOMPARE(button->text(), QStringLiteral("连接"));
         QTest::qWait(100);
-        QVERIFY(notices.isEmpty());
+        QVERIFY(prompts->notices.isEmpty());
     }
 };
 

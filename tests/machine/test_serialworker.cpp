@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -27,6 +28,13 @@ public:
                          [this](const QString &line) { lines << line; });
         QObject::connect(worker, &ZRVTserialport::SigResponseQStringList, &receiver,
                          [this](const QStringList &names) { scans << names; });
+        // When the worker emits, measured on its own thread, so a busy test
+        // thread does not blur the times.
+        clock.start();
+        QObject::connect(worker, &ZRVTserialport::SigResponseLine, worker,
+                         [this] { lineEmittedMs = clock.elapsed(); }, Qt::DirectConnection);
+        QObject::connect(worker, &ZRVTserialport::SigResponseUart, worker,
+                         [this] { textEmittedMs = clock.elapsed(); }, Qt::DirectConnection);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         worker->moveToThread(&thread);
         worker->init();
@@ -60,6 +68,9 @@ public:
     QStringList texts;
     QStringList lines;
     QList<QStringList> scans;
+    QElapsedTimer clock;
+    std::atomic<qint64> lineEmittedMs{-1};
+    std::atomic<qint64> textEmittedMs{-1};
 
 private:
     QThread thread;
@@ -220,7 +231,7 @@ private slots:
     {
         OpenLink(Silent());
         machine->Send("ok\n");
-        QTest::qWait(300);
+        QTest::qWait(200);
         machine->Send("ok\n");
         QTRY_COMPARE(link->texts, QStringList{QStringLiteral("ok\nok\n")});
         QTest::qWait(1200);
@@ -230,14 +241,12 @@ private slots:
     void aLoneReplyWaitsOneSecondButItsLineDoesNot()
     {
         OpenLink(Silent());
-        QElapsedTimer clock;
-        clock.start();
         machine->Send("ok\n");
         QTRY_COMPARE(link->lines, QStringList{QStringLiteral("ok")});
-        QVERIFY2(clock.elapsed() < 500, "the reply line waited for the gathered text");
-        QVERIFY(link->texts.isEmpty());
         QTRY_COMPARE(link->texts, QStringList{QStringLiteral("ok\n")});
-        QVERIFY(clock.elapsed() >= 900);
+        // The line went out when the bytes came; the text a second later.
+        const qint64 waited = link->textEmittedMs - link->lineEmittedMs;
+        QVERIFY2(link->lineEmittedMs >= 0 && waited >= 990, qPrintable(QString::number(waited)));
     }
 
     void replyLinesAreSplitAndDecoded()

@@ -5,6 +5,7 @@
 #include "svgitem.h"
 #include "workspacefixture.h"
 
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 
@@ -102,6 +103,8 @@ private slots:
     void hoverSetsCursor();
     void inAreaAfterTruncation_data();
     void inAreaAfterTruncation();
+    void inAreaFollowsMovesSeenInAView_data();
+    void inAreaFollowsMovesSeenInAView();
     void outlineOnlyWhenSelected_data();
     void outlineOnlyWhenSelected();
     void svgWithoutDocumentDrawsNothing();
@@ -288,6 +291,37 @@ void ArtworkItemsTest::inAreaAfterTruncation()
     PaintScene(placed.scene);
     QCOMPARE(placed.InArea(), inside);
     QCOMPARE(placed.scene.PlacedItemPos(), inside ? pos : QPointF(-10000, -10000));
+}
+
+void ArtworkItemsTest::inAreaFollowsMovesSeenInAView_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pixmap") << "pixmap";
+    QTest::newRow("svg") << "svg";
+}
+
+// A view repaints a moved item from a cached picture unless the item paints
+// itself again; the in-area flag must follow every move the view shows.
+void ArtworkItemsTest::inAreaFollowsMovesSeenInAView()
+{
+    QFETCH(QString, kind);
+    PlacedArtwork placed(kind);
+    QGraphicsView view(&placed.scene);
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto repaint = [&] { view.viewport()->repaint(); };
+
+    repaint();
+    QVERIFY(placed.InArea());
+    placed.item->setPos(60, 0);  // 170 mm wide: now past the right edge
+    repaint();
+    QVERIFY(!placed.InArea());
+    QCOMPARE(placed.scene.PlacedItemPos(), QPointF(-10000, -10000));
+    placed.item->setPos(0, 10);
+    repaint();
+    QVERIFY(placed.InArea());
+    QCOMPARE(placed.scene.PlacedItemPos(), QPointF(0, 10));
 }
 
 void ArtworkItemsTest::outlineOnlyWhenSelected_data()
