@@ -2,6 +2,7 @@
 
 #include "graypower.h"
 
+#include <algorithm>
 #include <cmath>
 
 RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
@@ -67,7 +68,7 @@ void RasterGroupWriter::FormatColumns(int width)
 {
     columnStart.reserve(size_t(width) + 1);
     columnX.reserve(size_t(width));
-    columnText.reserve(size_t(width) * 8 + PieceSlack);
+    columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::NumberTextMax];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
@@ -75,9 +76,10 @@ void RasterGroupWriter::FormatColumns(int width)
         columnX.push_back(float(x));
         const int size = GcodeNumbers::FormatSignificant6(x, number);
         columnText.insert(columnText.end(), number, number + size);
+        columnTextMax = std::max(columnTextMax, size);
     }
     columnStart.push_back(int(columnText.size()));
-    columnText.resize(columnText.size() + PieceSlack);
+    columnText.resize(columnText.size() + BoundText::ValueBlock);
 }
 
 void RasterGroupWriter::FormatPowers(PowerStyle style)
@@ -97,14 +99,24 @@ void RasterGroupWriter::FormatPowers(PowerStyle style)
         const QByteArray line = lines.power.Filled({number, size});
         powerStart[size_t(gray)] = int(powerText.size());
         powerText.insert(powerText.end(), line.constData(), line.constData() + line.size());
+        powerTextMax = std::max(powerTextMax, int(line.size()));
     }
+    constantPower = style == PowerStyle::Constant;
     powerStart[256] = int(powerText.size());
-    powerText.resize(powerText.size() + PieceSlack);
+    powerText.resize(powerText.size() + BoundText::ValueBlock);
 }
 
 void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 {
+    // The shape of each RasterGroup, in the order of the enumeration.
+    static constexpr Shape leftToRightShapes[] = {SwitchOnShape,           SwitchOffShape,
+                                                  EdgeLeftToRight,         GraySwitchOnLeftToRight,
+                                                  PowerChangeLeftToRight,  GrayEdgeShape};
+    static constexpr Shape rightToLeftShapes[] = {SwitchOnShape,           SwitchOffShape,
+                                                  SwitchOffShape,          SwitchOnShape,
+                                                  PowerChangeRightToLeft,  GrayEdgeShape};
     this->leftToRight = leftToRight;
+    rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
     rowY = float(y);
@@ -129,19 +141,6 @@ void RasterGroupWriter::UpdateZ()
             boundStamp[shape] = 0;
 }
 
-RasterGroupWriter::Shape RasterGroupWriter::ShapeOf(RasterGroup group, bool leftToRight)
-{
-    switch (group) {
-    case RasterGroup::SwitchOn: return SwitchOnShape;
-    case RasterGroup::GraySwitchOn: return leftToRight ? GraySwitchOnLeftToRight : SwitchOnShape;
-    case RasterGroup::PowerChange: return leftToRight ? PowerChangeLeftToRight : PowerChangeRightToLeft;
-    case RasterGroup::SwitchOff: return SwitchOffShape;
-    case RasterGroup::Edge: return leftToRight ? EdgeLeftToRight : SwitchOffShape;
-    case RasterGroup::GrayEdge: return GrayEdgeShape;
-    }
-    return SwitchOffShape;
-}
-
 void RasterGroupWriter::Charge(int column, MoveTimer &timer)
 {
     const float x = columnX[size_t(column)];
@@ -154,21 +153,18 @@ void RasterGroupWriter::Charge(int column, MoveTimer &timer)
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
     UpdateZ();
-    const Shape shape = ShapeOf(group, leftToRight);
+    const Shape shape = rowShapes[int(group)];
     if (boundStamp[shape] != stamp) {
-        const TextTemplate::Values yz = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, {}};
-        shapes[shape].BindInto(bound[shape], yz);
+        // The black/white power line is the same everywhere: bound in too.
+        const TextPiece line = constantPower ? TextPiece{powerText.data(), powerStart[1]} : TextPiece{};
+        const TextTemplate::Values values = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, line};
+        bound[shape].Bind(shapes[shape], values, columnTextMax, powerTextMax);
         boundStamp[shape] = stamp;
     }
     const int x = columnStart[size_t(column)];
     const int power = powerStart[size_t(gray)];
-    const TextTemplate::Values values = {
-        {},
-        {columnText.data() + x, columnStart[size_t(column) + 1] - x},
-        {},
-        {},
-        {powerText.data() + power, powerStart[size_t(gray) + 1] - power}};
-    bound[shape].Write(out, values);
+    bound[shape].Write(out, {columnText.data() + x, columnStart[size_t(column) + 1] - x},
+                       {powerText.data() + power, powerStart[size_t(gray) + 1] - power});
 
     const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
         || group == RasterGroup::PowerChange;

@@ -73,7 +73,6 @@ private:
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
     void UpdateZ();
-    static Shape ShapeOf(RasterGroup group, bool leftToRight);
     void Charge(int column, MoveTimer &timer);
 
     GcodeStream &out;
@@ -85,20 +84,23 @@ private:
     MoveTimer feedTimer, travelTimer;  // burns at the feed, moves to switch-offs at travel
 
     std::array<TextTemplate, ShapeCount> shapes;
-    std::array<TextTemplate, ShapeCount> bound;     // with Y and Z filled in
+    std::array<BoundText, ShapeCount> bound;        // with Y and Z filled in
     std::array<unsigned, ShapeCount> boundStamp{};  // the `stamp` each was bound at
     unsigned stamp = 1;                             // changes with each row
 
     // X of every column and the power line of every gray value, each piece
-    // followed by PieceSlack readable bytes.
+    // followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
     std::vector<int> columnStart;  // width + 1 offsets into columnText
     std::vector<float> columnX;    // X of every column for the time estimate
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<uchar, 256> previewValues{};
+    int columnTextMax = 0, powerTextMax = 0;
+    bool constantPower = false;  // black/white: one power line for all
 
     bool leftToRight = true;
+    const Shape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     char rowText[GcodeNumbers::NumberTextMax];
     int rowTextSize = 0;
     float rowY = 0;
