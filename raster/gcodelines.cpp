@@ -130,11 +130,14 @@ void BoundText::Bind(const TextTemplate &source, const TextTemplate::Values &val
     int xUses = 0, lineUses = 0;
     segments.push_back({0, 0, 0});
     auto literal = [this](const char *text, int size) {
-        for (; size > 0; --size, ++text) {
+        while (size > 0) {
             if (segments.back().size == LiteralBlock || segments.back().slot != 0)
                 segments.push_back({int(literals.size()), 0, 0});
-            literals.push_back(*text);
-            ++segments.back().size;
+            const int piece = std::min(size, LiteralBlock - segments.back().size);
+            literals.insert(literals.end(), text, text + piece);
+            segments.back().size += piece;
+            text += piece;
+            size -= piece;
         }
     };
     for (const TextTemplate::Part &part : source.parts) {

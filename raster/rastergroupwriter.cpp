@@ -9,8 +9,10 @@ RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
                                      float &estimate, QImage *preview)
     : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview),
-      feedTimer(float(settings.feedSpeed)), travelTimer(float(settings.travelSpeed))
+      feed(float(settings.feedSpeed)), travel(float(settings.travelSpeed))
 {
+    // A row has at most one group per pixel and one more at its end.
+    rowGroups.resize(size_t(width) + 2);
     BuildShapes();
     FormatColumns(width);
     FormatPowers(style);
@@ -121,56 +123,113 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
     rowY = float(y);
     previewRow = preview ? preview->scanLine(row) : nullptr;
-    ++stamp;
-}
-
-// The Z text is z * 0.0625 with three decimals. It changes only every several
-// groups: a single-precision value times 1000 is exact in double, so the
-// rounded thousandths tell whether the text needs formatting again.
-void RasterGroupWriter::UpdateZ()
-{
-    const double shown = double(z * 0.0625f);
-    const auto thousandths = std::int64_t(shown * 1000.0 + 0.5);  // z is never negative
-    if (thousandths == zThousandths)
-        return;
-    zThousandths = thousandths;
-    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
-    // Group texts of this row take the new Z in place; the others are bound anew.
-    for (int shape = 0; shape < ShapeCount; ++shape)
-        if (boundStamp[shape] == stamp && !bound[shape].Rebind(3, {zText, zTextSize}))
-            boundStamp[shape] = 0;
-}
-
-void RasterGroupWriter::Charge(int column, MoveTimer &timer)
-{
-    const float x = columnX[size_t(column)];
-    estimate += timer.Seconds(currentX, currentY, x, rowY);
-    currentX = x;
-    currentY = rowY;
-    z = float(double(z) + 0.001);
+    ++rowStamp;
 }
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    UpdateZ();
-    const Shape shape = rowShapes[int(group)];
-    if (boundStamp[shape] != stamp) {
-        // The black/white power line is the same everywhere: bound in too.
-        const TextPiece line = constantPower ? TextPiece{powerText.data(), powerStart[1]} : TextPiece{};
-        const TextTemplate::Values values = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, line};
-        bound[shape].Bind(shapes[shape], values, columnTextMax, powerTextMax);
-        boundStamp[shape] = stamp;
-    }
-    const int x = columnStart[size_t(column)];
-    const int power = powerStart[size_t(gray)];
-    bound[shape].Write(out, {columnText.data() + x, columnStart[size_t(column) + 1] - x},
-                       {powerText.data() + power, powerStart[size_t(gray) + 1] - power});
-
     const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
         || group == RasterGroup::PowerChange;
     if (burns && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
-    Charge(column, burns ? feedTimer : travelTimer);
+    // Filled in place: a whole RowGroup stored at once and read back would wait
+    // for its parts to reach memory.
+    RowGroup &kept = rowGroups[rowGroupCount++];
+    kept.column = column;
+    kept.gray = uchar(gray);
+    kept.shape = rowShapes[int(group)];
+    kept.burns = burns;
+}
+
+void RasterGroupWriter::ContinueRun(int column)
+{
+    if (!previewRow)
+        return;
+    const int before = leftToRight ? column - 1 : column + 1;
+    previewRow[column] = previewRow[before];
+}
+
+void RasterGroupWriter::Upcoming(const uchar *data, qsizetype bytes)
+{
+    upcoming = data;
+    upcomingEnd = data + bytes;
+}
+
+void RasterGroupWriter::EndRow()
+{
+    if (rowGroupCount == 0)
+        return;
+    ChargeRow();
+    WriteRow();
+    rowGroupCount = 0;
+}
+
+// The moves to the row's groups, summed in their order.
+void RasterGroupWriter::ChargeRow()
+{
+    const size_t count = rowGroupCount;
+    moveX.resize(count);
+    moveV.resize(count);
+    moveRamp.resize(count);
+    moveSeconds.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const RowGroup &group = rowGroups[i];
+        moveX[i] = columnX[size_t(group.column)];
+        moveV[i] = group.burns ? feed.v : travel.v;
+        moveRamp[i] = group.burns ? feed.ramp : travel.ramp;
+    }
+    RowMoveSeconds(currentX, currentY, moveX.data(), rowY, moveV.data(), moveRamp.data(), int(count),
+                   moveSeconds.data());
+    for (const float seconds : moveSeconds)
+        estimate += seconds;
+    currentX = moveX[count - 1];
+    currentY = rowY;
+}
+
+void RasterGroupWriter::WriteRow()
+{
+    for (size_t i = 0; i < rowGroupCount; ++i) {
+        const RowGroup &group = rowGroups[i];
+        // The Z text is z * 0.0625 with three decimals. It changes only every
+        // several groups: a single-precision value times 1000 is exact in
+        // double, so the rounded thousandths tell whether it needs formatting.
+        const double shownZ = double(z * 0.0625f);
+        const auto thousandths = std::int64_t(shownZ * 1000.0 + 0.5);  // z is never negative
+        if (thousandths != zThousandths)
+            FormatZ(shownZ, thousandths);
+        if (boundRow[group.shape] != rowStamp || boundZ[group.shape] != zThousandths)
+            BindShape(group.shape);
+        const int x = columnStart[size_t(group.column)];
+        const int power = powerStart[group.gray];
+        bound[group.shape].Write(out, {columnText.data() + x, columnStart[size_t(group.column) + 1] - x},
+                                 {powerText.data() + power, powerStart[size_t(group.gray) + 1] - power});
+        z = float(double(z) + 0.001);
+        // Spread over the row's groups, the fetches wait on nothing.
+        if (upcoming < upcomingEnd) {
+            __builtin_prefetch(upcoming);
+            upcoming += 64;
+        }
+    }
+}
+
+void RasterGroupWriter::FormatZ(double shown, std::int64_t thousandths)
+{
+    zThousandths = thousandths;
+    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+}
+
+// A shape already bound in this row takes a new Z text of the same size in
+// place; otherwise it is bound anew with the row's Y and the current Z.
+void RasterGroupWriter::BindShape(Shape shape)
+{
+    if (boundRow[shape] != rowStamp || !bound[shape].Rebind(3, {zText, zTextSize})) {
+        // The black/white power line is the same everywhere: bound in too.
+        const TextPiece line = constantPower ? TextPiece{powerText.data(), powerStart[1]} : TextPiece{};
+        const TextTemplate::Values values = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, line};
+        bound[shape].Bind(shapes[shape], values, columnTextMax, powerTextMax);
+        boundRow[shape] = rowStamp;
+    }
+    boundZ[shape] = zThousandths;
 }
 
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
@@ -181,12 +240,4 @@ void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
     ScanGray(source, step, *this);
-}
-
-void RasterGroupWriter::ContinueRun(int column)
-{
-    if (!previewRow)
-        return;
-    const int before = leftToRight ? column - 1 : column + 1;
-    previewRow[column] = previewRow[before];
 }

@@ -1,5 +1,7 @@
 #include "rasterscan.h"
 
+#include "vectorclones.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -41,15 +43,6 @@ namespace {
 constexpr int Red = 2, Green = 1, Blue = 0;
 #else
 constexpr int Red = 1, Green = 2, Blue = 3;
-#endif
-
-// The pixel loops below are also built for AVX2, picked at load time where the
-// processor has it: they read a whole picture and are bound by how many
-// pixels one instruction takes.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
-#define RASTER_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define RASTER_VECTOR_CLONES
 #endif
 
 } // namespace

@@ -30,6 +30,13 @@ public:
     virtual void ContinueRun(int column) { (void)column; }
     // After the last group of a row.
     virtual void EndRow() {}
+    // The memory the scan reads after this row. A sink that works a while at
+    // the end of a row may have it brought into the cache meanwhile.
+    virtual void Upcoming(const uchar *data, qsizetype bytes)
+    {
+        (void)data;
+        (void)bytes;
+    }
 };
 
 // Rows (and in the gray scan also columns) lie at least 0.1 mm apart:
@@ -117,6 +124,8 @@ void ScanBlackWhite(const QImage &rgb32, int step, Sink &sink)
         const bool leftToRight = row % 2 == 0;
         sink.BeginRow(int(row), leftToRight);
         DarkMask(reinterpret_cast<const QRgb *>(rgb32.constScanLine(int(row))), width, buffer.data());
+        if (row + step < height)
+            sink.Upcoming(rgb32.constScanLine(int(row + step)), rgb32.bytesPerLine());
         if (leftToRight) {
             int i = 0;
             while ((i = Find(mask, i, width, 1)) < width) {
