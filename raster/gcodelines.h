@@ -27,7 +27,7 @@ struct TextPiece {
 // One output file written through a large buffer of our own.
 class GcodeStream {
 public:
-    explicit GcodeStream(std::size_t capacity = std::size_t(1) << 22);
+    explicit GcodeStream(std::size_t capacity = std::size_t(1) << 20);
 
     // Creates or truncates the file. False when it cannot be opened for writing.
     bool Open(const QString &path);
