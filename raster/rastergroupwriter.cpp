@@ -134,6 +134,8 @@ void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
         previewRow[column] = previewValues[size_t(gray)];
     // Filled in place: a whole RowGroup stored at once and read back would wait
     // for its parts to reach memory.
+    if (rowGroupCount == rowGroups.size())  // only for a picture wider than announced
+        rowGroups.resize(2 * rowGroups.size() + 2);
     RowGroup &kept = rowGroups[rowGroupCount++];
     kept.column = column;
     kept.gray = uchar(gray);

@@ -171,6 +171,8 @@ void ScanGray(const QImage &source, int step, Sink &sink)
         const bool leftToRight = row % (2 * qint64(step)) == 0;
         sink.BeginRow(int(row), leftToRight);
         const uchar *grays = RasterScanRows::GrayRow(source, int(row), buffer);
+        if (row + step < height)
+            sink.Upcoming(source.constScanLine(int(row + step)), source.bytesPerLine());
         bool laserOn = false;
         int runGray = -1;
         int lastVisited = -1;
