@@ -61,25 +61,20 @@ TextTemplate::TextTemplate(const QString &line)
     AddLiteral(bytes.constData() + literalStart, bytes.size() - literalStart);
 }
 
-// Literal bytes are kept followed by PieceSlack spare bytes.
 void TextTemplate::AddLiteral(const char *text, int size)
 {
     if (size <= 0)
         return;
-    literals.resize(literals.empty() ? 0 : literals.size() - PieceSlack);
     if (!parts.empty() && parts.back().slot == 0)
         parts.back().size += size;  // joins the literal just before
     else
         parts.push_back({0, int(literals.size()), size});
     literals.insert(literals.end(), text, text + size);
-    literals.resize(literals.size() + PieceSlack, '\0');
-    literalSize += size;
 }
 
 void TextTemplate::AppendSlot(int slot)
 {
     parts.push_back({slot, 0, 0});
-    ++slotUses[slot];
 }
 
 void TextTemplate::AppendText(const QByteArray &text)
@@ -97,44 +92,14 @@ void TextTemplate::Append(const TextTemplate &other)
     }
 }
 
-void TextTemplate::BindInto(TextTemplate &bound, const Values &values) const
+void TextTemplate::Write(GcodeStream &out, const Values &values) const
 {
-    // Runs every few groups: written straight into the kept storage of `bound`.
-    bound.parts.clear();
-    bound.literals.clear();
-    bound.boundSlots.clear();
-    bound.literalSize = 0;
-    std::fill(std::begin(bound.slotUses), std::end(bound.slotUses), 0);
-    auto literal = [&bound](const char *text, int size) {
-        if (bound.parts.empty() || bound.parts.back().slot != 0)
-            bound.parts.push_back({0, int(bound.literals.size()), 0});
-        bound.parts.back().size += size;
-        bound.literals.insert(bound.literals.end(), text, text + size);
-        bound.literalSize += size;
-    };
     for (const Part &part : parts) {
-        if (part.slot == 0) {
-            literal(literals.data() + part.offset, part.size);
-        } else if (values[part.slot].data) {
-            bound.boundSlots.push_back({part.slot, int(bound.literals.size()), values[part.slot].size});
-            literal(values[part.slot].data, values[part.slot].size);
-        } else {
-            bound.parts.push_back(part);
-            ++bound.slotUses[part.slot];
-        }
+        if (part.slot == 0)
+            out.Append(literals.data() + part.offset, std::size_t(part.size));
+        else if (values[part.slot].size > 0)
+            out.Append(values[part.slot].data, std::size_t(values[part.slot].size));
     }
-    bound.literals.resize(bound.literals.size() + PieceSlack, '\0');
-}
-
-bool TextTemplate::Rebind(int slot, TextPiece value)
-{
-    for (const Part &place : boundSlots)
-        if (place.slot == slot && place.size != value.size)
-            return false;
-    for (const Part &place : boundSlots)
-        if (place.slot == slot)
-            std::memcpy(literals.data() + place.offset, value.data, size_t(value.size));
-    return true;
 }
 
 void TextTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
@@ -154,6 +119,55 @@ QByteArray TextTemplate::Filled(TextPiece a1, TextPiece a2, TextPiece a3) const
             text.append(values[part.slot].data, values[part.slot].size);
     }
     return text;
+}
+
+void BoundText::Bind(const TextTemplate &source, const TextTemplate::Values &values, int xMax, int lineMax)
+{
+    // Runs at every row and Z change of a group kind: reuses the kept storage.
+    literals.clear();
+    segments.clear();
+    places.clear();
+    int xUses = 0, lineUses = 0;
+    segments.push_back({0, 0, 0});
+    auto literal = [this](const char *text, int size) {
+        while (size > 0) {
+            if (segments.back().size == LiteralBlock || segments.back().slot != 0)
+                segments.push_back({int(literals.size()), 0, 0});
+            const int piece = std::min(size, LiteralBlock - segments.back().size);
+            literals.insert(literals.end(), text, text + piece);
+            segments.back().size += piece;
+            text += piece;
+            size -= piece;
+        }
+    };
+    for (const TextTemplate::Part &part : source.parts) {
+        if (part.slot == 0) {
+            literal(source.literals.data() + part.offset, part.size);
+        } else if (values[part.slot].data) {
+            places.push_back({part.slot, int(literals.size()), values[part.slot].size});
+            literal(values[part.slot].data, values[part.slot].size);
+        } else if (part.slot == 1 || part.slot == 4) {
+            if (segments.back().slot != 0)
+                segments.push_back({int(literals.size()), 0, 0});
+            segments.back().slot = part.slot;
+            ++(part.slot == 1 ? xUses : lineUses);
+        }
+    }
+    // Each copy may run a block past its end, the last one LiteralBlock bytes.
+    room = literals.size() + std::size_t(xUses) * std::size_t(xMax + ValueBlock)
+        + std::size_t(lineUses) * std::size_t(lineMax + ValueBlock) + LiteralBlock;
+    literals.resize(literals.size() + LiteralBlock, '\0');
+}
+
+bool BoundText::Rebind(int slot, TextPiece value)
+{
+    for (const Place &place : places)
+        if (place.slot == slot && place.size != value.size)
+            return false;
+    for (const Place &place : places)
+        if (place.slot == slot)
+            std::memcpy(literals.data() + place.offset, value.data, size_t(value.size));
+    return true;
 }
 
 namespace {

@@ -18,10 +18,6 @@
 #include <cstring>
 #include <vector>
 
-// Pieces are copied in blocks of this size: the memory behind a piece must stay
-// readable up to the next multiple of it past its start, whatever its size.
-constexpr int PieceSlack = 16;
-
 // A piece of already formatted text filling one template slot.
 struct TextPiece {
     const char *data = nullptr;
@@ -72,8 +68,7 @@ private:
 // Literal text with numbered slots that are filled when the text is written.
 // A line template has the slots %1, %2, %3; templates can be joined into the
 // text of a whole group of lines, with slot 4 standing for a line given per
-// write, and slots that stay the same for a while can be bound into literal
-// text, so that writing copies few, long pieces.
+// write.
 class TextTemplate {
 public:
     static constexpr int Slots = 5;  // slot 0 is unused
@@ -87,54 +82,82 @@ public:
     void AppendText(const QByteArray &text);
     void AppendSlot(int slot);
 
-    // This template into `bound`, with each slot that `values` gives (data not
-    // null) replaced by its text. Reuses the storage of `bound`.
-    void BindInto(TextTemplate &bound, const Values &values) const;
-
-    // In a template made by BindInto: puts `value` where the text of `slot` was
-    // bound. Only a value of the same size fits; otherwise nothing changes and
-    // the answer is false.
-    bool Rebind(int slot, TextPiece value);
-
-    void Write(GcodeStream &out, const Values &values) const
-    {
-        std::size_t size = std::size_t(literalSize);
-        for (int slot = 1; slot < Slots; ++slot)
-            size += std::size_t(slotUses[slot] * values[slot].size);
-        char *to = out.Reserve(size + PieceSlack);
-        for (const Part &part : parts) {
-            if (part.slot == 0)
-                to = CopyPiece(to, literals.data() + part.offset, part.size);
-            else
-                to = CopyPiece(to, values[part.slot].data, values[part.slot].size);
-        }
-        out.Commit(to);
-    }
-
+    // Each slot filled from `values` (a missing value leaves it empty).
+    void Write(GcodeStream &out, const Values &values) const;
     // A line's three slots, for the lines outside the hot loop.
     void Write(GcodeStream &out, TextPiece a1, TextPiece a2 = {}, TextPiece a3 = {}) const;
     QByteArray Filled(TextPiece a1 = {}, TextPiece a2 = {}, TextPiece a3 = {}) const;
 
 private:
+    friend class BoundText;
+
     struct Part {
         int slot;          // 0: literal text, otherwise the slot's number
         int offset, size;  // the literal's place in `literals`
     };
 
-    static char *CopyPiece(char *to, const char *from, int size)
-    {
-        for (int done = 0; done < size; done += PieceSlack)
-            std::memcpy(to + done, from + done, PieceSlack);
-        return to + size;
-    }
-
     void AddLiteral(const char *text, int size);
 
-    std::vector<char> literals;  // followed by PieceSlack spare bytes
+    std::vector<char> literals;
     std::vector<Part> parts;
-    std::vector<Part> boundSlots;  // where BindInto put the text of each slot
-    int literalSize = 0;           // bytes of literal text
-    int slotUses[Slots] = {};      // how often each slot occurs
+};
+
+// A TextTemplate with all slots but 1 and 4 bound into literal text, laid out
+// for writing many times: a list of literal stretches of at most one block,
+// each followed by at most one open slot, all copied in whole blocks.
+class BoundText {
+public:
+    // Literal text is copied in blocks of LiteralBlock bytes, slot values in
+    // blocks of ValueBlock: a value must stay readable for its size rounded up
+    // to a multiple of ValueBlock (the writer keeps its pieces so).
+    static constexpr int LiteralBlock = 64;
+    static constexpr int ValueBlock = 16;
+
+    // `source` with every slot that `values` gives (data not null) replaced by
+    // its text. Values later given to Write are at most `xMax` and `lineMax`
+    // bytes long. Reuses the storage this already has.
+    void Bind(const TextTemplate &source, const TextTemplate::Values &values, int xMax, int lineMax);
+
+    // Puts `value` where the text of `slot` was bound. Only a value of the same
+    // size fits; otherwise nothing changes and the answer is false.
+    bool Rebind(int slot, TextPiece value);
+
+    // The text with slot 1 filled by `x` and slot 4 by `line`.
+    void Write(GcodeStream &out, TextPiece x, TextPiece line) const
+    {
+        char *to = out.Reserve(room);
+        const char *text = literals.data();
+        for (const Segment &segment : segments) {
+            std::memcpy(to, text + segment.offset, LiteralBlock);
+            to += segment.size;
+            if (segment.slot == 1)
+                to = CopyValue(to, x);
+            else if (segment.slot == 4)
+                to = CopyValue(to, line);
+        }
+        out.Commit(to);
+    }
+
+private:
+    static char *CopyValue(char *to, TextPiece value)
+    {
+        for (int done = 0; done < value.size; done += ValueBlock)
+            std::memcpy(to + done, value.data + done, ValueBlock);
+        return to + value.size;
+    }
+
+    struct Segment {
+        int offset, size;  // literal text in `literals`, at most LiteralBlock bytes
+        int slot;          // the open slot after it, 0 for none
+    };
+    struct Place {
+        int slot, offset, size;  // where a bound value lies in `literals`
+    };
+
+    std::vector<char> literals;  // followed by LiteralBlock spare bytes
+    std::vector<Segment> segments;
+    std::vector<Place> places;
+    std::size_t room = 0;  // the most a Write can touch of the stream's buffer
 };
 
 using LineTemplate = TextTemplate;

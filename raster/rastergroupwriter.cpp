@@ -2,14 +2,17 @@
 
 #include "graypower.h"
 
+#include <algorithm>
 #include <cmath>
 
 RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
                                      float &estimate, QImage *preview)
     : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview),
-      feedTimer(float(settings.feedSpeed)), travelTimer(float(settings.travelSpeed))
+      feed(float(settings.feedSpeed)), travel(float(settings.travelSpeed))
 {
+    // A row has at most one group per pixel and one more at its end.
+    rowGroups.resize(size_t(width) + 2);
     BuildShapes();
     FormatColumns(width);
     FormatPowers(style);
@@ -67,7 +70,7 @@ void RasterGroupWriter::FormatColumns(int width)
 {
     columnStart.reserve(size_t(width) + 1);
     columnX.reserve(size_t(width));
-    columnText.reserve(size_t(width) * 8 + PieceSlack);
+    columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::NumberTextMax];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
@@ -75,9 +78,10 @@ void RasterGroupWriter::FormatColumns(int width)
         columnX.push_back(float(x));
         const int size = GcodeNumbers::FormatSignificant6(x, number);
         columnText.insert(columnText.end(), number, number + size);
+        columnTextMax = std::max(columnTextMax, size);
     }
     columnStart.push_back(int(columnText.size()));
-    columnText.resize(columnText.size() + PieceSlack);
+    columnText.resize(columnText.size() + BoundText::ValueBlock);
 }
 
 void RasterGroupWriter::FormatPowers(PowerStyle style)
@@ -97,84 +101,137 @@ void RasterGroupWriter::FormatPowers(PowerStyle style)
         const QByteArray line = lines.power.Filled({number, size});
         powerStart[size_t(gray)] = int(powerText.size());
         powerText.insert(powerText.end(), line.constData(), line.constData() + line.size());
+        powerTextMax = std::max(powerTextMax, int(line.size()));
     }
+    constantPower = style == PowerStyle::Constant;
     powerStart[256] = int(powerText.size());
-    powerText.resize(powerText.size() + PieceSlack);
+    powerText.resize(powerText.size() + BoundText::ValueBlock);
 }
 
 void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 {
+    // The shape of each RasterGroup, in the order of the enumeration.
+    static constexpr Shape leftToRightShapes[] = {SwitchOnShape,           SwitchOffShape,
+                                                  EdgeLeftToRight,         GraySwitchOnLeftToRight,
+                                                  PowerChangeLeftToRight,  GrayEdgeShape};
+    static constexpr Shape rightToLeftShapes[] = {SwitchOnShape,           SwitchOffShape,
+                                                  SwitchOffShape,          SwitchOnShape,
+                                                  PowerChangeRightToLeft,  GrayEdgeShape};
     this->leftToRight = leftToRight;
+    rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
     rowY = float(y);
     previewRow = preview ? preview->scanLine(row) : nullptr;
-    ++stamp;
-}
-
-// The Z text is z * 0.0625 with three decimals. It changes only every several
-// groups: a single-precision value times 1000 is exact in double, so the
-// rounded thousandths tell whether the text needs formatting again.
-void RasterGroupWriter::UpdateZ()
-{
-    const double shown = double(z * 0.0625f);
-    const auto thousandths = std::int64_t(shown * 1000.0 + 0.5);  // z is never negative
-    if (thousandths == zThousandths)
-        return;
-    zThousandths = thousandths;
-    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
-    // Group texts of this row take the new Z in place; the others are bound anew.
-    for (int shape = 0; shape < ShapeCount; ++shape)
-        if (boundStamp[shape] == stamp && !bound[shape].Rebind(3, {zText, zTextSize}))
-            boundStamp[shape] = 0;
-}
-
-RasterGroupWriter::Shape RasterGroupWriter::ShapeOf(RasterGroup group, bool leftToRight)
-{
-    switch (group) {
-    case RasterGroup::SwitchOn: return SwitchOnShape;
-    case RasterGroup::GraySwitchOn: return leftToRight ? GraySwitchOnLeftToRight : SwitchOnShape;
-    case RasterGroup::PowerChange: return leftToRight ? PowerChangeLeftToRight : PowerChangeRightToLeft;
-    case RasterGroup::SwitchOff: return SwitchOffShape;
-    case RasterGroup::Edge: return leftToRight ? EdgeLeftToRight : SwitchOffShape;
-    case RasterGroup::GrayEdge: return GrayEdgeShape;
-    }
-    return SwitchOffShape;
-}
-
-void RasterGroupWriter::Charge(int column, MoveTimer &timer)
-{
-    const float x = columnX[size_t(column)];
-    estimate += timer.Seconds(currentX, currentY, x, rowY);
-    currentX = x;
-    currentY = rowY;
-    z = float(double(z) + 0.001);
+    ++rowStamp;
 }
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    UpdateZ();
-    const Shape shape = ShapeOf(group, leftToRight);
-    if (boundStamp[shape] != stamp) {
-        const TextTemplate::Values yz = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, {}};
-        shapes[shape].BindInto(bound[shape], yz);
-        boundStamp[shape] = stamp;
-    }
-    const int x = columnStart[size_t(column)];
-    const int power = powerStart[size_t(gray)];
-    const TextTemplate::Values values = {
-        {},
-        {columnText.data() + x, columnStart[size_t(column) + 1] - x},
-        {},
-        {},
-        {powerText.data() + power, powerStart[size_t(gray) + 1] - power}};
-    bound[shape].Write(out, values);
-
     const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
         || group == RasterGroup::PowerChange;
     if (burns && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
-    Charge(column, burns ? feedTimer : travelTimer);
+    // Filled in place: a whole RowGroup stored at once and read back would wait
+    // for its parts to reach memory.
+    if (rowGroupCount == rowGroups.size())  // only for a picture wider than announced
+        rowGroups.resize(2 * rowGroups.size() + 2);
+    RowGroup &kept = rowGroups[rowGroupCount++];
+    kept.column = column;
+    kept.gray = uchar(gray);
+    kept.shape = rowShapes[int(group)];
+    kept.burns = burns;
+}
+
+void RasterGroupWriter::ContinueRun(int column)
+{
+    if (!previewRow)
+        return;
+    const int before = leftToRight ? column - 1 : column + 1;
+    previewRow[column] = previewRow[before];
+}
+
+void RasterGroupWriter::Upcoming(const uchar *data, qsizetype bytes)
+{
+    upcoming = data;
+    upcomingEnd = data + bytes;
+}
+
+void RasterGroupWriter::EndRow()
+{
+    if (rowGroupCount == 0)
+        return;
+    ChargeRow();
+    WriteRow();
+    rowGroupCount = 0;
+}
+
+// The moves to the row's groups, summed in their order.
+void RasterGroupWriter::ChargeRow()
+{
+    const size_t count = rowGroupCount;
+    moveX.resize(count);
+    moveV.resize(count);
+    moveRamp.resize(count);
+    moveSeconds.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const RowGroup &group = rowGroups[i];
+        moveX[i] = columnX[size_t(group.column)];
+        moveV[i] = group.burns ? feed.v : travel.v;
+        moveRamp[i] = group.burns ? feed.ramp : travel.ramp;
+    }
+    RowMoveSeconds(currentX, currentY, moveX.data(), rowY, moveV.data(), moveRamp.data(), int(count),
+                   moveSeconds.data());
+    for (const float seconds : moveSeconds)
+        estimate += seconds;
+    currentX = moveX[count - 1];
+    currentY = rowY;
+}
+
+void RasterGroupWriter::WriteRow()
+{
+    for (size_t i = 0; i < rowGroupCount; ++i) {
+        const RowGroup &group = rowGroups[i];
+        // The Z text is z * 0.0625 with three decimals. It changes only every
+        // several groups: a single-precision value times 1000 is exact in
+        // double, so the rounded thousandths tell whether it needs formatting.
+        const double shownZ = double(z * 0.0625f);
+        const auto thousandths = std::int64_t(shownZ * 1000.0 + 0.5);  // z is never negative
+        if (thousandths != zThousandths)
+            FormatZ(shownZ, thousandths);
+        if (boundRow[group.shape] != rowStamp || boundZ[group.shape] != zThousandths)
+            BindShape(group.shape);
+        const int x = columnStart[size_t(group.column)];
+        const int power = powerStart[group.gray];
+        bound[group.shape].Write(out, {columnText.data() + x, columnStart[size_t(group.column) + 1] - x},
+                                 {powerText.data() + power, powerStart[size_t(group.gray) + 1] - power});
+        z = float(double(z) + 0.001);
+        // Spread over the row's groups, the fetches wait on nothing.
+        if (upcoming < upcomingEnd) {
+            __builtin_prefetch(upcoming);
+            upcoming += 64;
+        }
+    }
+}
+
+void RasterGroupWriter::FormatZ(double shown, std::int64_t thousandths)
+{
+    zThousandths = thousandths;
+    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+}
+
+// A shape already bound in this row takes a new Z text of the same size in
+// place; otherwise it is bound anew with the row's Y and the current Z.
+void RasterGroupWriter::BindShape(Shape shape)
+{
+    if (boundRow[shape] != rowStamp || !bound[shape].Rebind(3, {zText, zTextSize})) {
+        // The black/white power line is the same everywhere: bound in too.
+        const TextPiece line = constantPower ? TextPiece{powerText.data(), powerStart[1]} : TextPiece{};
+        const TextTemplate::Values values = {{}, {}, {rowText, rowTextSize}, {zText, zTextSize}, line};
+        bound[shape].Bind(shapes[shape], values, columnTextMax, powerTextMax);
+        boundRow[shape] = rowStamp;
+    }
+    boundZ[shape] = zThousandths;
 }
 
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
@@ -185,12 +242,4 @@ void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
     ScanGray(source, step, *this);
-}
-
-void RasterGroupWriter::ContinueRun(int column)
-{
-    if (!previewRow)
-        return;
-    const int before = leftToRight ? column - 1 : column + 1;
-    previewRow[column] = previewRow[before];
 }

@@ -8,6 +8,8 @@
 // every column and the power line of every gray value per export, and the text
 // of each kind of group with the row's Y and the current Z bound in whenever
 // one of them changes, so writing a group copies a few pieces of bytes.
+// The groups of a row are kept until its end and then timed and written in two
+// plain loops; the power preview is set as the groups arrive.
 
 #include "gcodelines.h"
 #include "gcodenumbers.h"
@@ -55,10 +57,11 @@ public:
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
     void ContinueRun(int column) override;
+    void EndRow() override;
+    void Upcoming(const uchar *data, qsizetype bytes) override;
 
-private:
     // The texts a group can have; slot 1 is X, 2 is Y, 3 is Z, 4 the power line.
-    enum Shape {
+    enum Shape : uchar {
         SwitchOnShape,           // also the gray switch-on of right-to-left rows
         GraySwitchOnLeftToRight,
         PowerChangeLeftToRight,
@@ -69,12 +72,21 @@ private:
         ShapeCount
     };
 
+private:
+    struct RowGroup {
+        int column;
+        uchar gray;
+        Shape shape;
+        bool burns;  // reached at the feed; otherwise at the travel speed
+    };
+
     void BuildShapes();
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
-    void UpdateZ();
-    static Shape ShapeOf(RasterGroup group, bool leftToRight);
-    void Charge(int column, MoveTimer &timer);
+    void ChargeRow();
+    void WriteRow();
+    void FormatZ(double shown, std::int64_t thousandths);
+    void BindShape(Shape shape);
 
     GcodeStream &out;
     const RasterLines &lines;
@@ -82,26 +94,38 @@ private:
     float &estimate;
     QImage *preview;
     uchar *previewRow = nullptr;
-    MoveTimer feedTimer, travelTimer;  // burns at the feed, moves to switch-offs at travel
+    MoveSpeed feed, travel;
 
     std::array<TextTemplate, ShapeCount> shapes;
-    std::array<TextTemplate, ShapeCount> bound;     // with Y and Z filled in
-    std::array<unsigned, ShapeCount> boundStamp{};  // the `stamp` each was bound at
-    unsigned stamp = 1;                             // changes with each row
+    std::array<BoundText, ShapeCount> bound;        // with Y and Z filled in
+    std::array<unsigned, ShapeCount> boundRow{};    // the `rowStamp` each was bound at
+    std::array<std::int64_t, ShapeCount> boundZ{};  // and the Z thousandths
+    unsigned rowStamp = 1;                          // changes with each row
 
     // X of every column and the power line of every gray value, each piece
-    // followed by PieceSlack readable bytes.
+    // followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
     std::vector<int> columnStart;  // width + 1 offsets into columnText
     std::vector<float> columnX;    // X of every column for the time estimate
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<uchar, 256> previewValues{};
+    int columnTextMax = 0, powerTextMax = 0;
+    bool constantPower = false;  // black/white: one power line for all
 
     bool leftToRight = true;
+    const Shape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     char rowText[GcodeNumbers::NumberTextMax];
     int rowTextSize = 0;
     float rowY = 0;
+
+    // The groups of the current row (the first rowGroupCount), and the time of
+    // the move to each.
+    std::vector<RowGroup> rowGroups;
+    size_t rowGroupCount = 0;
+    // The scan's next row, asked into the cache a line per group written.
+    const uchar *upcoming = nullptr, *upcomingEnd = nullptr;
+    std::vector<float> moveX, moveV, moveRamp, moveSeconds;
 
     float z = 0;                  // the Z counter, advanced by 0.001 per group
     std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows

@@ -1,5 +1,7 @@
 #include "rasterscan.h"
 
+#include "vectorclones.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -42,33 +44,41 @@ constexpr int Red = 2, Green = 1, Blue = 0;
 #else
 constexpr int Red = 1, Green = 2, Blue = 3;
 #endif
+
 } // namespace
 
-void DarkMask(const QRgb *pixels, int width, bool leftToRight, uchar *mask)
+// The pixel loops work on the channel bytes in 16 bits (the weighted sum is at
+// most 8160) and are kept plain so that the compiler vectorises them.
+RASTER_VECTOR_CLONES void DarkMask(const QRgb *pixels, int width, uchar *mask)
 {
-    // The channel bytes in 16 bits (the weighted sum is at most 8160), in a
-    // plain loop the compiler vectorises.
-    const uchar *bytes = reinterpret_cast<const uchar *>(pixels);
+    const uchar *__restrict bytes = reinterpret_cast<const uchar *>(pixels);
+    uchar *__restrict out = mask;
     for (int c = 0; c < width; ++c) {
         const uchar *p = bytes + 4 * c;
         const auto sum = static_cast<unsigned short>(11 * p[Red] + 16 * p[Green] + 5 * p[Blue]);
-        mask[c] = sum < 4096;
+        out[c] = sum < 4096;
     }
-    if (!leftToRight)
-        std::reverse(mask, mask + width);
 }
+
+namespace {
+
+// qGray of every pixel.
+RASTER_VECTOR_CLONES void GrayBytes(const uchar *__restrict bytes, int width, uchar *__restrict out)
+{
+    for (int c = 0; c < width; ++c) {
+        const uchar *p = bytes + 4 * c;
+        out[c] = uchar(static_cast<unsigned short>(11 * p[Red] + 16 * p[Green] + 5 * p[Blue]) >> 5);
+    }
+}
+
+} // namespace
 
 const uchar *GrayRow(const QImage &source, int row, std::vector<uchar> &buffer)
 {
     if (source.format() == QImage::Format_Grayscale8)
         return source.constScanLine(row);
-    // qGray of every pixel, on the channel bytes in 16 bits so it vectorises.
-    const uchar *bytes = source.constScanLine(row);
     buffer.resize(size_t(source.width()));
-    for (size_t c = 0; c < buffer.size(); ++c) {
-        const uchar *p = bytes + 4 * c;
-        buffer[c] = uchar(static_cast<unsigned short>(11 * p[Red] + 16 * p[Green] + 5 * p[Blue]) >> 5);
-    }
+    GrayBytes(source.constScanLine(row), source.width(), buffer.data());
     return buffer.data();
 }
 

@@ -28,6 +28,15 @@ public:
     virtual void Group(RasterGroup group, int column, int gray) = 0;
     // Gray scan: a visited pixel that continues the burning run unchanged.
     virtual void ContinueRun(int column) { (void)column; }
+    // After the last group of a row.
+    virtual void EndRow() {}
+    // The memory the scan reads after this row. A sink that works a while at
+    // the end of a row may have it brought into the cache meanwhile.
+    virtual void Upcoming(const uchar *data, qsizetype bytes)
+    {
+        (void)data;
+        (void)bytes;
+    }
 };
 
 // Rows (and in the gray scan also columns) lie at least 0.1 mm apart:
@@ -45,9 +54,9 @@ QImage GrayScanSource(const QImage &image);
 
 namespace RasterScanRows {
 
-// One byte per pixel of a row, in scan order: 1 where the pixel is dark
+// One byte per pixel of a row, in column order: 1 where the pixel is dark
 // (11R + 16G + 5B < 4096), else 0.
-void DarkMask(const QRgb *pixels, int width, bool leftToRight, uchar *mask);
+void DarkMask(const QRgb *pixels, int width, uchar *mask);
 
 // Position of the first byte equal to `value` (0 or 1) in mask[from, size), or
 // size. Runs are short in photographs, so eight mask bytes are tested at once.
@@ -70,6 +79,26 @@ inline int Find(const uchar *mask, int from, int size, uchar value)
     return size;
 }
 
+// Position of the last byte equal to `value` (0 or 1) in mask[0, end), or -1.
+inline int FindLast(const uchar *mask, int end, uchar value)
+{
+    int i = end;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const quint64 flip = value ? 0 : Q_UINT64_C(0x0101010101010101);
+    for (; i >= 8; i -= 8) {
+        quint64 word;
+        std::memcpy(&word, mask + i - 8, 8);
+        word ^= flip;
+        if (word != 0)
+            return i - 1 - __builtin_clzll(word) / 8;
+    }
+#endif
+    for (; i > 0; --i)
+        if (mask[i - 1] == value)
+            return i - 1;
+    return -1;
+}
+
 // The gray values of one row: the image's own bytes, or converted into `buffer`.
 const uchar *GrayRow(const QImage &source, int row, std::vector<uchar> &buffer);
 
@@ -89,24 +118,40 @@ void ScanBlackWhite(const QImage &rgb32, int step, Sink &sink)
     using namespace RasterScanRows;
     const int width = rgb32.width();
     const int height = rgb32.height();
-    std::vector<uchar> mask(static_cast<size_t>(width));
+    std::vector<uchar> buffer(static_cast<size_t>(width));
+    const uchar *mask = buffer.data();
     for (qint64 row = 0; row < height; row += step) {
         const bool leftToRight = row % 2 == 0;
         sink.BeginRow(int(row), leftToRight);
-        DarkMask(reinterpret_cast<const QRgb *>(rgb32.constScanLine(int(row))), width, leftToRight,
-                 mask.data());
-        auto column = [&](int i) { return leftToRight ? i : width - 1 - i; };
-        int i = 0;
-        while ((i = Find(mask.data(), i, width, 1)) < width) {
-            sink.Group(RasterGroup::SwitchOn, column(i), 0);
-            const int end = Find(mask.data(), i + 1, width, 0);
-            if (end == width) {
-                sink.Group(RasterGroup::Edge, column(width - 1), 0);
-                break;
+        DarkMask(reinterpret_cast<const QRgb *>(rgb32.constScanLine(int(row))), width, buffer.data());
+        if (row + step < height)
+            sink.Upcoming(rgb32.constScanLine(int(row + step)), rgb32.bytesPerLine());
+        if (leftToRight) {
+            int i = 0;
+            while ((i = Find(mask, i, width, 1)) < width) {
+                sink.Group(RasterGroup::SwitchOn, i, 0);
+                const int end = Find(mask, i + 1, width, 0);
+                if (end == width) {
+                    sink.Group(RasterGroup::Edge, width - 1, 0);
+                    break;
+                }
+                sink.Group(RasterGroup::SwitchOff, end, 0);
+                i = end + 1;
             }
-            sink.Group(RasterGroup::SwitchOff, column(end), 0);
-            i = end + 1;
+        } else {
+            int i = width;  // columns [0, i) are still to scan, from the right
+            while ((i = FindLast(mask, i, 1)) >= 0) {
+                sink.Group(RasterGroup::SwitchOn, i, 0);
+                const int end = FindLast(mask, i, 0);
+                if (end < 0) {
+                    sink.Group(RasterGroup::Edge, 0, 0);
+                    break;
+                }
+                sink.Group(RasterGroup::SwitchOff, end, 0);
+                i = end;
+            }
         }
+        sink.EndRow();
     }
 }
 
@@ -126,6 +171,8 @@ void ScanGray(const QImage &source, int step, Sink &sink)
         const bool leftToRight = row % (2 * qint64(step)) == 0;
         sink.BeginRow(int(row), leftToRight);
         const uchar *grays = RasterScanRows::GrayRow(source, int(row), buffer);
+        if (row + step < height)
+            sink.Upcoming(source.constScanLine(int(row + step)), source.bytesPerLine());
         bool laserOn = false;
         int runGray = -1;
         int lastVisited = -1;
@@ -157,5 +204,6 @@ void ScanGray(const QImage &source, int step, Sink &sink)
         // The row's end was not visited: close the run where the scan stopped.
         if (laserOn)
             sink.Group(RasterGroup::GrayEdge, lastVisited, grays[lastVisited]);
+        sink.EndRow();
     }
 }

@@ -1,11 +1,14 @@
 // Raster export speed: a 4000 x 4000 photo-like picture (made here) exported
 // in black/white and through the calibrated gray export at 0.05 and 0.1 mm per
 // pixel. For each case it prints pixels per second, G-code megabytes per second,
-// the ratio of the export time to writing the same number of bytes (the file's
-// own first MiB over and over) through one buffered stream, and the peak memory
-// of the export against the picture's own bytes.
+// the ratio of the export time to writing the same bytes (the exported file's
+// own content, read back) to a file with one buffered write, and the peak
+// memory of the export against the picture's own bytes. For comparison it also
+// gives the ratio to writing as many bytes as 1 MiB blocks of one buffer that
+// stays in the cache: a lower bound for any writer of freshly made text.
 //
-// Each time is the best of three runs, as the machine may be shared.
+// Each time is the best of three runs, as the machine may be shared; before
+// each timed write no other output file is left and dirty pages are synced.
 // Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
 #include "bitmap2gcode.h"
 
@@ -64,13 +67,25 @@ void ResetPeakMemory()
         refs.write("5");
 }
 
-// Seconds to write `bytes` bytes (the start of `sample` repeated) through one
-// buffered stream, and to close the file.
-double PlainWriteSeconds(const QString &sample, qint64 bytes)
+// Seconds to open a file, write `bytes` into it with one buffered write, and
+// close it.
+double OneWriteSeconds(const QByteArray &bytes)
 {
-    QFile in(sample);
-    in.open(QIODevice::ReadOnly);
-    const QByteArray chunk = in.read(1 << 20);
+    QFile out(QStringLiteral("plain.gcode"));
+    ::sync();
+    QElapsedTimer timer;
+    timer.start();
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    out.write(bytes);
+    out.close();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QFile::remove(QStringLiteral("plain.gcode"));
+    return seconds;
+}
+
+// The same for `bytes` bytes written as 1 MiB blocks of `chunk`, one hot buffer.
+double HotBlockWriteSeconds(const QByteArray &chunk, qint64 bytes)
+{
     QFile out(QStringLiteral("plain.gcode"));
     ::sync();
     QElapsedTimer timer;
@@ -82,6 +97,12 @@ double PlainWriteSeconds(const QString &sample, qint64 bytes)
     const double seconds = timer.nsecsElapsed() / 1e9;
     QFile::remove(QStringLiteral("plain.gcode"));
     return seconds;
+}
+
+QByteArray ReadAll(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -101,8 +122,8 @@ int main(int argc, char **argv)
     const double pictureMiB = double(picture.sizeInBytes()) / (1 << 20);
     std::printf("picture %d x %d, %.1f MiB; %.1f MiB resident before it was made\n", size, size, pictureMiB,
                 residentBefore / 1024.0);
-    std::printf("%-22s %9s %11s %10s %10s %7s %13s\n", "case", "seconds", "Mpixel/s", "MiB", "MiB/s",
-                "ratio", "peak/picture");
+    std::printf("%-22s %9s %11s %10s %10s %7s %10s %13s\n", "case", "seconds", "Mpixel/s", "MiB", "MiB/s",
+                "ratio", "ratio/hot", "peak/picture");
 
     struct Case {
         const char *name;
@@ -111,11 +132,11 @@ int main(int argc, char **argv)
     };
     const Case cases[] = {{"black/white 0.05", false, 0.05}, {"black/white 0.1", false, 0.1},
                           {"gray calibrated 0.05", true, 0.05}, {"gray calibrated 0.1", true, 0.1}};
-    double worstRatio = 0, worstPeak = 0;
+    double worstRatio = 0, worstHotRatio = 0, worstPeak = 0;
     for (const Case &c : cases) {
         if (!QByteArray(c.name).contains(only))
             continue;
-        double seconds = 1e30, plain = 1e30;
+        double seconds = 1e30, plain = 1e30, hot = 1e30;
         long peakKiB = 0;
         qint64 bytes = 0;
         float estimate = 0;
@@ -137,22 +158,27 @@ int main(int argc, char **argv)
             seconds = std::min(seconds, timer.nsecsElapsed() / 1e9);
             peakKiB = std::max(peakKiB, StatusKiB("VmHWM:"));
             estimate = converter.TakeEstimatedTime();
-            bytes = QFile(QStringLiteral("local.gcode")).size();
-            plain = std::min(plain, PlainWriteSeconds(QStringLiteral("local.gcode"), bytes));
+            const QByteArray content = ReadAll(QStringLiteral("local.gcode"));
+            bytes = content.size();
+            QFile::remove(QStringLiteral("local.gcode"));
+            plain = std::min(plain, OneWriteSeconds(content));
+            hot = std::min(hot, HotBlockWriteSeconds(content.left(1 << 20), bytes));
         }
         const double mib = double(bytes) / (1 << 20);
         const double ratio = seconds / plain;
+        const double hotRatio = seconds / hot;
         const double peak = peakKiB / 1024.0 / pictureMiB;
         worstRatio = std::max(worstRatio, ratio);
+        worstHotRatio = std::max(worstHotRatio, hotRatio);
         worstPeak = std::max(worstPeak, peak);
-        std::printf("%-22s %9.3f %11.1f %10.1f %10.1f %7.2f %13.2f\n", c.name, seconds,
+        std::printf("%-22s %9.3f %11.1f %10.1f %10.1f %7.2f %10.2f %13.2f\n", c.name, seconds,
                     double(picture.width()) * picture.height() / seconds / 1e6, mib, mib / seconds, ratio,
-                    peak);
-        std::printf("%-22s plain write %.3f s; estimate %.0f s; peak resident %.1f MiB\n", "", plain,
-                    double(estimate), peakKiB / 1024.0);
+                    hotRatio, peak);
+        std::printf("%-22s one write %.3f s, hot blocks %.3f s; estimate %.0f s; peak resident %.1f MiB\n", "",
+                    plain, hot, double(estimate), peakKiB / 1024.0);
     }
-    std::printf("worst ratio %.2f (target <= 3), worst peak %.2f x the picture (target < 3)\n", worstRatio,
-                worstPeak);
+    std::printf("worst ratio %.2f (target <= 3; %.2f to hot blocks), worst peak %.2f x the picture (target < 3)\n",
+                worstRatio, worstHotRatio, worstPeak);
     QFile::remove(QStringLiteral("local.gcode"));
     return 0;
 }
