@@ -4,6 +4,7 @@
 // Config.ini access, and widgets of the main window by object name.
 
 #include "materialstore.h"
+#include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +16,6 @@
 
 #include <memory>
 
-// Makes a fresh temporary folder the working folder while it lives.
-class WorkingFolder {
-public:
-    WorkingFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    bool IsValid() const { return dir.isValid() && QDir::currentPath() == QDir(dir.path()).canonicalPath(); }
-
-private:
-    QTemporaryDir dir;
-    QString previous;
-};
-
 // A suite whose every test function runs in a fresh working folder. A suite
 // that sets up more calls init() first and cleanup() last from its own.
 class WorkingFolderSuite : public QObject {
@@ -35,7 +24,7 @@ protected slots:
     void init()
     {
         folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->IsValid());
+        QVERIFY(folder->isValid());
     }
     void cleanup() { folder.reset(); }
 

@@ -5,7 +5,7 @@
 #include "dotseffect.h"
 #include "sketch.h"
 #include "testpictures.h"
-#include "workfolder.h"
+#include "workingfolder.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -51,14 +51,14 @@ class EffectsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
     QByteArray toolsDir;
 
 private slots:
     void initTestCase() { toolsDir = qgetenv("KESTROVA_TOOLS_DIR"); }
     void init()
     {
-        work.reset(new WorkFolder);
+        work.reset(new WorkingFolder);
         QVERIFY(work->isValid());
     }
     void cleanup()

@@ -3,7 +3,7 @@
 #include "dotseffect.h"
 #include "stippler.h"
 #include "testpictures.h"
-#include "workfolder.h"
+#include "workingfolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -79,7 +79,7 @@ class StipplerTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
 
 private slots:
     void initTestCase()
@@ -89,7 +89,7 @@ private slots:
     }
     void init()
     {
-        work.reset(new WorkFolder);
+        work.reset(new WorkingFolder);
         QVERIFY(work->isValid());
     }
     void cleanup() { work.reset(); }

@@ -1,7 +1,7 @@
 // Pictures made from text and QR code bitmaps.
 #include "qrbitmap.h"
 #include "textimage.h"
-#include "workfolder.h"
+#include "workingfolder.h"
 
 #include <qrencode.h>
 
@@ -55,12 +55,12 @@ class TextQrTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
 
 private slots:
     void init()
     {
-        work.reset(new WorkFolder);
+        work.reset(new WorkingFolder);
         QVERIFY(work->isValid());
     }
     void cleanup() { work.reset(); }

@@ -5,7 +5,7 @@
 #include "threshold.h"
 #include "userprompts.h"
 #include "testpictures.h"
-#include "workfolder.h"
+#include "workingfolder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,12 +56,12 @@ class ThresholdEditorTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
 
 private slots:
     void init()
     {
-        work.reset(new WorkFolder);
+        work.reset(new WorkingFolder);
         QVERIFY(work->isValid());
     }
     void cleanup()

@@ -3,7 +3,7 @@
 #include "bitmap2svg.h"
 #include "qxpotrace.h"
 #include "testpictures.h"
-#include "workfolder.h"
+#include "workingfolder.h"
 
 #include <QFile>
 #include <QPainter>
@@ -87,12 +87,12 @@ class TracingTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
 
 private slots:
     void init()
     {
-        work.reset(new WorkFolder);
+        work.reset(new WorkingFolder);
         QVERIFY(work->isValid());
     }
     void cleanup() { work.reset(); }

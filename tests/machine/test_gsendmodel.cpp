@@ -13,7 +13,7 @@ class GSendModelTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
 
     static void WriteFile(const QString &name, const QByteArray &bytes)
     {
@@ -36,7 +36,7 @@ private slots:
 
     void init()
     {
-        work = std::make_unique<WorkFolder>();
+        work = std::make_unique<WorkingFolder>();
         QVERIFY(work->isValid());
     }
 

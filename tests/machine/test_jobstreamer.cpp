@@ -55,7 +55,7 @@ class JobStreamerTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
     std::unique_ptr<NoticeRecorder> prompts;
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<MachineResponder> machine;
@@ -90,7 +90,7 @@ private slots:
 
     void init()
     {
-        work = std::make_unique<WorkFolder>();
+        work = std::make_unique<WorkingFolder>();
         QVERIFY(work->isValid());
         prompts = std::make_unique<NoticeRecorder>();
         pty = std::make_unique<PtyPair>();

@@ -24,7 +24,7 @@ class MachineControlsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkingFolder> work;
     std::unique_ptr<NoticeRecorder> prompts;
 
     template <typename T> static T *child(QWidget &w, const char *name)
@@ -56,7 +56,7 @@ private slots:
 
     void init()
     {
-        work = std::make_unique<WorkFolder>();
+        work = std::make_unique<WorkingFolder>();
         QVERIFY(work->isValid());
         prompts = std::make_unique<NoticeRecorder>();
         ZRVTserialport::SetPortLister([] { return QStringList(); });

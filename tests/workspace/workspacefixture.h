@@ -2,6 +2,8 @@
 // Small helpers shared by the workspace suites: pictures and drawings written
 // into a temporary working folder, and synthetic scene mouse events.
 
+#include "workingfolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,21 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// A temporary working folder for one test function.
-class WorkingFolder {
-public:
-    WorkingFolder() : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(dir.path());
-    }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    bool IsValid() const { return dir.isValid(); }
-
-private:
-    QTemporaryDir dir;
-    QString previous;
-};
 
 // A picture with a colour gradient, so that scaling changes its pixels.
 inline QImage GradientPicture(int width, int height, QImage::Format format = QImage::Format_RGB32)
