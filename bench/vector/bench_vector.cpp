@@ -2,7 +2,9 @@
 // and a drawing of 200 paths of long curves, converted in laser mode. Prints the
 // time of each phase, the order improvement's cost per trial against drawing the
 // trial's two random values alone, and the write phase against writing the same
-// bytes with one buffered write. Run from any folder; files go to a temporary one.
+// bytes with one buffered write. Both sides of each comparison are measured in
+// the same run and the best of the same number of tries is kept. Run from any
+// folder; files go to a temporary one.
 
 #include "gcodecore.h"
 #include "pathorder.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,26 +74,30 @@ QByteArray LongCurvesDrawing(int paths, int segments)
     return svg + "</svg>\n";
 }
 
-// Nanoseconds per pair of uniform draws, as one order trial draws them.
-double TwoDrawsNanoseconds(std::int64_t pairs)
+// Nanoseconds per pair of uniform draws, as one order trial draws them; the
+// best of `tries`.
+double TwoDrawsNanoseconds(std::int64_t pairs, int tries)
 {
     ParkMillerRandom random;
     random.Seed(987654321);
     double sink = 0;
-    const Clock::time_point start = Clock::now();
-    for (std::int64_t i = 0; i < pairs; ++i) {
-        const double u = random.Uniform();
-        const double v = random.Uniform();
-        sink += u - v;
+    double best = 1e30;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const Clock::time_point start = Clock::now();
+        for (std::int64_t i = 0; i < pairs; ++i) {
+            const double u = random.Uniform();
+            const double v = random.Uniform();
+            sink += u - v;
+        }
+        best = std::min(best, Seconds(start));
     }
-    const double seconds = Seconds(start);
     std::fprintf(stderr, "(sink %g)\n", sink);
-    return seconds * 1e9 / double(pairs);
+    return best * 1e9 / double(pairs);
 }
 
 // Seconds to write the bytes of fileName to a new file with one buffered write,
-// the best of five tries.
-double PlainWriteSeconds(const QString &fileName, std::size_t &bytes)
+// the best of `tries`.
+double PlainWriteSeconds(const QString &fileName, int tries, std::size_t &bytes)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
@@ -99,7 +106,7 @@ double PlainWriteSeconds(const QString &fileName, std::size_t &bytes)
     bytes = std::size_t(content.size());
     const QByteArray copyName = QFile::encodeName(fileName + QStringLiteral(".copy"));
     double best = 1e30;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
         std::remove(copyName.constData());
         const Clock::time_point start = Clock::now();
         std::FILE *out = std::fopen(copyName.constData(), "w");
@@ -109,10 +116,30 @@ double PlainWriteSeconds(const QString &fileName, std::size_t &bytes)
         std::fclose(out);
         best = std::min(best, Seconds(start));
     }
+    std::remove(copyName.constData());
     return best;
 }
 
-void Run(const char *title, const QByteArray &svg, double twoDrawsNs)
+// Converts the drawing `tries` times and keeps the best time of each phase.
+bool BestConversion(int tries, VectorPhaseTimes &best)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        VectorPhaseTimes times;
+        if (GenerateVectorGcode("drawing.svg", "drawing.gcode", &times) != 0)
+            return false;
+        TakeEstimatedTime();
+        if (attempt == 0) {
+            best = times;
+            continue;
+        }
+        best.parse = std::min(best.parse, times.parse);
+        best.reorder = std::min(best.reorder, times.reorder);
+        best.write = std::min(best.write, times.write);
+    }
+    return true;
+}
+
+void Run(const char *title, const QByteArray &svg, int tries)
 {
     QFile file(QStringLiteral("drawing.svg"));
     if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size())
@@ -121,28 +148,45 @@ void Run(const char *title, const QByteArray &svg, double twoDrawsNs)
 
     // The core's progress lines go to standard output; keep the figures apart on stderr.
     VectorPhaseTimes times;
-    if (GenerateVectorGcode("drawing.svg", "drawing.gcode", &times) != 0) {
+    if (!BestConversion(tries, times)) {
         std::fprintf(stderr, "%s: conversion failed\n", title);
         return;
     }
-    TakeEstimatedTime();
+    const double twoDrawsNs = TwoDrawsNanoseconds(std::max<std::int64_t>(times.trials / 30, 1000000), tries);
     std::size_t bytes = 0;
-    const double plain = PlainWriteSeconds(QStringLiteral("drawing.gcode"), bytes);
+    const double plain = PlainWriteSeconds(QStringLiteral("drawing.gcode"), tries, bytes);
     const double perTrial = times.reorder * 1e9 / double(times.trials);
     std::fprintf(stderr,
-                 "\n%s\n"
+                 "\n%s (best of %d)\n"
                  "  svg %.1f MB, gcode %.1f MB\n"
-                 "  parse   %8.3f s\n"
-                 "  reorder %8.3f s  (%lld trials, %.2f ns per trial; two random values alone %.2f ns; ratio %.2f)\n"
-                 "  write   %8.3f s  (same bytes in one buffered write, best of 5: %.3f s; ratio %.2f)\n",
-                 title, svg.size() / 1e6, bytes / 1e6, times.parse, times.reorder, (long long)times.trials, perTrial,
-                 twoDrawsNs, perTrial / twoDrawsNs, times.write, plain, times.write / plain);
+                 "  parse   %9.2f ms\n"
+                 "  reorder %9.2f ms  (%lld trials, %.2f ns per trial; two random values alone %.2f ns; ratio %.2f)\n"
+                 "  write   %9.2f ms  (same bytes in one buffered write: %.2f ms; ratio %.2f)\n",
+                 title, tries, svg.size() / 1e6, bytes / 1e6, times.parse * 1e3, times.reorder * 1e3,
+                 (long long)times.trials, perTrial, twoDrawsNs, perTrial / twoDrawsNs, times.write * 1e3, plain * 1e3,
+                 times.write / plain);
 }
 
 }  // namespace
 
-int main()
+// Arguments: "traced", "curves" or both (the default), and optionally the
+// number of tries, 3 unless given.
+int main(int argc, char **argv)
 {
+    bool traced = false, curves = false;
+    int tries = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "traced")
+            traced = true;
+        else if (argument == "curves")
+            curves = true;
+        else if (std::atoi(argv[i]) > 0)
+            tries = std::atoi(argv[i]);
+    }
+    if (!traced && !curves)
+        traced = curves = true;
+
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         return 1;
@@ -153,8 +197,9 @@ int main()
     SetVectorPrintMode(0);
     SetVectorLaserPower(200);
 
-    const double twoDrawsNs = TwoDrawsNanoseconds(50000000);
-    Run("traced-like: 20,000 closed polygons", TracedLikeDrawing(200, 100), twoDrawsNs);
-    Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), twoDrawsNs);
+    if (traced)
+        Run("traced-like: 20,000 closed polygons", TracedLikeDrawing(200, 100), tries);
+    if (curves)
+        Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), tries);
     return 0;
 }
