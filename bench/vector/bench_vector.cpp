@@ -97,13 +97,15 @@ double TwoDrawsNanoseconds(std::int64_t pairs, int tries)
 
 // Seconds to write the bytes of fileName to a new file with one buffered write,
 // the best of `tries`.
-double PlainWriteSeconds(const QString &fileName, int tries, std::size_t &bytes)
+// Also counts the drawn points: two move lines each.
+double PlainWriteSeconds(const QString &fileName, int tries, std::size_t &bytes, std::size_t &points)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray content = in.readAll();
     bytes = std::size_t(content.size());
+    points = std::size_t(content.count("\nG1 X")) / 2;
     const QByteArray copyName = QFile::encodeName(fileName + QStringLiteral(".copy"));
     double best = 1e30;
     for (int attempt = 0; attempt < tries; ++attempt) {
@@ -153,18 +155,19 @@ void Run(const char *title, const QByteArray &svg, int tries)
         return;
     }
     const double twoDrawsNs = TwoDrawsNanoseconds(std::max<std::int64_t>(times.trials / 30, 1000000), tries);
-    std::size_t bytes = 0;
-    const double plain = PlainWriteSeconds(QStringLiteral("drawing.gcode"), tries, bytes);
+    std::size_t bytes = 0, points = 0;
+    const double plain = PlainWriteSeconds(QStringLiteral("drawing.gcode"), tries, bytes, points);
     const double perTrial = times.reorder * 1e9 / double(times.trials);
     std::fprintf(stderr,
                  "\n%s (best of %d)\n"
-                 "  svg %.1f MB, gcode %.1f MB\n"
+                 "  svg %.1f MB, gcode %.1f MB, %zu drawn points\n"
                  "  parse   %9.2f ms\n"
                  "  reorder %9.2f ms  (%lld trials, %.2f ns per trial; two random values alone %.2f ns; ratio %.2f)\n"
-                 "  write   %9.2f ms  (same bytes in one buffered write: %.2f ms; ratio %.2f)\n",
-                 title, tries, svg.size() / 1e6, bytes / 1e6, times.parse * 1e3, times.reorder * 1e3,
+                 "  write   %9.2f ms  (same bytes in one buffered write: %.2f ms; ratio %.2f)\n"
+                 "          %9.2f ns per drawn point, the plain write %.2f ns\n",
+                 title, tries, svg.size() / 1e6, bytes / 1e6, points, times.parse * 1e3, times.reorder * 1e3,
                  (long long)times.trials, perTrial, twoDrawsNs, perTrial / twoDrawsNs, times.write * 1e3, plain * 1e3,
-                 times.write / plain);
+                 times.write / plain, times.write * 1e9 / double(points), plain * 1e9 / double(points));
 }
 
 }  // namespace
