@@ -10,9 +10,8 @@ namespace {
 
 constexpr float kFlattenTolerance = 0.5f;
 
-// Longest text one drawn point writes: the padded laser-on line, two move lines
-// of three numbers each, the padded feed line.
-constexpr std::size_t kMaxPointBytes = 2 * 80 + 2 * (3 * kMaxNumberChars + 32);
+// Longest move line: three numbers and their words, with scratch past the end.
+constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
 
 std::string FixedText(float value, int decimals)
 {
@@ -24,16 +23,6 @@ char *Put(char *out, const char *text, std::size_t n)
 {
     std::memcpy(out, text, n);
     return out + n;
-}
-
-// Copies length bytes in whole 16-byte blocks: the source must be readable and
-// the target writable up to the next block boundary past length. The target
-// may start right where the source ends: only bytes past length are clobbered.
-char *PutBlocks(char *out, const char *from, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; i += 16)
-        std::memcpy(out + i, from + i, 16);
-    return out + length;
 }
 
 // "G1 X%.1f Y%.1f Z%.3f " and its line end, from packed numbers.
@@ -79,22 +68,21 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
     const std::string travel = FixedText(params.travelSpeed, 1);
     pointPrefix_.Assign(params.laserOnLine + '\n');
     pointSuffix_.Assign(feedLine);
-    startTravel_ = " F" + travel + '\n';
+    startTravel_.Assign(" F" + travel + '\n');
     if (params.LaserMode()) {
-        startLines_ = params.laserOnLine + '\n' + feedLine;
-        endLines_ = "M107\nG0 F" + travel + " \n";
+        startLines_.Assign(params.laserOnLine + '\n' + feedLine);
+        endLines_.Assign("M107\nG0 F" + travel + " \n");
     } else {
-        startLines_ = "M106 S255\nG4 P0.5\n" + feedLine + "G1 Z" + FixedText(params.printZ, 1) + " \n";
-        endLines_ = "M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n';
+        startLines_.Assign("M106 S255\nG4 P0.5\n" + feedLine + "G1 Z" + FixedText(params.printZ, 1) + " \n");
+        endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
+    pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
 }
 
-// The texts assigned are a laser-on line ("M106 S" and an int) or a feed line,
-// well below the capacity.
-void ContourWriter::PaddedText::Assign(const std::string &lines)
+void ContourWriter::RepeatedText::Assign(const std::string &lines)
 {
-    length = std::min(lines.size(), kCapacity);
-    std::memcpy(text, lines.data(), length);
+    text = lines;
+    std::memcpy(blocks, lines.data(), std::min(lines.size(), kShort));
 }
 
 void ContourWriter::WriteXY(const char *command, float x, float y, int decimals, const char *tail)
@@ -153,8 +141,8 @@ void ContourWriter::WritePathStart(float x0, float y0)
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<4>(out, zPrev);
     file_.Commit(out);
-    file_.Text(startTravel_);
-    file_.Text(startLines_);
+    file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
+    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
 }
 
 // A closed path returns to its start with half the counter as Z.
@@ -219,7 +207,7 @@ std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int
                 zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
             }
 
-            char *out = pointPrefix_.PutTo(file_.Begin(kMaxPointBytes));
+            char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
             PackedText xText, yText;
             if (PackFloatFixed<1>(x, xText) & PackFloatFixed<1>(y, yText) & zPacked) {
                 out = StoreMoveLine(out, xText, yText, zText);
@@ -227,7 +215,7 @@ std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int
             } else {
                 char *const move = out;
                 out = ComposeMoveLine(out, x, y, z);
-                out = PutBlocks(out, move, std::size_t(out - move));
+                out = Put(out, move, std::size_t(out - move));
             }
             out = pointSuffix_.PutTo(out);
             file_.Commit(out);
@@ -270,5 +258,5 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     WriteSegments(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
-    file_.Text(endLines_);
+    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
 }

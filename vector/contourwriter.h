@@ -32,25 +32,26 @@ public:
     void WriteEnding();
 
 private:
-    // Fixed text padded so it can be copied in whole 16-byte blocks.
-    struct PaddedText {
-        static constexpr std::size_t kBlock = 16;
-        static constexpr std::size_t kCapacity = 4 * kBlock;
-        char text[kCapacity + kBlock] = {};
-        std::size_t length = 0;
+    // Fixed lines written many times per run. Short ones are copied in two
+    // fixed 16-byte blocks; longer ones (only extreme feeds or heights make
+    // them) by length.
+    struct RepeatedText {
+        static constexpr std::size_t kShort = 32;
+        char blocks[kShort] = {};
+        std::string text;
         void Assign(const std::string &lines);
-        // Copies the text in whole blocks: out must be writable up to the next
-        // block boundary past the text. Returns the text's end.
+        // Bytes PutTo may write.
+        std::size_t Room() const { return text.size() > kShort ? text.size() : kShort; }
+        // Writes the text (and scratch up to Room()); returns the text's end.
         char *PutTo(char *out) const
         {
-            if (length <= 2 * kBlock) {
-                std::memcpy(out, text, kBlock);
-                std::memcpy(out + kBlock, text + kBlock, kBlock);
+            if (text.size() <= kShort) {
+                std::memcpy(out, blocks, kShort / 2);
+                std::memcpy(out + kShort / 2, blocks + kShort / 2, kShort / 2);
             } else {
-                for (std::size_t i = 0; i < length; i += kBlock)
-                    std::memcpy(out + i, text + i, kBlock);
+                std::memcpy(out, text.data(), text.size());
             }
-            return out + length;
+            return out + text.size();
         }
     };
 
@@ -75,10 +76,11 @@ private:
     PackedText zText_;
     bool zPacked_ = false;
 
-    PaddedText pointPrefix_;  // laser-on line with its line end, or nothing
-    PaddedText pointSuffix_;  // "G1 F%.1f " feed line with its line end
-    std::string startTravel_; // " F%.1f" with the travel feed and the line end
-    std::string startLines_;  // lines after the G0 to a path start: laser on or spindle start
-    std::string endLines_;    // lines after every path
+    RepeatedText pointPrefix_;  // laser-on line with its line end
+    RepeatedText pointSuffix_;  // "G1 F%.1f " feed line with its line end
+    RepeatedText startTravel_;  // " F%.1f" with the travel feed and the line end
+    RepeatedText startLines_;   // lines after the G0 to a path start: laser on or spindle start
+    RepeatedText endLines_;     // lines after every path
+    std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
 };

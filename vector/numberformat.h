@@ -5,8 +5,9 @@
 // Each function writes at most kMaxNumberChars characters at out and returns
 // the end of what it wrote; nothing is terminated.
 //
-// FormatFloatFixed is the fast form for the many float coordinates of a file:
-// integer arithmetic on the scaled value, one store per group of digits.
+// FormatFloatFixed and PackFloatFixed are the fast forms for the many float
+// coordinates of a file: integer arithmetic on the scaled value, the text
+// stored in one piece.
 
 #include <charconv>
 #include <cmath>
@@ -112,11 +113,11 @@ inline char *StorePacked(char *out, const PackedText &packed)
     return out + packed.length;
 }
 
-// "%.Nf" of a float with N = Decimals (1 to 3), packed, for values whose text
-// fits in eight characters with an integer part of up to four digits. Returns
-// false for other values (large, nan, inf): use FormatFixed for those.
-// Pack once, store as often as the text is needed: storing never reads back
-// what was written before.
+// "%.Nf" of a float with N = Decimals (1 to 4), packed, for values whose text
+// fits in eight characters: an integer part of up to four digits (three with
+// four decimals). Returns false for other values (large, nan, inf): use
+// FormatFixed for those. Pack once, store as often as the text is needed:
+// storing never reads back what was written before.
 //
 // A float times 10^N is exact in double, so rounding that product to an
 // integer in the current (round to nearest even) mode rounds the exact binary
@@ -124,29 +125,41 @@ inline char *StorePacked(char *out, const PackedText &packed)
 template <int Decimals>
 inline bool PackFloatFixed(float value, PackedText &packed)
 {
-    static_assert(Decimals >= 1 && Decimals <= 3, "one to three decimals");
+    static_assert(Decimals >= 1 && Decimals <= 4, "one to four decimals");
     using namespace numberformat_detail;
     constexpr std::uint32_t kScale = PowerOfTen(Decimals);
+    constexpr int kWholeDigits = Decimals < 4 ? 4 : 3;
     const double scaled = std::fabs(double(value)) * double(kScale);
-    if (!(scaled < double(10000 * kScale - 1)))  // also false for nan
+    if (!(scaled < double(PowerOfTen(kWholeDigits) * kScale - 1)))  // also false for nan
         return false;
     // Adding and taking away 2^52 leaves the nearest integer (ties to even).
     const std::uint32_t n = std::uint32_t((scaled + 0x1p52) - 0x1p52);
     const std::uint32_t whole = n / kScale, part = n % kScale;
 
-    // "dddd.ddd": the whole part padded to four digits, the point, the decimals.
-    std::uint64_t text = kDigitPairs.value[whole / 100] | std::uint64_t(kDigitPairs.value[whole % 100]) << 16
-        | std::uint64_t('.') << 32;
-    if constexpr (Decimals == 1)
-        text |= std::uint64_t('0' + part) << 40;
-    else if constexpr (Decimals == 2)
-        text |= std::uint64_t(kDigitPairs.value[part]) << 40;
+    // The whole part padded to kWholeDigits, the point, the decimals: eight
+    // characters at most ("dddd.ddd", "ddd.dddd").
+    std::uint64_t text;
+    if constexpr (kWholeDigits == 4)
+        text = kDigitPairs.value[whole / 100] | std::uint64_t(kDigitPairs.value[whole % 100]) << 16;
     else
-        text |= std::uint64_t('0' + part / 100) << 40 | std::uint64_t(kDigitPairs.value[part % 100]) << 48;
+        text = ('0' + whole / 100) | std::uint64_t(kDigitPairs.value[whole % 100]) << 8;
+    text |= std::uint64_t('.') << (8 * kWholeDigits);
+    constexpr int kPart = 8 * (kWholeDigits + 1);
+    if constexpr (Decimals == 1)
+        text |= std::uint64_t('0' + part) << kPart;
+    else if constexpr (Decimals == 2)
+        text |= std::uint64_t(kDigitPairs.value[part]) << kPart;
+    else if constexpr (Decimals == 3)
+        text |= std::uint64_t('0' + part / 100) << kPart | std::uint64_t(kDigitPairs.value[part % 100]) << (kPart + 8);
+    else
+        text |= std::uint64_t(kDigitPairs.value[part / 100]) << kPart
+            | std::uint64_t(kDigitPairs.value[part % 100]) << (kPart + 16);
     // Leading zeros to drop: the '0' characters before the first other digit,
-    // at most three. The bit above the third keeps the count there.
-    const int padding = __builtin_ctz((std::uint32_t(text) ^ 0x30303030u) | 0x01000000u) / 8;
-    int length = 5 + Decimals - padding;
+    // all but the last whole digit. The bit at the last one stops the count.
+    constexpr std::uint32_t kZeros = 0x30303030u >> (8 * (4 - kWholeDigits));
+    constexpr std::uint32_t kStop = 1u << (8 * (kWholeDigits - 1));
+    const int padding = __builtin_ctz((std::uint32_t(text) ^ kZeros) | kStop) / 8;
+    int length = kWholeDigits + 1 + Decimals - padding;
     text >>= 8 * padding;
     if (std::signbit(value)) {
         if (length == 8)
@@ -170,16 +183,14 @@ inline double FloatFixedKey(float value)
     return std::signbit(value) ? -1 - rounded : rounded;
 }
 
-// "%.Nf" of a float, the same text as FormatFixed; fast for integer parts of up
-// to four digits. May write scratch bytes past the returned end, within
-// kMaxNumberChars.
+// "%.Nf" of a float with N = Decimals (1 to 4), the same text as FormatFixed;
+// fast for short texts (see PackFloatFixed). May write scratch bytes past the
+// returned end, within kMaxNumberChars.
 template <int Decimals>
 inline char *FormatFloatFixed(char *out, float value)
 {
-    if constexpr (Decimals <= 3) {
-        PackedText packed;
-        if (PackFloatFixed<Decimals>(value, packed))
-            return StorePacked(out, packed);
-    }
+    PackedText packed;
+    if (PackFloatFixed<Decimals>(value, packed))
+        return StorePacked(out, packed);
     return FormatFixed(out, double(value), Decimals);
 }

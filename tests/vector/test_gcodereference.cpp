@@ -176,13 +176,16 @@ private:
         RaiseZ();
         Line("G1 F%.1f ", s_.feed);
 
+        // A feed of zero or less gives no finite time: such moves are not timed.
         const float v = s_.feed / 60;
-        const float length = std::sqrt((x - lastX_) * (x - lastX_) + (y - lastY_) * (y - lastY_));
-        const float peak = std::sqrt(length * 300);
-        if (v > peak)
-            estimate_ += 2 * peak / 300;
-        else
-            estimate_ += v * 3 * 0.5f / 300 + length / v;
+        if (v > 0) {
+            const float length = std::sqrt((x - lastX_) * (x - lastX_) + (y - lastY_) * (y - lastY_));
+            const float peak = std::sqrt(length * 300);
+            if (v > peak)
+                estimate_ += 2 * peak / 300;
+            else
+                estimate_ += v * 3 * 0.5f / 300 + length / v;
+        }
         lastX_ = x;
         lastY_ = y;
     }
@@ -325,6 +328,8 @@ void TestGcodeReference::matchesReference_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<float>("feed");
+    QTest::addColumn<float>("travel");
+    QTest::addColumn<float>("printZ");
     QTest::addColumn<int>("mode");
     QTest::addColumn<float>("xOffset");
     QTest::addColumn<float>("yOffset");
@@ -332,21 +337,26 @@ void TestGcodeReference::matchesReference_data()
 
     // Offsets put points on both sides of zero, down to "-0.0"; fractional feeds
     // round; a wide drawing takes coordinates past four integer digits.
-    QTest::newRow("laser") << 170 << 1234.56f << 0 << -0.04f << 7.7f << 1u;
-    QTest::newRow("cnc") << 120 << 600.25f << 1 << 12.5f << -30.3f << 2u;
-    QTest::newRow("laser, wide") << 30000 << 3000.0f << 0 << -5000.0f << -9000.0f << 3u;
+    // Extreme feeds and heights make fixed lines longer than usual.
+    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u;
+    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u;
+    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u;
+    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u;
+    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u;
 }
 
 void TestGcodeReference::matchesReference()
 {
     QFETCH(int, width);
     QFETCH(float, feed);
+    QFETCH(float, travel);
+    QFETCH(float, printZ);
     QFETCH(int, mode);
     QFETCH(float, xOffset);
     QFETCH(float, yOffset);
     QFETCH(unsigned, seed);
 
-    const Settings settings{width, 150, feed, 2500.5f, 1.25f, 3.75f, mode, 173, xOffset, yOffset, "G21\n"};
+    const Settings settings{width, 150, feed, travel, printZ, 3.75f, mode, 173, xOffset, yOffset, "G21\n"};
     CompareWithReference(settings, RandomDrawing(40, 300, seed));
 }
 
