@@ -165,7 +165,7 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
 // as every character written could otherwise alias it.
-std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
+void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
     const MoveTimer timer = timer_;
@@ -179,7 +179,6 @@ std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
-        s.pathIndex = -1;
 
         const int count = flatten_.count;
         for (int i = 0; i < count; ++i) {
@@ -225,6 +224,7 @@ std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int
             lastX = x;
             lastY = y;
         }
+        s.pathIndex = -1;
     }
 
     zCounter_ = zCounter;
@@ -234,7 +234,6 @@ std::size_t ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int
     zKey_ = zKey;
     zText_ = zText;
     zPacked_ = zPacked;
-    return r;
 }
 
 void ContourWriter::WritePath(SegmentTable &table, int pathIndex)

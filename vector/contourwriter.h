@@ -61,8 +61,7 @@ private:
     void WriteClosingMove(float x0, float y0);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
-    // Returns the record after the path's last.
-    std::size_t WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
+    void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
 
     GcodeFile &file_;
     const VectorParams &params_;
