@@ -7,7 +7,8 @@
 //
 // FormatFloatFixed and PackFloatFixed are the fast forms for the many float
 // coordinates of a file: integer arithmetic on the scaled value, the text
-// stored in one piece.
+// stored in one piece. They round with plain IEEE double arithmetic, so this
+// code must not be built with value-changing options such as -ffast-math.
 
 #include <charconv>
 #include <cmath>
