@@ -2,7 +2,6 @@
 
 #include "vectordiagnostics.h"
 
-#include <cstring>
 
 namespace {
 
