@@ -1,6 +1,5 @@
 #include "contourwriter.h"
 
-#include "movetime.h"
 #include "vectordiagnostics.h"
 
 #include <algorithm>
@@ -11,14 +10,13 @@ namespace {
 
 constexpr float kFlattenTolerance = 0.5f;
 
-std::string FormatFeedLine(const char *command, float feed)
+// Longest move line: three numbers and their words, with scratch past the end.
+constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
+
+std::string FixedText(float value, int decimals)
 {
-    char text[kMaxNumberChars + 16];
-    const std::size_t n = std::strlen(command);
-    std::memcpy(text, command, n);
-    char *end = FormatFixed(text + n, feed, 1);
-    *end++ = ' ';
-    return std::string(text, end);
+    char text[kMaxNumberChars];
+    return std::string(text, FormatFixed(text, double(value), decimals));
 }
 
 char *Put(char *out, const char *text, std::size_t n)
@@ -27,14 +25,32 @@ char *Put(char *out, const char *text, std::size_t n)
     return out + n;
 }
 
-// Copies length bytes in whole 16-byte blocks: the source must be readable and
-// the target writable up to the next block boundary past length.
-char *PutBlocks(char *out, const char *from, std::size_t length)
+// "G1 X%.1f Y%.1f Z%.3f " and its line end, from packed numbers.
+inline char *StoreMoveLine(char *out, const PackedText &x, const PackedText &y, const PackedText &z)
 {
-    for (std::size_t i = 0; i < length; i += 16)
-        std::memcpy(out + i, from + i, 16);
-    return out + length;
+    out = Put(out, "G1 X", 4);
+    out = StorePacked(out, x);
+    out = Put(out, " Y", 2);
+    out = StorePacked(out, y);
+    out = Put(out, " Z", 2);
+    out = StorePacked(out, z);
+    return Put(out, " \n", 2);
 }
+
+// The same line for any values.
+char *ComposeMoveLine(char *out, float x, float y, float z)
+{
+    out = Put(out, "G1 X", 4);
+    out = FormatFixed(out, double(x), 1);
+    out = Put(out, " Y", 2);
+    out = FormatFixed(out, double(y), 1);
+    out = Put(out, " Z", 2);
+    out = FormatFixed(out, double(z), 3);
+    return Put(out, " \n", 2);
+}
+
+// The counter's sum is formed in double and kept as float.
+void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001); }
 
 }  // namespace
 
@@ -44,18 +60,29 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
+      timer_(params.feedSpeed),
       lastX_(params.xOffset),
-      lastY_(kMachineYReference - params.yOffset),
-      feedLine_(FormatFeedLine("G1 F", params.feedSpeed))
+      lastY_(kMachineYReference - params.yOffset)
 {
-    pointPrefix_.Assign(params.laserOnLine.empty() ? std::string() : params.laserOnLine + '\n');
-    pointSuffix_.Assign(feedLine_ + '\n');
+    const std::string feedLine = "G1 F" + FixedText(params.feedSpeed, 1) + " \n";
+    const std::string travel = FixedText(params.travelSpeed, 1);
+    pointPrefix_.Assign(params.laserOnLine + '\n');
+    pointSuffix_.Assign(feedLine);
+    startTravel_.Assign(" F" + travel + '\n');
+    if (params.LaserMode()) {
+        startLines_.Assign(params.laserOnLine + '\n' + feedLine);
+        endLines_.Assign("M107\nG0 F" + travel + " \n");
+    } else {
+        startLines_.Assign("M106 S255\nG4 P0.5\n" + feedLine + "G1 Z" + FixedText(params.printZ, 1) + " \n");
+        endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
+    }
+    pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
 }
 
-void ContourWriter::PaddedText::Assign(const std::string &line)
+void ContourWriter::RepeatedText::Assign(const std::string &lines)
 {
-    length = std::min(line.size(), sizeof text);
-    std::memcpy(text, line.data(), length);
+    text = lines;
+    std::memcpy(blocks, lines.data(), std::min(lines.size(), kShort));
 }
 
 void ContourWriter::WriteXY(const char *command, float x, float y, int decimals, const char *tail)
@@ -99,45 +126,114 @@ void ContourWriter::WriteEnding()
     file_.Line("G28");
 }
 
-// Skips points outside the bounds or not a number, as the bounds hold every
-// stored point; also any point the mapping sends out of the finite range.
-void ContourWriter::WriteDrawnPoint(const FlattenPoint &point, int position)
+// "M107", the travel to the path start with the Z before this path, then the
+// laser-on or spindle lines. In laser mode each path start raises the counter.
+void ContourWriter::WritePathStart(float x0, float y0)
 {
-    const float px = point.x, py = point.y;
-    if (px > mapping_.maxX || px < mapping_.minX || std::isnan(px)) {
-        PrintSkippedPoint(px, mapping_.minX);
-        return;
-    }
-    if (py > mapping_.maxY) {
-        PrintSkippedPointY(position);
-        return;
-    }
-    const float x = mapping_.MachineX(px);
-    const float y = mapping_.MachineY(py);
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        PrintSkippedPoint(px, mapping_.minX);
-        return;
-    }
-    const float z = zCounter_ * 0.0625f;
+    const float zPrev = zCounter_ * 0.0625f;
+    if (params_.LaserMode())
+        AddToZCounter(zCounter_);
+    char *out = file_.Begin(4 * kMaxNumberChars + 32);
+    out = Put(out, "M107\nG0 X", 9);
+    out = FormatFloatFixed<1>(out, x0);
+    out = Put(out, " Y", 2);
+    out = FormatFloatFixed<1>(out, y0);
+    out = Put(out, " Z", 2);
+    out = FormatFloatFixed<4>(out, zPrev);
+    file_.Commit(out);
+    file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
+    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+}
 
-    // Laser-on line, the move line twice, the feed line: composed in the file's buffer.
-    char *const begin = file_.Begin(sizeof pointPrefix_.text + 2 * (3 * kMaxNumberChars + 32) + sizeof pointSuffix_.text);
-    char *end = PutBlocks(begin, pointPrefix_.text, pointPrefix_.length);
-    char *const move = end;
-    end = Put(end, "G1 X", 4);
-    end = FormatFixed(end, x, 1);
-    end = Put(end, " Y", 2);
-    end = FormatFixed(end, y, 1);
-    end = Put(end, " Z", 2);
-    end = FormatFixed(end, z, 3);
-    end = Put(end, " \n", 2);
-    end = PutBlocks(end, move, std::size_t(end - move));
-    end = PutBlocks(end, pointSuffix_.text, pointSuffix_.length);
-    file_.Commit(end);
-    AddToZCounter();
-    AccumulateMoveTime(estimate_, lastX_, lastY_, x, y, params_.feedSpeed);
-    lastX_ = x;
-    lastY_ = y;
+// A closed path returns to its start with half the counter as Z.
+void ContourWriter::WriteClosingMove(float x0, float y0)
+{
+    char *out = file_.Begin(3 * kMaxNumberChars + 32);
+    out = Put(out, "M107\nG0 X", 9);
+    out = FormatFloatFixed<1>(out, x0);
+    out = Put(out, " Y", 2);
+    out = FormatFloatFixed<1>(out, y0);
+    out = Put(out, " Z", 2);
+    out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
+    out = Put(out, " \n", 2);
+    file_.Commit(out);
+}
+
+// Per point: the laser-on line, the move line twice, the feed line, composed
+// in the file's buffer. The move line's numbers are packed once and stored
+// twice (copying the first line back out of the buffer would wait for its
+// stores to land); the Z text, which changes only every few points, is packed
+// again only when it changes. The run's state is held in locals for the loop,
+// as every character written could otherwise alias it.
+void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
+{
+    const DrawingMapping map = mapping_;
+    const MoveTimer timer = timer_;
+    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_, estimate = estimate_;
+    double zKey = zKey_;
+    PackedText zText = zText_;
+    bool zPacked = zPacked_;
+
+    const std::size_t recordCount = table.records.size();
+    for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
+        SegmentRecord &s = table.records[r];
+        flatten_.count = 0;
+        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+
+        const int count = flatten_.count;
+        for (int i = 0; i < count; ++i) {
+            const float px = flatten_.points[i].x, py = flatten_.points[i].y;
+            // Points outside the bounds or not a number, and points the mapping
+            // sends out of the finite range, are skipped.
+            if (px > map.maxX || px < map.minX || std::isnan(px)) {
+                PrintSkippedPoint(px, map.minX);
+                continue;
+            }
+            if (py > map.maxY) {
+                PrintSkippedPointY(i);
+                continue;
+            }
+            const float x = map.MachineX(px);
+            const float y = map.MachineY(py);
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                PrintSkippedPoint(px, map.minX);
+                continue;
+            }
+            const float z = zCounter * 0.0625f;
+            const double key = FloatFixedKey<3>(z);
+            if (key != zKey) {
+                zPacked = PackFloatFixed<3>(z, zText);
+                zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
+            }
+
+            char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
+            PackedText xText, yText;
+            if (PackFloatFixed<1>(x, xText) & PackFloatFixed<1>(y, yText) & zPacked) {
+                out = StoreMoveLine(out, xText, yText, zText);
+                out = StoreMoveLine(out, xText, yText, zText);
+            } else {
+                char *const move = out;
+                out = ComposeMoveLine(out, x, y, z);
+                out = Put(out, move, std::size_t(out - move));
+            }
+            out = pointSuffix_.PutTo(out);
+            file_.Commit(out);
+
+            AddToZCounter(zCounter);
+            timer.Add(estimate, lastX, lastY, x, y);
+            lastX = x;
+            lastY = y;
+        }
+        s.pathIndex = -1;
+    }
+
+    zCounter_ = zCounter;
+    lastX_ = lastX;
+    lastY_ = lastY;
+    estimate_ = estimate;
+    zKey_ = zKey;
+    zText_ = zText;
+    zPacked_ = zPacked;
 }
 
 void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
@@ -157,62 +253,9 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     }
     const bool closed = first.closed != 0;
 
-    file_.Line("M107");
-    const float zPrev = zCounter_ * 0.0625f;
-    if (params_.LaserMode())
-        AddToZCounter();
-    file_.Text("G0 X");
-    file_.Fixed(x0, 1);
-    file_.Text(" Y");
-    file_.Fixed(y0, 1);
-    file_.Text(" Z");
-    file_.Fixed(zPrev, 4);
-    file_.Text(" F");
-    file_.Fixed(params_.travelSpeed, 1);
-    file_.EndLine();
-
-    if (params_.LaserMode()) {
-        if (!params_.laserOnLine.empty())
-            file_.Line(params_.laserOnLine);
-        file_.Line(feedLine_);
-    } else {
-        file_.Line("M106 S255");
-        file_.Line("G4 P0.5");
-        file_.Line(feedLine_);
-        file_.Text("G1 Z");
-        file_.Fixed(params_.printZ, 1);
-        file_.Line(" ");
-    }
-
-    for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
-        SegmentRecord &s = table.records[r];
-        flatten_.count = 0;
-        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
-        for (int i = 0; i < flatten_.count; ++i)
-            WriteDrawnPoint(flatten_.points[i], i);
-        s.pathIndex = -1;
-    }
-
-    if (closed) {
-        file_.Line("M107");
-        file_.Text("G0 X");
-        file_.Fixed(x0, 1);
-        file_.Text(" Y");
-        file_.Fixed(y0, 1);
-        file_.Text(" Z");
-        file_.Fixed(zCounter_ * 0.5f, 3);
-        file_.Line(" ");
-    }
-    file_.Line("M107");
-    if (params_.LaserMode()) {
-        file_.Text("G0 F");
-        file_.Fixed(params_.travelSpeed, 1);
-        file_.Line(" ");
-    } else {
-        file_.Text("G0 Z");
-        file_.Fixed(params_.travelZ, 1);
-        file_.Text(" F");
-        file_.Fixed(params_.travelSpeed, 1);
-        file_.EndLine();
-    }
+    WritePathStart(x0, y0);
+    WriteSegments(table, r, pathIndex);
+    if (closed)
+        WriteClosingMove(x0, y0);
+    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
 }

@@ -6,13 +6,18 @@
 // Keeps the working state of one run that the blocks share: the Z counter, the
 // last drawn point and the time estimate. Writes through the GcodeFile it is
 // given; reports problems with single points as diagnostics and goes on.
+// The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
 #include "flatten.h"
 #include "gcodefile.h"
+#include "movetime.h"
 #include "segmenttable.h"
 #include "vectorparams.h"
 
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <string>
 
 class ContourWriter {
@@ -27,27 +32,54 @@ public:
     void WriteEnding();
 
 private:
+    // Fixed lines written many times per run. Short ones are copied in two
+    // fixed 16-byte blocks; longer ones (only extreme feeds or heights make
+    // them) by length.
+    struct RepeatedText {
+        static constexpr std::size_t kShort = 32;
+        char blocks[kShort] = {};
+        std::string text;
+        void Assign(const std::string &lines);
+        // Bytes PutTo may write.
+        std::size_t Room() const { return text.size() > kShort ? text.size() : kShort; }
+        // Writes the text (and scratch up to Room()); returns the text's end.
+        char *PutTo(char *out) const
+        {
+            if (text.size() <= kShort) {
+                std::memcpy(out, blocks, kShort / 2);
+                std::memcpy(out + kShort / 2, blocks + kShort / 2, kShort / 2);
+            } else {
+                std::memcpy(out, text.data(), text.size());
+            }
+            return out + text.size();
+        }
+    };
+
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
-    void WriteDrawnPoint(const FlattenPoint &point, int position);
-    void AddToZCounter() { zCounter_ = float(double(zCounter_) + 0.001); }
+    void WritePathStart(float x0, float y0);
+    void WriteClosingMove(float x0, float y0);
+    // Flattens the records of the path from record r on and writes their drawn
+    // points, skipping those it cannot place; marks the records written.
+    void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
 
     GcodeFile &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
     float &estimate_;
+    const MoveTimer timer_;
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
-    // Short fixed lines of every drawn point, padded so they copy in whole blocks.
-    struct PaddedText {
-        static constexpr std::size_t kBlock = 32;
-        char text[2 * kBlock] = {};
-        std::size_t length = 0;
-        void Assign(const std::string &line);
-    };
+    // The Z text of the last drawn point, kept while the text stays the same.
+    double zKey_ = std::numeric_limits<double>::quiet_NaN();
+    PackedText zText_;
+    bool zPacked_ = false;
 
-    std::string feedLine_;  // "G1 F%.1f " with the feed
-    PaddedText pointPrefix_;  // laser-on line with its line end, or nothing
-    PaddedText pointSuffix_;  // feed line with its line end
+    RepeatedText pointPrefix_;  // laser-on line with its line end
+    RepeatedText pointSuffix_;  // "G1 F%.1f " feed line with its line end
+    RepeatedText startTravel_;  // " F%.1f" with the travel feed and the line end
+    RepeatedText startLines_;   // lines after the G0 to a path start: laser on or spindle start
+    RepeatedText endLines_;     // lines after every path
+    std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
 };

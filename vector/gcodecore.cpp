@@ -110,8 +110,14 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 
     start = std::chrono::steady_clock::now();
     writer.WriteHeader();
-    for (std::int32_t pathIndex : table.order)
-        writer.WritePath(table, pathIndex);
+    const std::size_t pathCount = table.order.size();
+    for (std::size_t k = 0; k < pathCount; ++k) {
+        // The improved order visits the table out of place: ask for the next
+        // path's first records while this one is written.
+        if (k + 1 < pathCount)
+            PrefetchPath(table, table.order[k + 1]);
+        writer.WritePath(table, table.order[k]);
+    }
     writer.WriteEnding();
     if (!file.Close()) {
         file.Discard();

@@ -4,6 +4,11 @@
 // library's "%d" and "%.Nf" in the C locale, rounding included.
 // Each function writes at most kMaxNumberChars characters at out and returns
 // the end of what it wrote; nothing is terminated.
+//
+// FormatFloatFixed and PackFloatFixed are the fast forms for the many float
+// coordinates of a file: integer arithmetic on the scaled value, the text
+// stored in one piece. They round with plain IEEE double arithmetic, so this
+// code must not be built with value-changing options such as -ffast-math.
 
 #include <charconv>
 #include <cmath>
@@ -68,4 +73,125 @@ inline char *FormatFixed(char *out, double value, int decimals)
         }
     }
     return std::to_chars(out, out + kMaxNumberChars, value, std::chars_format::fixed, decimals).ptr;
+}
+
+namespace numberformat_detail {
+
+// "00" ... "99" as 16-bit values holding the first digit in the low byte.
+struct DigitPairs {
+    std::uint16_t value[100];
+    constexpr DigitPairs() : value()
+    {
+        for (int i = 0; i < 100; ++i)
+            value[i] = std::uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
+    }
+};
+static constexpr DigitPairs kDigitPairs{};
+
+// Stores eight characters held first-in-the-low-byte, in one store.
+inline void StoreEight(char *out, std::uint64_t text)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    text = __builtin_bswap64(text);
+#endif
+    std::memcpy(out, &text, sizeof text);
+}
+
+constexpr std::uint32_t PowerOfTen(int n) { return n == 0 ? 1 : 10 * PowerOfTen(n - 1); }
+
+}  // namespace numberformat_detail
+
+// The text of a number packed in one 64-bit word, the first character in the
+// low byte, and its length (at most 8).
+struct PackedText {
+    std::uint64_t text = 0;
+    int length = 0;
+};
+
+inline char *StorePacked(char *out, const PackedText &packed)
+{
+    numberformat_detail::StoreEight(out, packed.text);
+    return out + packed.length;
+}
+
+// "%.Nf" of a float with N = Decimals (1 to 4), packed, for values whose text
+// fits in eight characters: an integer part of up to four digits (three with
+// four decimals). Returns false for other values (large, nan, inf): use
+// FormatFixed for those. Pack once, store as often as the text is needed:
+// storing never reads back what was written before.
+//
+// A float times 10^N is exact in double, so rounding that product to an
+// integer in the current (round to nearest even) mode rounds the exact binary
+// value, as the C library does: above one half up, exactly one half to even.
+template <int Decimals>
+inline bool PackFloatFixed(float value, PackedText &packed)
+{
+    static_assert(Decimals >= 1 && Decimals <= 4, "one to four decimals");
+    using namespace numberformat_detail;
+    constexpr std::uint32_t kScale = PowerOfTen(Decimals);
+    constexpr int kWholeDigits = Decimals < 4 ? 4 : 3;
+    const double scaled = std::fabs(double(value)) * double(kScale);
+    if (!(scaled < double(PowerOfTen(kWholeDigits) * kScale - 1)))  // also false for nan
+        return false;
+    // Adding and taking away 2^52 leaves the nearest integer (ties to even).
+    const std::uint32_t n = std::uint32_t((scaled + 0x1p52) - 0x1p52);
+    const std::uint32_t whole = n / kScale, part = n % kScale;
+
+    // The whole part padded to kWholeDigits, the point, the decimals: eight
+    // characters at most ("dddd.ddd", "ddd.dddd").
+    std::uint64_t text;
+    if constexpr (kWholeDigits == 4)
+        text = kDigitPairs.value[whole / 100] | std::uint64_t(kDigitPairs.value[whole % 100]) << 16;
+    else
+        text = ('0' + whole / 100) | std::uint64_t(kDigitPairs.value[whole % 100]) << 8;
+    text |= std::uint64_t('.') << (8 * kWholeDigits);
+    constexpr int kPart = 8 * (kWholeDigits + 1);
+    if constexpr (Decimals == 1)
+        text |= std::uint64_t('0' + part) << kPart;
+    else if constexpr (Decimals == 2)
+        text |= std::uint64_t(kDigitPairs.value[part]) << kPart;
+    else if constexpr (Decimals == 3)
+        text |= std::uint64_t('0' + part / 100) << kPart | std::uint64_t(kDigitPairs.value[part % 100]) << (kPart + 8);
+    else
+        text |= std::uint64_t(kDigitPairs.value[part / 100]) << kPart
+            | std::uint64_t(kDigitPairs.value[part % 100]) << (kPart + 16);
+    // Leading zeros to drop: the '0' characters before the first other digit,
+    // all but the last whole digit. The bit at the last one stops the count.
+    constexpr std::uint32_t kZeros = 0x30303030u >> (8 * (4 - kWholeDigits));
+    constexpr std::uint32_t kStop = 1u << (8 * (kWholeDigits - 1));
+    const int padding = __builtin_ctz((std::uint32_t(text) ^ kZeros) | kStop) / 8;
+    int length = kWholeDigits + 1 + Decimals - padding;
+    text >>= 8 * padding;
+    if (std::signbit(value)) {
+        if (length == 8)
+            return false;
+        text = text << 8 | '-';
+        ++length;
+    }
+    packed.text = text;
+    packed.length = length;
+    return true;
+}
+
+// A key of the text "%.Nf" gives: two values whose keys are equal and below
+// 2^52 in size have the same text. Cheaper than packing, to see whether a text
+// packed before can be stored again.
+template <int Decimals>
+inline double FloatFixedKey(float value)
+{
+    constexpr double kScale = numberformat_detail::PowerOfTen(Decimals);
+    const double rounded = (std::fabs(double(value)) * kScale + 0x1p52) - 0x1p52;
+    return std::signbit(value) ? -1 - rounded : rounded;
+}
+
+// "%.Nf" of a float with N = Decimals (1 to 4), the same text as FormatFixed;
+// fast for short texts (see PackFloatFixed). May write scratch bytes past the
+// returned end, within kMaxNumberChars.
+template <int Decimals>
+inline char *FormatFloatFixed(char *out, float value)
+{
+    PackedText packed;
+    if (PackFloatFixed<Decimals>(value, packed))
+        return StorePacked(out, packed);
+    return FormatFixed(out, double(value), Decimals);
 }

@@ -34,3 +34,14 @@ std::size_t SegmentCount(const SvgDrawing &drawing);
 
 // Fills the table from the drawing; paths keep their document-order index.
 void BuildSegmentTable(const SvgDrawing &drawing, SegmentTable &table);
+
+// A hint to the processor that the first records of the path with this index
+// are read soon. Changes nothing.
+inline void PrefetchPath(const SegmentTable &table, std::int32_t pathIndex)
+{
+    const std::size_t r = std::size_t(table.firstRecord[std::size_t(pathIndex)]);
+    if (r + 2 < table.records.size()) {
+        __builtin_prefetch(&table.records[r]);
+        __builtin_prefetch(&table.records[r + 2]);
+    }
+}

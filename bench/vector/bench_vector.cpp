@@ -2,7 +2,10 @@
 // and a drawing of 200 paths of long curves, converted in laser mode. Prints the
 // time of each phase, the order improvement's cost per trial against drawing the
 // trial's two random values alone, and the write phase against writing the same
-// bytes with one buffered write. Run from any folder; files go to a temporary one.
+// bytes with one buffered write. Both sides of each comparison are measured in
+// the same run, each try of one side right after the same try of the other,
+// and the best of the same number of tries is kept. Run from any folder; files
+// go to a temporary one.
 
 #include "gcodecore.h"
 #include "pathorder.h"
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,8 +75,8 @@ QByteArray LongCurvesDrawing(int paths, int segments)
     return svg + "</svg>\n";
 }
 
-// Nanoseconds per pair of uniform draws, as one order trial draws them.
-double TwoDrawsNanoseconds(std::int64_t pairs)
+// Seconds to draw `pairs` pairs of uniform values, as order trials draw them.
+double TwoDrawsSeconds(std::int64_t pairs)
 {
     ParkMillerRandom random;
     random.Seed(987654321);
@@ -85,34 +89,69 @@ double TwoDrawsNanoseconds(std::int64_t pairs)
     }
     const double seconds = Seconds(start);
     std::fprintf(stderr, "(sink %g)\n", sink);
-    return seconds * 1e9 / double(pairs);
+    return seconds;
 }
 
-// Seconds to write the bytes of fileName to a new file with one buffered write,
-// the best of five tries.
-double PlainWriteSeconds(const QString &fileName, std::size_t &bytes)
+// Seconds to write content to a new file named fileName with one buffered write.
+double PlainWriteSeconds(const QByteArray &content, const QByteArray &fileName)
 {
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
+    std::remove(fileName.constData());
+    const Clock::time_point start = Clock::now();
+    std::FILE *out = std::fopen(fileName.constData(), "w");
+    if (!out)
         return -1;
-    const QByteArray content = in.readAll();
-    bytes = std::size_t(content.size());
-    const QByteArray copyName = QFile::encodeName(fileName + QStringLiteral(".copy"));
-    double best = 1e30;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::remove(copyName.constData());
-        const Clock::time_point start = Clock::now();
-        std::FILE *out = std::fopen(copyName.constData(), "w");
-        if (!out)
-            return -1;
-        std::fwrite(content.constData(), 1, std::size_t(content.size()), out);
-        std::fclose(out);
-        best = std::min(best, Seconds(start));
-    }
-    return best;
+    std::fwrite(content.constData(), 1, std::size_t(content.size()), out);
+    std::fclose(out);
+    const double seconds = Seconds(start);
+    std::remove(fileName.constData());
+    return seconds;
 }
 
-void Run(const char *title, const QByteArray &svg, double twoDrawsNs)
+// The best of several tries of each phase and of what it is compared with.
+struct BestTimes {
+    VectorPhaseTimes phases;
+    double twoDraws = 1e30;  // one pass's worth of random pairs
+    double plainWrite = 1e30;
+    std::int64_t pairs = 0;
+    std::size_t bytes = 0, points = 0;
+};
+
+// Each try converts the drawing, then right away draws one pass's random pairs
+// and writes the G-code's bytes in one buffered write, so that both sides of a
+// comparison meet the machine in the same state.
+bool MeasureTries(int tries, BestTimes &best)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        VectorPhaseTimes times;
+        if (GenerateVectorGcode("drawing.svg", "drawing.gcode", &times) != 0)
+            return false;
+        TakeEstimatedTime();
+        QFile in(QStringLiteral("drawing.gcode"));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray content = in.readAll();
+        best.bytes = std::size_t(content.size());
+        best.points = std::size_t(content.count("\nG1 X")) / 2;  // two move lines each
+        best.pairs = std::max<std::int64_t>(times.trials / 30, 1000000);
+        const double twoDraws = TwoDrawsSeconds(best.pairs);
+        const double plain = PlainWriteSeconds(content, "drawing.copy");
+        if (plain < 0)
+            return false;
+
+        if (attempt == 0) {
+            best.phases = times;
+        } else {
+            best.phases.parse = std::min(best.phases.parse, times.parse);
+            best.phases.reorder = std::min(best.phases.reorder, times.reorder);
+            best.phases.write = std::min(best.phases.write, times.write);
+        }
+        best.twoDraws = std::min(best.twoDraws, twoDraws);
+        best.plainWrite = std::min(best.plainWrite, plain);
+    }
+    return true;
+}
+
+void Run(const char *title, const QByteArray &svg, int tries)
 {
     QFile file(QStringLiteral("drawing.svg"));
     if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size())
@@ -120,29 +159,48 @@ void Run(const char *title, const QByteArray &svg, double twoDrawsNs)
     file.close();
 
     // The core's progress lines go to standard output; keep the figures apart on stderr.
-    VectorPhaseTimes times;
-    if (GenerateVectorGcode("drawing.svg", "drawing.gcode", &times) != 0) {
+    BestTimes best;
+    if (!MeasureTries(tries, best)) {
         std::fprintf(stderr, "%s: conversion failed\n", title);
         return;
     }
-    TakeEstimatedTime();
-    std::size_t bytes = 0;
-    const double plain = PlainWriteSeconds(QStringLiteral("drawing.gcode"), bytes);
+    const VectorPhaseTimes &times = best.phases;
     const double perTrial = times.reorder * 1e9 / double(times.trials);
+    const double twoDrawsNs = best.twoDraws * 1e9 / double(best.pairs);
+    const double plain = best.plainWrite;
     std::fprintf(stderr,
-                 "\n%s\n"
-                 "  svg %.1f MB, gcode %.1f MB\n"
-                 "  parse   %8.3f s\n"
-                 "  reorder %8.3f s  (%lld trials, %.2f ns per trial; two random values alone %.2f ns; ratio %.2f)\n"
-                 "  write   %8.3f s  (same bytes in one buffered write, best of 5: %.3f s; ratio %.2f)\n",
-                 title, svg.size() / 1e6, bytes / 1e6, times.parse, times.reorder, (long long)times.trials, perTrial,
-                 twoDrawsNs, perTrial / twoDrawsNs, times.write, plain, times.write / plain);
+                 "\n%s (best of %d)\n"
+                 "  svg %.1f MB, gcode %.1f MB, %zu drawn points\n"
+                 "  parse   %9.2f ms\n"
+                 "  reorder %9.2f ms  (%lld trials, %.2f ns per trial; two random values alone %.2f ns; ratio %.2f)\n"
+                 "  write   %9.2f ms  (same bytes in one buffered write: %.2f ms; ratio %.2f)\n"
+                 "          %9.2f ns per drawn point, the plain write %.2f ns\n",
+                 title, tries, svg.size() / 1e6, best.bytes / 1e6, best.points, times.parse * 1e3,
+                 times.reorder * 1e3, (long long)times.trials, perTrial, twoDrawsNs, perTrial / twoDrawsNs,
+                 times.write * 1e3, plain * 1e3, times.write / plain, times.write * 1e9 / double(best.points),
+                 plain * 1e9 / double(best.points));
 }
 
 }  // namespace
 
-int main()
+// Arguments: "traced", "curves" or both (the default), and optionally the
+// number of tries, 3 unless given.
+int main(int argc, char **argv)
 {
+    bool traced = false, curves = false;
+    int tries = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "traced")
+            traced = true;
+        else if (argument == "curves")
+            curves = true;
+        else if (std::atoi(argv[i]) > 0)
+            tries = std::atoi(argv[i]);
+    }
+    if (!traced && !curves)
+        traced = curves = true;
+
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         return 1;
@@ -153,8 +211,9 @@ int main()
     SetVectorPrintMode(0);
     SetVectorLaserPower(200);
 
-    const double twoDrawsNs = TwoDrawsNanoseconds(50000000);
-    Run("traced-like: 20,000 closed polygons", TracedLikeDrawing(200, 100), twoDrawsNs);
-    Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), twoDrawsNs);
+    if (traced)
+        Run("traced-like: 20,000 closed polygons", TracedLikeDrawing(200, 100), tries);
+    if (curves)
+        Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), tries);
     return 0;
 }

@@ -145,6 +145,7 @@ private slots:
     void moveTime_data();
     void moveTime();
     void numbersMatchPrintf();
+    void floatNumbersMatchPrintf();
 
 private:
     QTemporaryDir *dir_ = nullptr;
@@ -625,6 +626,65 @@ void TestVectorCore::numbersMatchPrintf()
         std::snprintf(theirs, sizeof theirs, "%lld", (long long)n);
         QCOMPARE(QByteArray(ours), QByteArray(theirs));
     }
+}
+
+namespace {
+
+// FormatFloatFixed<decimals> against printf for every value; also checks that
+// a value whose key equals the previous value's key has the same text.
+template <int Decimals>
+QString FirstFloatMismatch(const std::vector<float> &values)
+{
+    char ours[kMaxNumberChars + 1], theirs[128];
+    char previous[128] = "";
+    double previousKey = std::nan("");
+    for (float value : values) {
+        *FormatFloatFixed<Decimals>(ours, value) = '\0';
+        std::snprintf(theirs, sizeof theirs, "%.*f", Decimals, double(value));
+        if (std::strcmp(ours, theirs) != 0)
+            return QStringLiteral("%1 with %2 decimals: %3, printf %4")
+                .arg(double(value), 0, 'g', 9).arg(Decimals).arg(ours, theirs);
+        const double key = FloatFixedKey<Decimals>(value);
+        if (key == previousKey && std::fabs(key) < 0x1p52 && std::strcmp(previous, theirs) != 0)
+            return QStringLiteral("%1 and the value before share a key, not a text").arg(double(value), 0, 'g', 9);
+        previousKey = key;
+        std::strcpy(previous, theirs);
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The fast float conversions used for coordinates: every exact tie up to
+// 10000 (multiples of 1/32), both signs, the edges of the fast range, and
+// random floats of many magnitudes.
+void TestVectorCore::floatNumbersMatchPrintf()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::vector<float> values = {0.0f, -0.0f, 0.04f, -0.04f, 0.05f, -0.05f, 9999.95f, 9999.949f, -9999.95f,
+                                 9999.9995f, 999.9995f, -999.9995f, -9999.999f, 10000.0f, 1e-30f, -1e-45f, FLT_MAX,
+                                 -FLT_MAX, INFINITY, -INFINITY, NAN, -NAN, 199.95f, 0.0625f, 0.0005f, 0.00049999997f};
+    for (int k = 0; k <= 10001 * 32; ++k) {
+        values.push_back(k / 32.0f);
+        values.push_back(-k / 32.0f);
+    }
+    ParkMillerRandom random;
+    random.Seed(31);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, random.Uniform() * 10 - 5);
+        values.push_back(float((random.Uniform() - 0.3) * magnitude));
+    }
+    for (float z = 0; z < 40; z = float(double(z) + 0.001))
+        values.push_back(z * 0.0625f);  // Z values as the counter makes them
+
+    QString mismatch = FirstFloatMismatch<1>(values);
+    if (mismatch.isEmpty())
+        mismatch = FirstFloatMismatch<2>(values);
+    if (mismatch.isEmpty())
+        mismatch = FirstFloatMismatch<3>(values);
+    if (mismatch.isEmpty())
+        mismatch = FirstFloatMismatch<4>(values);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 QTEST_GUILESS_MAIN(TestVectorCore)

@@ -1,0 +1,364 @@
+// The contour G-code file of large random drawings against a plain reference
+// writer: every line formatted with snprintf in the C locale, the curves
+// flattened by the recursive definition, the estimate summed move by move in
+// float. File and estimate must match to the byte and to the bit.
+
+#include "gcodecore.h"
+#include "svgreader.h"
+#include "vectortestfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Settings {
+    int width, height;
+    float feed, travel, printZ, travelZ;
+    int mode;
+    int power;  // < 0: the laser power is left as it is
+    float xOffset, yOffset;
+    std::string header;
+};
+
+// Random paths that all start at one point, so reordering never changes their
+// order: with all start points equal, no exchange shortens the travel.
+QByteArray RandomDrawing(int paths, int commands, unsigned seed)
+{
+    std::srand(seed);
+    auto coordinate = []() { return QByteArray::number(std::rand() % 100000 / 1000.0, 'f', 3); };
+    QByteArray body;
+    for (int p = 0; p < paths; ++p) {
+        body += "<path d='M50 50";
+        for (int c = 0; c < commands; ++c) {
+            switch (std::rand() % 4) {
+            case 0:
+                body += " L" + coordinate() + ' ' + coordinate();
+                break;
+            case 1:
+                body += " Q" + coordinate() + ' ' + coordinate() + ' ' + coordinate() + ' ' + coordinate();
+                break;
+            default:
+                body += " C" + coordinate() + ' ' + coordinate() + ' ' + coordinate() + ' ' + coordinate() + ' '
+                    + coordinate() + ' ' + coordinate();
+            }
+        }
+        body += p % 2 ? "'/>" : " Z'/>";
+    }
+    return vectortest::SvgDocument(body, "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"");
+}
+
+// The file as the format describes it, one snprintf per line.
+class ReferenceWriter {
+public:
+    ReferenceWriter(const Settings &settings, const std::string &laserOnLine)
+        : s_(settings), laserOn_(laserOnLine), lastX_(settings.xOffset), lastY_(200.0f - settings.yOffset)
+    {
+    }
+
+    void Write(const SvgDrawing &drawing)
+    {
+        minX_ = minY_ = FLT_MAX;
+        maxX_ = maxY_ = -FLT_MAX;
+        for (float value : XValues(drawing)) {
+            minX_ = std::min(minX_, value);
+            maxX_ = std::max(maxX_, value);
+        }
+        for (float value : YValues(drawing)) {
+            minY_ = std::min(minY_, value);
+            maxY_ = std::max(maxY_, value);
+        }
+        scale_ = float(s_.width) / std::fabs(maxX_ - minX_);
+
+        Line("G1 F2000 ");
+        Line("G28 X0 Y0  ;move X/Y to min endstops ");
+        for (int frame = 0; frame < 2; ++frame) {
+            const float left = s_.xOffset, right = s_.xOffset + float(s_.width);
+            const float top = 200.0f - s_.yOffset, bottom = 200.0f - s_.yOffset - float(s_.height);
+            Line("G0 X%.2f Y%.2f F4600", left, top);
+            Line("M106 S%d ", 5);
+            Line("G0 X%.2f Y%.2f ", right, top);
+            Line("G0 X%.2f Y%.2f ", right, bottom);
+            Line("G0 X%.2f Y%.2f ", left, bottom);
+            Line("G0 X%.2f Y%.2f ", left, top);
+        }
+        Line("M0 ");
+        text_ += s_.header;
+        for (const SvgPathSpan &path : drawing.paths)
+            WritePath(drawing.PathPoints(path), path.pointCount, path.closed);
+        Line("M107");
+        Line("G28");
+    }
+
+    const std::string &Text() const { return text_; }
+    float Estimate() const { return estimate_; }
+
+private:
+    static std::vector<float> XValues(const SvgDrawing &d) { return Every(d, 0); }
+    static std::vector<float> YValues(const SvgDrawing &d) { return Every(d, 1); }
+    static std::vector<float> Every(const SvgDrawing &d, std::size_t offset)
+    {
+        std::vector<float> values;
+        for (std::size_t i = offset; i < d.points.size(); i += 2)
+            values.push_back(d.points[i]);
+        return values;
+    }
+
+    void Line(const char *format, ...)
+    {
+        char line[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(line, sizeof line, format, arguments);
+        va_end(arguments);
+        text_ += line;
+        text_ += '\n';
+    }
+
+    float MachineX(float px) const { return s_.xOffset + (px - minX_) * scale_; }
+    float MachineY(float py) const { return 200.0f - (float(s_.height) - (maxY_ - py) * scale_ - 1 + s_.yOffset); }
+    void RaiseZ() { z_ = float(double(z_) + 0.001); }
+
+    void WritePath(const float *p, int pointCount, bool closed)
+    {
+        const bool laser = s_.mode == 0;
+        const float x0 = MachineX(p[0]), y0 = MachineY(p[1]);
+        Line("M107");
+        const float zPrev = z_ * 0.0625f;
+        if (laser)
+            RaiseZ();
+        Line("G0 X%.1f Y%.1f Z%.4f F%.1f", x0, y0, zPrev, s_.travel);
+        if (laser) {
+            Line("%s", laserOn_.c_str());
+            Line("G1 F%.1f ", s_.feed);
+        } else {
+            Line("M106 S255");
+            Line("G4 P0.5");
+            Line("G1 F%.1f ", s_.feed);
+            Line("G1 Z%.1f ", s_.printZ);
+        }
+        for (int j = 0; j + 3 < pointCount; j += 3) {
+            points_.clear();
+            Flatten(p[2 * j], p[2 * j + 1], p[2 * j + 2], p[2 * j + 3], p[2 * j + 4], p[2 * j + 5], p[2 * j + 6],
+                    p[2 * j + 7], 0);
+            for (const auto &point : points_)
+                DrawnPoint(point.first, point.second);
+        }
+        if (closed) {
+            Line("M107");
+            Line("G0 X%.1f Y%.1f Z%.3f ", x0, y0, z_ * 0.5f);
+        }
+        Line("M107");
+        if (laser)
+            Line("G0 F%.1f ", s_.travel);
+        else
+            Line("G0 Z%.1f F%.1f", s_.travelZ, s_.travel);
+    }
+
+    void DrawnPoint(float px, float py)
+    {
+        if (px > maxX_ || px < minX_ || std::isnan(px) || py > maxY_)
+            return;
+        const float x = MachineX(px), y = MachineY(py), z = z_ * 0.0625f;
+        Line("%s", laserOn_.c_str());
+        Line("G1 X%.1f Y%.1f Z%.3f ", x, y, z);
+        Line("G1 X%.1f Y%.1f Z%.3f ", x, y, z);
+        RaiseZ();
+        Line("G1 F%.1f ", s_.feed);
+
+        // A feed of zero or less gives no finite time: such moves are not timed.
+        const float v = s_.feed / 60;
+        if (v > 0) {
+            const float length = std::sqrt((x - lastX_) * (x - lastX_) + (y - lastY_) * (y - lastY_));
+            const float peak = std::sqrt(length * 300);
+            if (v > peak)
+                estimate_ += 2 * peak / 300;
+            else
+                estimate_ += v * 3 * 0.5f / 300 + length / v;
+        }
+        lastX_ = x;
+        lastY_ = y;
+    }
+
+    void Flatten(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int level)
+    {
+        if (level > 12)
+            return;
+        const float x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
+        const float x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
+        const float x34 = (x3 + x4) / 2, y34 = (y3 + y4) / 2;
+        const float x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
+        const float x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
+        const float x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
+        const float qx = x4 - x1, qy = y4 - y1;
+        const float length2 = qx * qx + qy * qy;
+        float t = (x1234 - x1) * qx + (y1234 - y1) * qy;
+        if (length2 > 0)
+            t /= length2;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        const float dx = x1 + t * qx - x1234, dy = y1 + t * qy - y1234;
+        if (dx * dx + dy * dy > 0.5f * 0.5f) {
+            Flatten(x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1);
+            Flatten(x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1);
+        } else {
+            points_.push_back({x4, y4});
+        }
+    }
+
+    const Settings s_;
+    const std::string laserOn_;
+    std::string text_;
+    float minX_, minY_, maxX_, maxY_, scale_;
+    float z_ = 0, lastX_, lastY_, estimate_ = 0;
+    std::vector<std::pair<float, float>> points_;
+};
+
+void Apply(const Settings &s)
+{
+    SetVectorWidth(s.width);
+    SetVectorHeight(s.height);
+    SetVectorFeedSpeed(s.feed);
+    SetVectorTravelSpeed(s.travel);
+    SetVectorPrintZ(s.printZ);
+    SetVectorTravelZ(s.travelZ);
+    SetVectorPrintMode(s.mode);
+    if (s.power >= 0)
+        SetVectorLaserPower(s.power);
+    SetVectorHeader(s.header);
+    SetVectorXOffset(s.xOffset);
+    SetVectorYOffset(s.yOffset);
+    TakeEstimatedTime();
+}
+
+QByteArray ReadAll(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestGcodeReference : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    // Runs first: the laser power is still unset in this process.
+    void laserLineBeforePowerIsSet();
+    void matchesReference_data();
+    void matchesReference();
+
+private:
+    void CompareWithReference(const Settings &settings, const QByteArray &svg);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousDir_;
+};
+
+void TestGcodeReference::init()
+{
+    previousDir_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void TestGcodeReference::cleanup()
+{
+    QDir::setCurrent(previousDir_);
+    dir_.reset();
+}
+
+void TestGcodeReference::CompareWithReference(const Settings &settings, const QByteArray &svg)
+{
+    QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), svg));
+    Apply(settings);
+    QCOMPARE(GenerateVectorGcode("in.svg", "out.gcode"), 0);
+    const float estimate = TakeEstimatedTime();
+
+    SvgDrawing drawing;
+    QVERIFY(ReadSvgDrawing("in.svg", drawing));
+    ReferenceWriter reference(settings, VectorCoreParams().laserOnLine);
+    reference.Write(drawing);
+
+    const QByteArray ours = ReadAll(QStringLiteral("out.gcode"));
+    const QByteArray expected = QByteArray::fromStdString(reference.Text());
+    if (ours != expected) {
+        int at = 0;
+        while (at < ours.size() && at < expected.size() && ours[at] == expected[at])
+            ++at;
+        const int lineStart = std::max(0, expected.lastIndexOf('\n', at) + 1);
+        QFAIL(qPrintable(QStringLiteral("first difference at byte %1 of %2:\nours:     %3\nexpected: %4")
+                             .arg(at)
+                             .arg(expected.size())
+                             .arg(QString::fromLatin1(ours.mid(lineStart, 60)).section(QLatin1Char('\n'), 0, 0),
+                                  QString::fromLatin1(expected.mid(lineStart, 60)).section(QLatin1Char('\n'), 0, 0))));
+    }
+    // To the bit: QCOMPARE would allow a relative difference for floats.
+    QVERIFY2(estimate == reference.Estimate(),
+             qPrintable(QStringLiteral("estimate %1, reference %2").arg(double(estimate), 0, 'g', 9).arg(double(reference.Estimate()), 0, 'g', 9)));
+}
+
+// Before any power is set the laser-on line is empty, and every place that
+// writes it writes an empty line.
+void TestGcodeReference::laserLineBeforePowerIsSet()
+{
+    if (!VectorCoreParams().laserOnLine.empty())
+        QSKIP("the laser power was set earlier in this process");
+    const Settings settings{100, 100, 500, 2000, 1, 4, 0, -1, 0, 0, ""};
+    CompareWithReference(settings, vectortest::SvgDocument("<path d='M0 0 L10 0 L10 5'/>"));
+    const QStringList lines = vectortest::BodyLines(vectortest::ReadLines(QStringLiteral("out.gcode")));
+    QCOMPARE(lines.mid(0, 4), (QStringList{"M107", "G0 X0.0 Y151.0 Z0.0000 F2000.0", "", "G1 F500.0 "}));
+    QCOMPARE(lines.mid(4, 4), (QStringList{"", "G1 X100.0 Y151.0 Z0.000 ", "G1 X100.0 Y151.0 Z0.000 ", "G1 F500.0 "}));
+}
+
+void TestGcodeReference::matchesReference_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("feed");
+    QTest::addColumn<float>("travel");
+    QTest::addColumn<float>("printZ");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<float>("xOffset");
+    QTest::addColumn<float>("yOffset");
+    QTest::addColumn<unsigned>("seed");
+
+    // Offsets put points on both sides of zero, down to "-0.0"; fractional feeds
+    // round; a wide drawing takes coordinates past four integer digits.
+    // Extreme feeds and heights make fixed lines longer than usual.
+    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u;
+    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u;
+    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u;
+    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u;
+    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u;
+}
+
+void TestGcodeReference::matchesReference()
+{
+    QFETCH(int, width);
+    QFETCH(float, feed);
+    QFETCH(float, travel);
+    QFETCH(float, printZ);
+    QFETCH(int, mode);
+    QFETCH(float, xOffset);
+    QFETCH(float, yOffset);
+    QFETCH(unsigned, seed);
+
+    const Settings settings{width, 150, feed, travel, printZ, 3.75f, mode, 173, xOffset, yOffset, "G21\n"};
+    CompareWithReference(settings, RandomDrawing(40, 300, seed));
+}
+
+QTEST_GUILESS_MAIN(TestGcodeReference)
+#include "test_gcodereference.moc"
