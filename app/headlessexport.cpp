@@ -7,6 +7,7 @@
 #include "jobexport.h"
 #include "materialstore.h"
 #include "svgrootsize.h"
+#include "vectordiagnostics.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,11 +23,6 @@
 #include <cstdio>
 #include <optional>
 #include <variant>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace HeadlessExport {
 namespace {
@@ -177,37 +173,13 @@ bool WriteWorkingDrawing(const QByteArray &drawing)
 }
 
 // Keeps the vector converter's progress lines off standard output while it
-// runs, so that standard output carries the time text alone (POSIX systems;
-// elsewhere the lines stay).
-class QuietStandardOutput {
+// runs, so that standard output carries the time text alone.
+class QuietVectorDiagnostics {
 public:
-    QuietStandardOutput()
-    {
-#ifdef Q_OS_UNIX
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        if (saved >= 0 && sink >= 0)
-            dup2(sink, STDOUT_FILENO);
-        if (sink >= 0)
-            close(sink);
-#endif
-    }
-    ~QuietStandardOutput()
-    {
-#ifdef Q_OS_UNIX
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-#endif
-    }
-    QuietStandardOutput(const QuietStandardOutput &) = delete;
-    QuietStandardOutput &operator=(const QuietStandardOutput &) = delete;
-
-private:
-    int saved = -1;
+    QuietVectorDiagnostics() { SetDiagnosticsOutput(nullptr); }
+    ~QuietVectorDiagnostics() { SetDiagnosticsOutput(stdout); }
+    QuietVectorDiagnostics(const QuietVectorDiagnostics &) = delete;
+    QuietVectorDiagnostics &operator=(const QuietVectorDiagnostics &) = delete;
 };
 
 float ReadSettingNumber(const char *key)
@@ -270,7 +242,7 @@ std::variant<QString, Failure> Export(Options o)
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
     JobExport::ConversionResult result;
     {
-        const QuietStandardOutput quiet;
+        const QuietVectorDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
     }
     if (!result.written)

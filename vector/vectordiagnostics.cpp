@@ -7,6 +7,8 @@
 
 namespace {
 
+std::FILE *diagnosticsOutput = stdout;
+
 // One diagnostic line composed in a local buffer, written with one call.
 class DiagnosticLine {
 public:
@@ -35,9 +37,11 @@ public:
     {
         if (endLine)
             buffer_[used_++] = '\n';
-        std::fwrite(buffer_, 1, used_, stdout);
+        if (!diagnosticsOutput)
+            return;
+        std::fwrite(buffer_, 1, used_, diagnosticsOutput);
         if (flush)
-            std::fflush(stdout);
+            std::fflush(diagnosticsOutput);
     }
 
 private:
@@ -46,6 +50,8 @@ private:
 };
 
 }  // namespace
+
+void SetDiagnosticsOutput(std::FILE *out) { diagnosticsOutput = out; }
 
 void PrintDiagnostic(const char *text) { DiagnosticLine().Text(text).Print(); }
 
@@ -75,9 +81,11 @@ void PrintSkippedPointY(int position) { DiagnosticLine().Text("bezPoints y ").In
 void PrintCantOpen(const char *fileName)
 {
     // The name may be longer than a line buffer: written in pieces.
-    std::fputs("error: Can't open input ", stdout);
-    std::fputs(fileName, stdout);
-    std::fputs("\n", stdout);
+    if (!diagnosticsOutput)
+        return;
+    std::fputs("error: Can't open input ", diagnosticsOutput);
+    std::fputs(fileName, diagnosticsOutput);
+    std::fputs("\n", diagnosticsOutput);
 }
 
 void PrintReorderStart() { DiagnosticLine().Text("reorder ").Print(false); }

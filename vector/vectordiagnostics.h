@@ -2,6 +2,12 @@
 // Progress and problem lines of the contour converter, on standard output.
 // Numbers use the same locale-independent conversions as the G-code.
 
+#include <cstdio>
+
+// Where the lines go: standard output unless changed; nullptr drops them (the
+// command line keeps its standard output for the time estimate).
+void SetDiagnosticsOutput(std::FILE *out);
+
 // Prints text and a line end.
 void PrintDiagnostic(const char *text);
 
