@@ -1,5 +1,6 @@
 // The material store: the rules of loading a preset file, the exact text of a
 // save, lookups by name, and the shipped sample files.
+#include "workingfolder.h"
 #include "materialstore.h"
 
 #include <QDir>
@@ -59,24 +60,20 @@ class MaterialStoreTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
     MaterialStore &store = MaterialStore::instance();
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<WorkingFolder>();
         QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
         store.materials.clear();
         store.languageIndex = 0;
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 

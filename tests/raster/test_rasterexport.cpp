@@ -1,5 +1,6 @@
 // The raster files as written by Bitmap2Gcode: header, frame preview, groups,
 // number formats, Z text, gray power, the time estimate and file failures.
+#include "workingfolder.h"
 #include "bitmap2gcode.h"
 #include "gcodelines.h"
 #include "movetime.h"
@@ -112,17 +113,14 @@ class RasterExportTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
     QList<UserPrompts::Notice> notices;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<WorkingFolder>();
         QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
         notices.clear();
         UserPrompts::SetNoticeHandler([this](const UserPrompts::Notice &notice, QWidget *) { notices << notice; });
     }
@@ -130,7 +128,6 @@ private slots:
     void cleanup()
     {
         UserPrompts::SetNoticeHandler({});
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 

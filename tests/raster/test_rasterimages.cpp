@@ -1,5 +1,6 @@
 // The two black/white conversions of the raster converter: halftone cells
 // (Image2Halftone, with "hi.png") and error diffusion (GrayScalePicture).
+#include "workingfolder.h"
 #include "bitmap2gcode.h"
 
 #include <QDir>
@@ -66,21 +67,17 @@ class RasterImagesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<WorkingFolder>();
         QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 

@@ -2,6 +2,7 @@
 // follows the rules line by line with QString::arg and QString::number, so
 // that any shortcut of the fast writer (cached texts, bound group templates,
 // reused move times) shows up as a differing byte, estimate or preview.
+#include "workingfolder.h"
 #include "bitmap2gcode.h"
 
 #include <QDir>
@@ -259,21 +260,17 @@ class RasterReferenceTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    QString previousFolder;
+    std::unique_ptr<WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<WorkingFolder>();
         QVERIFY(folder->isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder->path());
     }
 
     void cleanup()
     {
-        QDir::setCurrent(previousFolder);
         folder.reset();
     }
 
