@@ -16,22 +16,6 @@
 
 #include <memory>
 
-// A suite whose every test function runs in a fresh working folder. A suite
-// that sets up more calls init() first and cleanup() last from its own.
-class WorkingFolderSuite : public QObject {
-    Q_OBJECT
-protected slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup() { folder.reset(); }
-
-private:
-    std::unique_ptr<WorkingFolder> folder;
-};
-
 // The process-wide material store as at start-up: no records, Chinese.
 inline void ResetMaterialStore()
 {

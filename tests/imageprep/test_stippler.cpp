@@ -75,11 +75,8 @@ double ClosestPair(const std::vector<Dot> &dots)
 
 } // namespace
 
-class StipplerTest : public QObject {
+class StipplerTest : public WorkingFolderSuite {
     Q_OBJECT
-
-private:
-    std::unique_ptr<WorkingFolder> work;
 
 private slots:
     void initTestCase()
@@ -87,13 +84,6 @@ private slots:
         if (qEnvironmentVariableIsEmpty("KESTROVA_TOOLS_DIR"))
             QSKIP("KESTROVA_TOOLS_DIR is not set (CTest sets it to the bin folder)");
     }
-    void init()
-    {
-        work.reset(new WorkingFolder);
-        QVERIFY(work->isValid());
-    }
-    void cleanup() { work.reset(); }
-
     void writesValidSvgWithRequestedDots()
     {
         QVERIFY(GradientPicture(300, 200).save(QStringLiteral("point.png")));

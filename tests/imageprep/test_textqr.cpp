@@ -51,20 +51,10 @@ QRect DarkBox(const QImage &image, int y0, int y1)
 
 } // namespace
 
-class TextQrTest : public QObject {
+class TextQrTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> work;
-
 private slots:
-    void init()
-    {
-        work.reset(new WorkingFolder);
-        QVERIFY(work->isValid());
-    }
-    void cleanup() { work.reset(); }
-
     void qrBitmapHeader()
     {
         WriteQrBmp("abc", "qrcode.bmp");

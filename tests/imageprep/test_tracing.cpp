@@ -83,20 +83,10 @@ QRectF Bounds(const QPolygonF &p)
 
 } // namespace
 
-class TracingTest : public QObject {
+class TracingTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> work;
-
 private slots:
-    void init()
-    {
-        work.reset(new WorkingFolder);
-        QVERIFY(work->isValid());
-    }
-    void cleanup() { work.reset(); }
-
     void ringGivesOneOutlineWithOneHole()
     {
         QxPotrace tracer;

@@ -9,12 +9,10 @@
 
 #include <memory>
 
-class GSendModelTest : public QObject {
+class GSendModelTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkingFolder> work;
-
     static void WriteFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(name);
@@ -33,17 +31,6 @@ private:
 
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("kestrova.machine.debug=false")); }
-
-    void init()
-    {
-        work = std::make_unique<WorkingFolder>();
-        QVERIFY(work->isValid());
-    }
-
-    void cleanup()
-    {
-        work.reset();
-    }
 
     void openJobMeasures_data()
     {

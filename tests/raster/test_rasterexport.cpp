@@ -5,6 +5,7 @@
 #include "gcodelines.h"
 #include "movetime.h"
 #include "rastergroupwriter.h"
+#include "rasterpictures.h"
 #include "rasterscan.h"
 #include "userprompts.h"
 
@@ -68,24 +69,6 @@ QByteArray Groups(const QByteArray &file)
     if (start < 4 || !file.endsWith(footer))
         return "(not a raster file) " + file;
     return file.mid(start, file.size() - start - footer.size());
-}
-
-QImage BlackWhite(const QStringList &rows)
-{
-    QImage image(rows.value(0).size(), rows.size(), QImage::Format_RGB32);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            image.setPixel(c, r, rows[r][c] == QLatin1Char('#') ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    return image;
-}
-
-QImage Gray(const QVector<QVector<int>> &rows)
-{
-    QImage image(rows.value(0).size(), rows.size(), QImage::Format_Grayscale8);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            image.scanLine(r)[c] = uchar(rows[r][c]);
-    return image;
 }
 
 QImage White(int width, int height)

@@ -63,24 +63,10 @@ QVector<QVector<int>> GraysOf(const QImage &image)
 
 } // namespace
 
-class RasterImagesTest : public QObject {
+class RasterImagesTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-
-    void cleanup()
-    {
-        folder.reset();
-    }
-
     void halftoneCells_data()
     {
         QTest::addColumn<int>("gray");

@@ -256,24 +256,10 @@ QByteArray FirstDifference(const QByteArray &found, const QByteArray &expected)
 
 } // namespace
 
-class RasterReferenceTest : public QObject {
+class RasterReferenceTest : public WorkingFolderSuite {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-
-    void cleanup()
-    {
-        folder.reset();
-    }
-
     void wholeFiles_data()
     {
         QTest::addColumn<int>("kind");

@@ -1,5 +1,6 @@
 // Which rows and columns the scans visit, in which direction, and which group
 // each pixel calls for, recorded through a sink that writes nothing.
+#include "rasterpictures.h"
 #include "rasterscan.h"
 
 #include <QtTest>
@@ -27,26 +28,6 @@ public:
 
     QStringList Rows() const { return events.filter(QRegularExpression(QStringLiteral("^row "))); }
 };
-
-// A black/white picture from rows of '#' (dark) and '.' (light).
-QImage BlackWhite(const QStringList &rows)
-{
-    QImage image(rows.value(0).size(), rows.size(), QImage::Format_RGB32);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            image.setPixel(c, r, rows[r][c] == QLatin1Char('#') ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    return image;
-}
-
-// An 8-bit gray picture, one list of gray values per row.
-QImage Gray(const QVector<QVector<int>> &rows)
-{
-    QImage image(rows.value(0).size(), rows.size(), QImage::Format_Grayscale8);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            image.scanLine(r)[c] = uchar(rows[r][c]);
-    return image;
-}
 
 QImage UniformGray(int width, int height, int gray)
 {

@@ -4,8 +4,12 @@
 // previous folder is restored and the temporary one removed on destruction.
 
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
 
 class WorkingFolder {
 public:
@@ -25,4 +29,20 @@ public:
 private:
     QString previous;
     QTemporaryDir folder;
+};
+
+// A suite whose every test function runs in a fresh working folder. A suite
+// that sets up more calls init() first and cleanup() last from its own.
+class WorkingFolderSuite : public QObject {
+    Q_OBJECT
+protected slots:
+    void init()
+    {
+        folder = std::make_unique<WorkingFolder>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanup() { folder.reset(); }
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
 };
