@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "draw.h"
+#include "machinesettings.h"
 #include "ui_draw.h"
 
 #include "imagefile.h"
@@ -15,7 +16,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -24,11 +24,7 @@ const QString kFolderKey = QStringLiteral("pre_vector_path");
 
 QString ReadRememberedFolder()
 {
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Vorlix"));
-    const QString folder = settings.value(kFolderKey).toString();
-    settings.endGroup();
-    return folder;
+    return MachineSettings::Read(kFolderKey).toString();
 }
 
 QString SizeText(double value)

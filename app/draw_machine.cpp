@@ -4,6 +4,7 @@
 // (key "machine_controls" of group "Vorlix" in Config.ini). Commands go to the
 // job controller as signals, the hand-typed line to the port panel.
 #include "draw.h"
+#include "machinesettings.h"
 #include "ui_draw.h"
 
 #include "cpserialport.h"
@@ -11,12 +12,9 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 
 namespace {
 
-const QString kConfigFile = QStringLiteral("Config.ini");
-const QString kMachineGroup = QStringLiteral("Vorlix");
 const QString kMachineControlsKey = QStringLiteral("machine_controls");
 
 QString ExecutableSuffix()
@@ -32,11 +30,7 @@ QString ExecutableSuffix()
 
 bool Draw::MachineControlsWanted() const
 {
-    QSettings settings(kConfigFile, QSettings::IniFormat);
-    settings.beginGroup(kMachineGroup);
-    const bool wanted = settings.value(kMachineControlsKey).toString() == QLatin1String("on");
-    settings.endGroup();
-    return wanted;
+    return MachineSettings::Read(kMachineControlsKey).toString() == QLatin1String("on");
 }
 
 // The port panel goes into the top bar; the print buttons wait for a connection.

@@ -1,6 +1,7 @@
 // Machine settings of the main window: the fields of group "Vorlix" in
 // Config.ini, the laser/CNC mode radios and the stored G-code header and footer.
 #include "draw.h"
+#include "machinesettings.h"
 #include "ui_draw.h"
 
 #include "userprompts.h"
@@ -42,10 +43,7 @@ void Draw::ReadMachineSettings()
 
 void Draw::StoreSetting(const QString &key, const QString &value)
 {
-    QSettings settings(kConfigFile, QSettings::IniFormat);
-    settings.beginGroup(kMachineGroup);
-    settings.setValue(key, value);
-    settings.endGroup();
+    MachineSettings::Store(key, value);
 }
 
 void Draw::on_lineLaserOn_editingFinished() { StoreSetting(QStringLiteral("laser_on"), ui->lineLaserOn->text()); }

@@ -1,4 +1,5 @@
 #include "headlessexport.h"
+#include "machinesettings.h"
 
 #include "headlessoptions.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -184,9 +184,7 @@ public:
 
 float ReadSettingNumber(const char *key)
 {
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Vorlix"));
-    return settings.value(QString::fromLatin1(key)).toString().toFloat();
+    return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
 }
 
 // Everything after a valid command line; returns the time text or a failure.

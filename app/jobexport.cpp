@@ -1,4 +1,5 @@
 #include "jobexport.h"
+#include "machinesettings.h"
 
 #include "bitmap2gcode.h"
 #include "bitmap2svg.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
-#include <QSettings>
 
 namespace JobExport {
 
@@ -74,11 +74,7 @@ void TraceWorkingPicture()
 
 void StoreArtworkOffset(const QPointF &pos)
 {
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Vorlix"));
-    settings.setValue(QStringLiteral("xoffset"), pos.x());
-    settings.setValue(QStringLiteral("yoffset"), pos.y());
-    settings.endGroup();
+    MachineSettings::Store({{QStringLiteral("xoffset"), pos.x()}, {QStringLiteral("yoffset"), pos.y()}});
 }
 
 namespace {
