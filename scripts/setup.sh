@@ -7,9 +7,9 @@ KESTROVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build}
 
 PACKAGES=(
-  cmake g++ make
+  cmake g++ make pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
-  libqt5serialport5-dev libgl1-mesa-dev
+  libqt5serialport5-dev libgl1-mesa-dev qt5-image-formats-plugins
   nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev
   fonts-noto-cjk
   xvfb xauth socat potrace
