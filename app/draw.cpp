@@ -1,13 +1,13 @@
-#include "draw.h"
+#include "app/draw.h"
 #include "ui_draw.h"
 
-#include "allkindpic.h"
-#include "cpserialport.h"
-#include "frontend.h"
-#include "imgbinaryedit.h"
-#include "renderform.h"
-#include "userprompts.h"
-#include "waitingform.h"
+#include "imageprep/allkindpic.h"
+#include "machine/cpserialport.h"
+#include "machine/frontend.h"
+#include "imageprep/imgbinaryedit.h"
+#include "workspace/renderform.h"
+#include "common/userprompts.h"
+#include "app/waitingform.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>

@@ -1,11 +1,11 @@
 // Opens the image effects window on the current picture: the opened or dropped
 // picture, or else the threshold editor's working picture. Its confirmed
 // result comes back through SlotPrint and becomes the job's picture.
-#include "draw.h"
+#include "app/draw.h"
 #include "ui_draw.h"
 
-#include "allkindpic.h"
-#include "jobexport.h"
+#include "imageprep/allkindpic.h"
+#include "app/jobexport.h"
 
 #include <QFileInfo>
 

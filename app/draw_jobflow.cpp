@@ -2,15 +2,15 @@
 // dropped, goes through the threshold editor (and the tracer for outline and
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
-#include "draw.h"
-#include "machinesettings.h"
+#include "app/draw.h"
+#include "app/machinesettings.h"
 #include "ui_draw.h"
 
-#include "imagefile.h"
-#include "imgbinaryedit.h"
-#include "jobexport.h"
-#include "renderform.h"
-#include "userprompts.h"
+#include "imageprep/imagefile.h"
+#include "imageprep/imgbinaryedit.h"
+#include "app/jobexport.h"
+#include "workspace/renderform.h"
+#include "common/userprompts.h"
 
 #include <QDebug>
 #include <QDropEvent>

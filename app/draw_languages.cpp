@@ -1,11 +1,11 @@
 // Interface languages of the main window: the language chosen at start-up from
 // Config.ini, the installed translators, and retranslation of the windows.
-#include "draw.h"
+#include "app/draw.h"
 #include "ui_draw.h"
 
-#include "cpserialport.h"
-#include "imgbinaryedit.h"
-#include "materialstore.h"
+#include "machine/cpserialport.h"
+#include "imageprep/imgbinaryedit.h"
+#include "materials/materialstore.h"
 
 #include <QApplication>
 #include <QTranslator>

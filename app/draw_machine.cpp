@@ -3,12 +3,12 @@
 // the outside drawing program, and the optional machine controls of the window
 // (key "machine_controls" of group "Vorlix" in Config.ini). Commands go to the
 // job controller as signals, the hand-typed line to the port panel.
-#include "draw.h"
-#include "machinesettings.h"
+#include "app/draw.h"
+#include "app/machinesettings.h"
 #include "ui_draw.h"
 
-#include "cpserialport.h"
-#include "frontend.h"
+#include "machine/cpserialport.h"
+#include "machine/frontend.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The material panel of the main window: a box of named power/speed presets
 // from the material store and the buttons that init, save, add and delete them.
-#include "draw.h"
+#include "app/draw.h"
 #include "ui_draw.h"
 
-#include "materialstore.h"
+#include "materials/materialstore.h"
 
 #include <algorithm>
 

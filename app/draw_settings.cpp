@@ -1,10 +1,10 @@
 // Machine settings of the main window: the fields of group "Vorlix" in
 // Config.ini, the laser/CNC mode radios and the stored G-code header and footer.
-#include "draw.h"
-#include "machinesettings.h"
+#include "app/draw.h"
+#include "app/machinesettings.h"
 #include "ui_draw.h"
 
-#include "userprompts.h"
+#include "common/userprompts.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,10 +1,10 @@
 // Artwork made from the text of the edit tab: a picture of the text for the
 // threshold editor, or a QR code bitmap that goes the way of a dropped picture.
-#include "draw.h"
+#include "app/draw.h"
 #include "ui_draw.h"
 
-#include "qrbitmap.h"
-#include "textimage.h"
+#include "imageprep/qrbitmap.h"
+#include "imageprep/textimage.h"
 
 void Draw::SlotTextToImgButton()
 {

@@ -1,14 +1,14 @@
-#include "headlessexport.h"
-#include "machinesettings.h"
+#include "app/headlessexport.h"
+#include "app/machinesettings.h"
 
-#include "headlessoptions.h"
+#include "app/headlessoptions.h"
 
-#include "artworkgeometry.h"
-#include "imgbinaryedit.h"
-#include "jobexport.h"
-#include "materialstore.h"
-#include "svgrootsize.h"
-#include "vectordiagnostics.h"
+#include "workspace/artworkgeometry.h"
+#include "imageprep/imgbinaryedit.h"
+#include "app/jobexport.h"
+#include "materials/materialstore.h"
+#include "workspace/svgrootsize.h"
+#include "vector/vectordiagnostics.h"
 
 #include <QApplication>
 #include <QFile>

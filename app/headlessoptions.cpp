@@ -1,4 +1,4 @@
-#include "headlessoptions.h"
+#include "app/headlessoptions.h"
 
 #include <QCommandLineParser>
 

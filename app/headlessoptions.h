@@ -3,7 +3,7 @@
 // asks for, read and checked before anything is written. Sizes and positions
 // in mm on the work area; speed and power as slider positions 0 to 100.
 
-#include "jobexport.h"
+#include "app/jobexport.h"
 
 #include <QPointF>
 #include <QString>

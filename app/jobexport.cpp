@@ -1,9 +1,9 @@
-#include "jobexport.h"
-#include "machinesettings.h"
+#include "app/jobexport.h"
+#include "app/machinesettings.h"
 
-#include "bitmap2gcode.h"
-#include "bitmap2svg.h"
-#include "svg2gcodep.h"
+#include "raster/bitmap2gcode.h"
+#include "imageprep/bitmap2svg.h"
+#include "vector/svg2gcodep.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "machinesettings.h"
+#include "app/machinesettings.h"
 
 #include <QSettings>
 

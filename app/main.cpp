@@ -2,8 +2,8 @@
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
 // Long options run the command line instead (headlessexport.h).
-#include "draw.h"
-#include "headlessexport.h"
+#include "app/draw.h"
+#include "app/headlessexport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "waitingform.h"
+#include "app/waitingform.h"
 #include "ui_waitingform.h"
 
 #include <QMovie>

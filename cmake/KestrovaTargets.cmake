@@ -5,11 +5,11 @@ function(kestrova_warnings target)
 endfunction()
 
 # kestrova_library(NAME SOURCES... [LIBS libs...])
-# A static library for one subsystem folder; its folder is its public include path.
+# A static library for one subsystem folder; headers are included by folder ("raster/bitmap2gcode.h").
 function(kestrova_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   kestrova_warnings(${name})
 endfunction()

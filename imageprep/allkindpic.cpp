@@ -1,11 +1,11 @@
-#include "allkindpic.h"
+#include "imageprep/allkindpic.h"
 #include "ui_allkindpic.h"
 
-#include "dither.h"
-#include "dotseffect.h"
-#include "formlayout.h"
-#include "imagefile.h"
-#include "sketch.h"
+#include "imageprep/dither.h"
+#include "imageprep/dotseffect.h"
+#include "imageprep/formlayout.h"
+#include "imageprep/imagefile.h"
+#include "imageprep/sketch.h"
 
 #include <QDebug>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "bitmap2svg.h"
+#include "imageprep/bitmap2svg.h"
 
-#include "imagefile.h"
+#include "imageprep/imagefile.h"
 
 #include <QDebug>
 #include <QPainter>

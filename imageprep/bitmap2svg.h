@@ -6,7 +6,7 @@
 // drawing without polygons; a file that cannot be created is left unwritten.
 // GUI thread only; never shown.
 
-#include "qxpotrace.h"
+#include "imageprep/qxpotrace.h"
 
 #include <QImage>
 #include <QString>

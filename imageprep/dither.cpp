@@ -1,4 +1,4 @@
-#include "dither.h"
+#include "imageprep/dither.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "dotseffect.h"
+#include "imageprep/dotseffect.h"
 
-#include "imagefile.h"
+#include "imageprep/imagefile.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 // Line extraction of the sketch effect: a difference of Gaussians across the
 // flow, smoothed along it, and the final light-tone cut.
-#include "sketch.h"
+#include "imageprep/sketch.h"
 
 #include <cmath>
 

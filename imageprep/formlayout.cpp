@@ -1,4 +1,4 @@
-#include "formlayout.h"
+#include "imageprep/formlayout.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "imagefile.h"
+#include "imageprep/imagefile.h"
 
 #include <QImageReader>
 

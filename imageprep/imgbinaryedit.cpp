@@ -1,10 +1,10 @@
-#include "imgbinaryedit.h"
+#include "imageprep/imgbinaryedit.h"
 #include "ui_imgbinaryedit.h"
 
-#include "formlayout.h"
-#include "imagefile.h"
-#include "threshold.h"
-#include "userprompts.h"
+#include "imageprep/formlayout.h"
+#include "imageprep/imagefile.h"
+#include "imageprep/threshold.h"
+#include "common/userprompts.h"
 
 #include <QDebug>
 #include <QFile>

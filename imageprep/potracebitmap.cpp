@@ -1,4 +1,4 @@
-#include "potracebitmap.h"
+#include "imageprep/potracebitmap.h"
 
 #include <climits>
 

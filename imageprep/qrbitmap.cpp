@@ -1,4 +1,4 @@
-#include "qrbitmap.h"
+#include "imageprep/qrbitmap.h"
 
 #include <qrencode.h>
 

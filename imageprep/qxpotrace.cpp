@@ -1,6 +1,6 @@
-#include "qxpotrace.h"
+#include "imageprep/qxpotrace.h"
 
-#include "potracebitmap.h"
+#include "imageprep/potracebitmap.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Edge tangent flow of the sketch effect: Sobel gradients turned into tangents,
 // normalised, then aligned with their neighbours.
-#include "sketch.h"
+#include "imageprep/sketch.h"
 
 #include <cmath>
 

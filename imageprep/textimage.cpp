@@ -1,4 +1,4 @@
-#include "textimage.h"
+#include "imageprep/textimage.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "threshold.h"
+#include "imageprep/threshold.h"
 
 #include <QPainter>
 

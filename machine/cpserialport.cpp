@@ -1,8 +1,8 @@
-#include "cpserialport.h"
+#include "machine/cpserialport.h"
 #include "ui_cpserialport.h"
 
-#include "userprompts.h"
-#include "zrvtserialport.h"
+#include "common/userprompts.h"
+#include "machine/zrvtserialport.h"
 
 #include <QThread>
 

@@ -1,8 +1,8 @@
-#include "frontend.h"
+#include "machine/frontend.h"
 
-#include "cpserialport.h"
-#include "gsendmodel.h"
-#include "machinelog.h"
+#include "machine/cpserialport.h"
+#include "machine/gsendmodel.h"
+#include "machine/machinelog.h"
 
 #include <QDebug>
 

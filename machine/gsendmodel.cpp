@@ -1,6 +1,6 @@
-#include "gsendmodel.h"
+#include "machine/gsendmodel.h"
 
-#include "machinelog.h"
+#include "machine/machinelog.h"
 
 #include <QDebug>
 #include <QRegularExpression>

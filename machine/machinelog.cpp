@@ -1,3 +1,3 @@
-#include "machinelog.h"
+#include "machine/machinelog.h"
 
 Q_LOGGING_CATEGORY(lcMachine, "kestrova.machine")

@@ -1,6 +1,6 @@
-#include "zrvtserialport.h"
+#include "machine/zrvtserialport.h"
 
-#include "machinelog.h"
+#include "machine/machinelog.h"
 
 #include <QDebug>
 #include <QSerialPort>

@@ -1,4 +1,4 @@
-#include "materialjson.h"
+#include "materials/materialjson.h"
 
 #include <nlohmann/json.hpp>
 

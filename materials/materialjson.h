@@ -2,7 +2,7 @@
 // Conversion between the preset file's JSON text and Material records, with
 // nlohmann-json. No file access here.
 
-#include "materialstore.h"
+#include "materials/materialstore.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "materialstore.h"
+#include "materials/materialstore.h"
 
-#include "materialjson.h"
+#include "materials/materialjson.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,12 +1,12 @@
-#include "bitmap2gcode.h"
+#include "raster/bitmap2gcode.h"
 
-#include "errordiffusion.h"
-#include "gcodelines.h"
-#include "halftone.h"
-#include "movetime.h"
-#include "rastergroupwriter.h"
-#include "rasterscan.h"
-#include "userprompts.h"
+#include "raster/errordiffusion.h"
+#include "raster/gcodelines.h"
+#include "raster/halftone.h"
+#include "raster/movetime.h"
+#include "raster/rastergroupwriter.h"
+#include "raster/rasterscan.h"
+#include "common/userprompts.h"
 
 #include <QDebug>
 #include <QFileInfo>

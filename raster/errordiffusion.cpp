@@ -1,4 +1,4 @@
-#include "errordiffusion.h"
+#include "raster/errordiffusion.h"
 
 #include <algorithm>
 #include <vector>

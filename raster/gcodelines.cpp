@@ -1,6 +1,6 @@
-#include "gcodelines.h"
+#include "raster/gcodelines.h"
 
-#include "gcodenumbers.h"
+#include "raster/gcodenumbers.h"
 
 #include <QCoreApplication>
 

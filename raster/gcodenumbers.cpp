@@ -1,4 +1,4 @@
-#include "gcodenumbers.h"
+#include "raster/gcodenumbers.h"
 
 #include <QByteArray>
 #include <QString>

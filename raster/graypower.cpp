@@ -1,4 +1,4 @@
-#include "graypower.h"
+#include "raster/graypower.h"
 
 #include <algorithm>
 #include <cmath>

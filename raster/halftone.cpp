@@ -1,4 +1,4 @@
-#include "halftone.h"
+#include "raster/halftone.h"
 
 #include <cstdlib>
 

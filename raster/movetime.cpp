@@ -1,6 +1,6 @@
-#include "movetime.h"
+#include "raster/movetime.h"
 
-#include "vectorclones.h"
+#include "raster/vectorclones.h"
 
 RASTER_VECTOR_CLONES void RowMoveSeconds(float x0, float y0, const float *x, float y, const float *v, const float *ramp, int count,
                     float *seconds)

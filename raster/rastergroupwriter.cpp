@@ -1,6 +1,6 @@
-#include "rastergroupwriter.h"
+#include "raster/rastergroupwriter.h"
 
-#include "graypower.h"
+#include "raster/graypower.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,10 +11,10 @@
 // The groups of a row are kept until its end and then timed and written in two
 // plain loops; the power preview is set as the groups arrive.
 
-#include "gcodelines.h"
-#include "gcodenumbers.h"
-#include "movetime.h"
-#include "rasterscan.h"
+#include "raster/gcodelines.h"
+#include "raster/gcodenumbers.h"
+#include "raster/movetime.h"
+#include "raster/rasterscan.h"
 
 #include <QImage>
 #include <QPointF>

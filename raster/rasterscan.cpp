@@ -1,6 +1,6 @@
-#include "rasterscan.h"
+#include "raster/rasterscan.h"
 
-#include "vectorclones.h"
+#include "raster/vectorclones.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "contourwriter.h"
+#include "vector/contourwriter.h"
 
-#include "vectordiagnostics.h"
+#include "vector/vectordiagnostics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,11 +9,11 @@
 // The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
-#include "flatten.h"
-#include "gcodefile.h"
-#include "movetime.h"
-#include "segmenttable.h"
-#include "vectorparams.h"
+#include "vector/flatten.h"
+#include "vector/gcodefile.h"
+#include "vector/movetime.h"
+#include "vector/segmenttable.h"
+#include "vector/vectorparams.h"
 
 #include <cstddef>
 #include <cstring>

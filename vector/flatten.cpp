@@ -1,6 +1,6 @@
-#include "flatten.h"
+#include "vector/flatten.h"
 
-#include "vectordiagnostics.h"
+#include "vector/vectordiagnostics.h"
 
 
 namespace {

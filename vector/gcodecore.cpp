@@ -1,11 +1,11 @@
-#include "gcodecore.h"
+#include "vector/gcodecore.h"
 
-#include "contourwriter.h"
-#include "gcodefile.h"
-#include "pathorder.h"
-#include "segmenttable.h"
-#include "svgreader.h"
-#include "vectordiagnostics.h"
+#include "vector/contourwriter.h"
+#include "vector/gcodefile.h"
+#include "vector/pathorder.h"
+#include "vector/segmenttable.h"
+#include "vector/svgreader.h"
+#include "vector/vectordiagnostics.h"
 
 #include <atomic>
 #include <cfloat>

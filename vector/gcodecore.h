@@ -17,7 +17,7 @@
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
 
-#include "vectorparams.h"
+#include "vector/vectorparams.h"
 
 #include <cstdint>
 #include <string>

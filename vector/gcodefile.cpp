@@ -1,4 +1,4 @@
-#include "gcodefile.h"
+#include "vector/gcodefile.h"
 
 GcodeFile::GcodeFile() : buffer_(new char[kCapacity]) {}
 

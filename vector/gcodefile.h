@@ -7,7 +7,7 @@
 // reported by Close. Discard closes and removes the file. Not copyable; one
 // thread.
 
-#include "numberformat.h"
+#include "vector/numberformat.h"
 
 #include <cstddef>
 #include <cstdio>

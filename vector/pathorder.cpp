@@ -1,4 +1,4 @@
-#include "pathorder.h"
+#include "vector/pathorder.h"
 
 #include <algorithm>
 

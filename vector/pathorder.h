@@ -4,7 +4,7 @@
 // entry of the order are never moved. Constant time per trial apart from the
 // reversal an accepted trial makes; no allocation.
 
-#include "segmenttable.h"
+#include "vector/segmenttable.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "segmenttable.h"
+#include "vector/segmenttable.h"
 
 std::size_t SegmentCount(const SvgDrawing &drawing)
 {

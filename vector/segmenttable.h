@@ -4,7 +4,7 @@
 // Units are the drawing's (reader millimetres). The tables are sized once from
 // the drawing's counts; nothing is allocated per segment.
 
-#include "svgreader.h"
+#include "vector/svgreader.h"
 
 #include <cstdint>
 #include <vector>

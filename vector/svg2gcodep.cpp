@@ -1,6 +1,6 @@
-#include "svg2gcodep.h"
+#include "vector/svg2gcodep.h"
 
-#include "gcodecore.h"
+#include "vector/gcodecore.h"
 
 #include <QFile>
 #include <QSettings>

@@ -2,7 +2,7 @@
 // over path commands, which are collected here as cubic segments. SVG++'s
 // templates stay in this file; the rest of the converter sees only svgreader.h.
 
-#include "svgreader.h"
+#include "vector/svgreader.h"
 
 #define BOOST_PARAMETER_MAX_ARITY 15
 #include <rapidxml_ns/rapidxml_ns.hpp>

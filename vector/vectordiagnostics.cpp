@@ -1,6 +1,6 @@
-#include "vectordiagnostics.h"
+#include "vector/vectordiagnostics.h"
 
-#include "numberformat.h"
+#include "vector/numberformat.h"
 
 #include <cstdio>
 #include <cstring>

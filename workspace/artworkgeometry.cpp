@@ -1,4 +1,4 @@
-#include "artworkgeometry.h"
+#include "workspace/artworkgeometry.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "artworkgesture.h"
+#include "workspace/artworkgesture.h"
 
 bool ArtworkGesture::InCornerZone(const QPointF &pointer, const QPointF &corner) const
 {

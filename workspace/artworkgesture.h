@@ -5,7 +5,7 @@
 // holds the mouse and hover events stop, so that state holds for the drag.
 // Points are scene coordinates in mm. GUI thread only.
 
-#include "artworkgeometry.h"
+#include "workspace/artworkgeometry.h"
 
 #include <QPointF>
 #include <QRectF>

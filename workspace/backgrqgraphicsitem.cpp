@@ -1,4 +1,4 @@
-#include "backgrqgraphicsitem.h"
+#include "workspace/backgrqgraphicsitem.h"
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
-#include "graph.h"
+#include "workspace/graph.h"
 
-#include "qtcornerbox.h"
-#include "qtrulebar.h"
+#include "workspace/qtcornerbox.h"
+#include "workspace/qtrulebar.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
-#include "pgraphicsscene.h"
+#include "workspace/pgraphicsscene.h"
 
-#include "artworkgeometry.h"
-#include "backgrqgraphicsitem.h"
-#include "pixmapitem.h"
-#include "svgitem.h"
-#include "svgrootsize.h"
+#include "workspace/artworkgeometry.h"
+#include "workspace/backgrqgraphicsitem.h"
+#include "workspace/pixmapitem.h"
+#include "workspace/svgitem.h"
+#include "workspace/svgrootsize.h"
 
 #include <QDebug>
 #include <QDir>

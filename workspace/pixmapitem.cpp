@@ -1,6 +1,6 @@
-#include "pixmapitem.h"
+#include "workspace/pixmapitem.h"
 
-#include "artworkgeometry.h"
+#include "workspace/artworkgeometry.h"
 
 #include <QDebug>
 #include <QGraphicsSceneHoverEvent>

@@ -8,7 +8,7 @@
 // corner zone (20 mm). Created without a parent and owned by the scene.
 // GUI thread only.
 
-#include "artworkgesture.h"
+#include "workspace/artworkgesture.h"
 
 #include <QCursor>
 #include <QGraphicsPixmapItem>

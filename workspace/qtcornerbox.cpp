@@ -1,4 +1,4 @@
-#include "qtcornerbox.h"
+#include "workspace/qtcornerbox.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "qtrulebar.h"
+#include "workspace/qtrulebar.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "renderform.h"
+#include "workspace/renderform.h"
 #include "ui_renderform.h"
 
-#include "graph.h"
-#include "pgraphicsscene.h"
+#include "workspace/graph.h"
+#include "workspace/pgraphicsscene.h"
 
 #include <QGLFormat>
 #include <QGLWidget>

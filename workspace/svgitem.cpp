@@ -1,6 +1,6 @@
-#include "svgitem.h"
+#include "workspace/svgitem.h"
 
-#include "artworkgeometry.h"
+#include "workspace/artworkgeometry.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>

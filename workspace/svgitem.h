@@ -6,7 +6,7 @@
 // item is created without a parent and owned by the scene. An item whose
 // renderer holds no valid document draws nothing. GUI thread only.
 
-#include "artworkgesture.h"
+#include "workspace/artworkgesture.h"
 
 #include <QCursor>
 #include <QGraphicsSvgItem>

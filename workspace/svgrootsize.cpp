@@ -1,4 +1,4 @@
-#include "svgrootsize.h"
+#include "workspace/svgrootsize.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -6,13 +6,13 @@
 //
 //   build/bench/imageprep/bench_imageprep [side]
 
-#include "bitmap2svg.h"
-#include "dither.h"
-#include "dotseffect.h"
-#include "imgbinaryedit.h"
-#include "qxpotrace.h"
-#include "sketch.h"
-#include "threshold.h"
+#include "imageprep/bitmap2svg.h"
+#include "imageprep/dither.h"
+#include "imageprep/dotseffect.h"
+#include "imageprep/imgbinaryedit.h"
+#include "imageprep/qxpotrace.h"
+#include "imageprep/sketch.h"
+#include "imageprep/threshold.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 // Each time is the best of three runs, as the machine may be shared; before
 // each timed write no other output file is left and dirty pages are synced.
 // Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
-#include "bitmap2gcode.h"
+#include "raster/bitmap2gcode.h"
 
 #include <QCoreApplication>
 #include <QDir>

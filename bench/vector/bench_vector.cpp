@@ -7,8 +7,8 @@
 // and the best of the same number of tries is kept. Run from any folder; files
 // go to a temporary one.
 
-#include "gcodecore.h"
-#include "pathorder.h"
+#include "vector/gcodecore.h"
+#include "vector/pathorder.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,8 +4,8 @@
 // Prints the time of one decode of the file, the mean step time and their
 // ratio, all measured in this run; and, for comparison, what a step costs
 // when it decodes the file again before scaling.
-#include "pgraphicsscene.h"
-#include "pixmapitem.h"
+#include "workspace/pgraphicsscene.h"
+#include "workspace/pixmapitem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // test function, the material store reset, whole-file reads and writes,
 // Config.ini access, and widgets of the main window by object name.
 
-#include "materialstore.h"
+#include "materials/materialstore.h"
 #include "workingfolder.h"
 
 #include <QDir>

@@ -3,13 +3,13 @@
 // dialogs and notices answered through the prompt seam, and a scene paint that
 // refreshes the artwork's in-area flag as a view would.
 
-#include "allkindpic.h"
+#include "imageprep/allkindpic.h"
 #include "apptestsupport.h"
-#include "draw.h"
-#include "imgbinaryedit.h"
-#include "pgraphicsscene.h"
-#include "renderform.h"
-#include "userprompts.h"
+#include "app/draw.h"
+#include "imageprep/imgbinaryedit.h"
+#include "workspace/pgraphicsscene.h"
+#include "workspace/renderform.h"
+#include "common/userprompts.h"
 
 #include <QApplication>
 #include <QGraphicsItem>

@@ -1,9 +1,9 @@
 // The command line `kestrova --export OUT [options] INPUT`: option checks,
 // refused inputs that leave OUT alone, and each job type end to end, in
 // process and as the real program.
-#include "headlessexport.h"
+#include "app/headlessexport.h"
 #include "jobflowfixture.h"
-#include "materialstore.h"
+#include "materials/materialstore.h"
 
 #include <QDir>
 #include <QProcess>

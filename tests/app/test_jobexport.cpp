@@ -1,7 +1,7 @@
 // The export pipeline without a window: speed and power arithmetic, the time
 // text, the working files, and the copy of local.gcode to the user's file.
 #include "apptestsupport.h"
-#include "jobexport.h"
+#include "app/jobexport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Main window assembly, machine settings and interface languages, checked on a
 // window built in a fresh working folder per test.
 #include "apptestsupport.h"
-#include "draw.h"
-#include "materialstore.h"
-#include "userprompts.h"
+#include "app/draw.h"
+#include "materials/materialstore.h"
+#include "common/userprompts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The material panel of the main window over preset files in a fresh working
 // folder per test: start-up, selection, save, init, add and delete.
 #include "apptestsupport.h"
-#include "draw.h"
-#include "materialstore.h"
+#include "app/draw.h"
+#include "materials/materialstore.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Image effects: the sketch stages, the Atkinson dither, the dots effect's
 // program call, and the effects window around them.
-#include "allkindpic.h"
-#include "dither.h"
-#include "dotseffect.h"
-#include "sketch.h"
+#include "imageprep/allkindpic.h"
+#include "imageprep/dither.h"
+#include "imageprep/dotseffect.h"
+#include "imageprep/sketch.h"
 #include "testpictures.h"
 #include "workingfolder.h"
 

@@ -1,7 +1,7 @@
 // The stippling program "voronoi": its command line, its SVG output, and the
 // weighted Voronoi stippling behind it.
-#include "dotseffect.h"
-#include "stippler.h"
+#include "imageprep/dotseffect.h"
+#include "tools/voronoi/stippler.h"
 #include "testpictures.h"
 #include "workingfolder.h"
 

@@ -1,6 +1,6 @@
 // Pictures made from text and QR code bitmaps.
-#include "qrbitmap.h"
-#include "textimage.h"
+#include "imageprep/qrbitmap.h"
+#include "imageprep/textimage.h"
 #include "workingfolder.h"
 
 #include <qrencode.h>

@@ -1,9 +1,9 @@
 // The black/white threshold editor: the threshold rule, the remembered
 // threshold in Slice.ini, Finish in black/white and gray mode, and the further
 // operations reachable by name.
-#include "imgbinaryedit.h"
-#include "threshold.h"
-#include "userprompts.h"
+#include "imageprep/imgbinaryedit.h"
+#include "imageprep/threshold.h"
+#include "common/userprompts.h"
 #include "testpictures.h"
 #include "workingfolder.h"
 

@@ -1,7 +1,7 @@
 // Outline tracing: QxPotrace's polygons (outlines with holes, pixel
 // coordinates, y downwards) and the SVG that Bitmap2Svg writes from them.
-#include "bitmap2svg.h"
-#include "qxpotrace.h"
+#include "imageprep/bitmap2svg.h"
+#include "imageprep/qxpotrace.h"
 #include "testpictures.h"
 #include "workingfolder.h"
 

@@ -3,7 +3,7 @@
 // working folder for one test, and a record of the notices the program shows
 // (kept instead of message boxes while the recorder lives).
 
-#include "userprompts.h"
+#include "common/userprompts.h"
 #include "workingfolder.h"
 
 #include <QDir>

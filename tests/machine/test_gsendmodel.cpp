@@ -1,6 +1,6 @@
 // The G-code file reader: what opening a job measures and announces, and the
 // command lines NextCommand hands out, the file's last one included.
-#include "gsendmodel.h"
+#include "machine/gsendmodel.h"
 #include "machinetestsupport.h"
 
 #include <QFile>

@@ -2,12 +2,12 @@
 // holds a 128-byte receive buffer: jobs and frame previews go out one command
 // per answer, in order, without overflowing it; pause, resume and cancel; error
 // answers; and what happens without a connection.
-#include "cpserialport.h"
-#include "frontend.h"
-#include "gsendmodel.h"
+#include "machine/cpserialport.h"
+#include "machine/frontend.h"
+#include "machine/gsendmodel.h"
 #include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "zrvtserialport.h"
+#include "machine/zrvtserialport.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 // homing and origin slots emit, the step radios, the hand-typed line through the
 // port panel, the outside drawing program, and the optional machine controls
 // (Config.ini "machine_controls") with a job streamed from the start button.
-#include "cpserialport.h"
-#include "draw.h"
+#include "machine/cpserialport.h"
+#include "app/draw.h"
 #include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "zrvtserialport.h"
+#include "machine/zrvtserialport.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The port chooser panel: its form and texts, the combo box filled during
 // construction, rescan, the connect toggle (against a pseudo-terminal pair), the
 // notice for commands while not connected and for a port that does not open.
-#include "cpserialport.h"
+#include "machine/cpserialport.h"
 #include "machinetestsupport.h"
 #include "ptymachine.h"
-#include "zrvtserialport.h"
+#include "machine/zrvtserialport.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // bytes on the wire, the open/close toggle and its line settings, the port
 // scan, and how replies are gathered into texts and split into lines.
 #include "ptymachine.h"
-#include "zrvtserialport.h"
+#include "machine/zrvtserialport.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>

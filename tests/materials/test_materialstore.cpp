@@ -1,7 +1,7 @@
 // The material store: the rules of loading a preset file, the exact text of a
 // save, lookups by name, and the shipped sample files.
 #include "workingfolder.h"
-#include "materialstore.h"
+#include "materials/materialstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The raster files as written by Bitmap2Gcode: header, frame preview, groups,
 // number formats, Z text, gray power, the time estimate and file failures.
 #include "workingfolder.h"
-#include "bitmap2gcode.h"
-#include "gcodelines.h"
-#include "movetime.h"
-#include "rastergroupwriter.h"
+#include "raster/bitmap2gcode.h"
+#include "raster/gcodelines.h"
+#include "raster/movetime.h"
+#include "raster/rastergroupwriter.h"
 #include "rasterpictures.h"
-#include "rasterscan.h"
-#include "userprompts.h"
+#include "raster/rasterscan.h"
+#include "common/userprompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The two black/white conversions of the raster converter: halftone cells
 // (Image2Halftone, with "hi.png") and error diffusion (GrayScalePicture).
 #include "workingfolder.h"
-#include "bitmap2gcode.h"
+#include "raster/bitmap2gcode.h"
 
 #include <QDir>
 #include <QTemporaryDir>

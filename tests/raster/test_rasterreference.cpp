@@ -3,7 +3,7 @@
 // that any shortcut of the fast writer (cached texts, bound group templates,
 // reused move times) shows up as a differing byte, estimate or preview.
 #include "workingfolder.h"
-#include "bitmap2gcode.h"
+#include "raster/bitmap2gcode.h"
 
 #include <QDir>
 #include <QFile>

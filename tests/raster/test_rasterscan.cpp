@@ -1,7 +1,7 @@
 // Which rows and columns the scans visit, in which direction, and which group
 // each pixel calls for, recorded through a sink that writes nothing.
 #include "rasterpictures.h"
-#include "rasterscan.h"
+#include "raster/rasterscan.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 // flattened by the recursive definition, the estimate summed move by move in
 // float. File and estimate must match to the byte and to the bit.
 
-#include "gcodecore.h"
-#include "svgreader.h"
+#include "vector/gcodecore.h"
+#include "vector/svgreader.h"
 #include "vectortestfiles.h"
 
 #include <QDir>

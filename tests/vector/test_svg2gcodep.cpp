@@ -1,7 +1,7 @@
 // The Qt front of the vector converter: slot interface, parameters reaching the
 // core, header handling, offsets from Config.ini, file names and failures.
 
-#include "svg2gcodep.h"
+#include "vector/svg2gcodep.h"
 #include "vectortestfiles.h"
 
 #include <QDir>

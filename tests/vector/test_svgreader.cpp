@@ -1,7 +1,7 @@
 // The SVG reader: which elements become paths, their points and closed flags,
 // transforms and units, and refusal of files that are not usable SVG.
 
-#include "svgreader.h"
+#include "vector/svgreader.h"
 #include "vectortestfiles.h"
 
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // the paths, Z counter, time estimate, units, degenerate and failing input; and
 // its pieces (flattener, order improvement, generator, move time) on their own.
 
-#include "flatten.h"
-#include "gcodecore.h"
-#include "movetime.h"
-#include "numberformat.h"
-#include "pathorder.h"
+#include "vector/flatten.h"
+#include "vector/gcodecore.h"
+#include "vector/movetime.h"
+#include "vector/numberformat.h"
+#include "vector/pathorder.h"
 #include "vectortestfiles.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Placed artwork items: moving and corner scaling by synthetic scene mouse and
 // hover events, the in-area test, outlines, and the picture's pixels.
-#include "pgraphicsscene.h"
-#include "pixmapitem.h"
-#include "svgitem.h"
+#include "workspace/pgraphicsscene.h"
+#include "workspace/pixmapitem.h"
+#include "workspace/svgitem.h"
 #include "workspacefixture.h"
 
 #include <QGraphicsView>

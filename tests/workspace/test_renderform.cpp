@@ -1,11 +1,11 @@
 // The render form and its view: form settings, the viewport without OpenGL,
 // wheel zoom about the cursor, rulers, relayed signals and typed widths.
-#include "graph.h"
-#include "pgraphicsscene.h"
-#include "pixmapitem.h"
-#include "qtcornerbox.h"
-#include "qtrulebar.h"
-#include "renderform.h"
+#include "workspace/graph.h"
+#include "workspace/pgraphicsscene.h"
+#include "workspace/pixmapitem.h"
+#include "workspace/qtcornerbox.h"
+#include "workspace/qtrulebar.h"
+#include "workspace/renderform.h"
 #include "workspacefixture.h"
 
 #include <QGLWidget>

@@ -1,9 +1,9 @@
 // The workspace scene: fixed content, placing pictures and drawings, removing
 // and deleting artwork, drops, typed widths and the placed position.
-#include "backgrqgraphicsitem.h"
-#include "pgraphicsscene.h"
-#include "pixmapitem.h"
-#include "svgitem.h"
+#include "workspace/backgrqgraphicsitem.h"
+#include "workspace/pgraphicsscene.h"
+#include "workspace/pixmapitem.h"
+#include "workspace/svgitem.h"
 #include "workspacefixture.h"
 
 #include <QGraphicsLineItem>

@@ -1,4 +1,4 @@
-#include "userprompts.h"
+#include "common/userprompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
