@@ -1,0 +1,71 @@
+#include "common/machineconfig.h"
+
+#include <QSettings>
+
+#include <cmath>
+
+namespace MachineConfig {
+namespace {
+
+double PositiveNumber(const QSettings &settings, const char *key, double fallback)
+{
+    bool ok = false;
+    const double value = settings.value(QLatin1String(key)).toString().toDouble(&ok);
+    return ok && std::isfinite(value) && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+QString DialectName(Dialect dialect)
+{
+    return dialect == Dialect::Grbl ? QStringLiteral("grbl") : QStringLiteral("specified");
+}
+
+bool ParseDialect(const QString &text, Dialect &dialect)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("specified")) dialect = Dialect::Specified;
+    else if (t == QLatin1String("grbl")) dialect = Dialect::Grbl;
+    else return false;
+    return true;
+}
+
+QString PathOrderName(PathOrder order)
+{
+    return order == PathOrder::Specified ? QStringLiteral("specified") : QStringLiteral("nearest");
+}
+
+bool ParsePathOrder(const QString &text, PathOrder &order)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("nearest")) order = PathOrder::Nearest;
+    else if (t == QLatin1String("specified")) order = PathOrder::Specified;
+    else return false;
+    return true;
+}
+
+Values Load(const QString &iniPath)
+{
+    QSettings settings(iniPath, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(kGroup));
+    Values v;
+    ParseDialect(settings.value(QLatin1String(kDialect)).toString(), v.dialect);
+    ParsePathOrder(settings.value(QLatin1String(kPathOrder)).toString(), v.pathOrder);
+    const double maxS = PositiveNumber(settings, kMaxS, v.maxS);
+    if (maxS >= 1 && maxS <= 1e6) v.maxS = int(std::lround(maxS));
+    v.homing = settings.value(QLatin1String(kHoming)).toString().trimmed().toLower() == QLatin1String("on");
+    v.maxRate = PositiveNumber(settings, kMaxRate, v.maxRate);
+    v.acceleration = PositiveNumber(settings, kAcceleration, v.acceleration);
+    v.junctionDeviation = PositiveNumber(settings, kJunctionDeviation, v.junctionDeviation);
+    v.replyTimeout = PositiveNumber(settings, kReplyTimeout, v.replyTimeout);
+    return v;
+}
+
+void Store(const char *key, const QString &value, const QString &iniPath)
+{
+    QSettings settings(iniPath, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(kGroup));
+    settings.setValue(QLatin1String(key), value);
+}
+
+} // namespace MachineConfig

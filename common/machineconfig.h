@@ -1,0 +1,50 @@
+#pragma once
+// Group "Machine" of Config.ini in the working folder: what the machine is and
+// how files are written for it. Every key is optional; a missing key, or a
+// value that does not parse or lies outside its range, reads as its default,
+// so an old Config.ini behaves exactly as before these keys existed.
+// Each call opens the file anew. Any thread (QSettings on a private object).
+
+#include <QString>
+
+namespace MachineConfig {
+
+constexpr char kGroup[] = "Machine";
+
+// Keys of the group.
+constexpr char kDialect[] = "dialect";                      // "specified" (default) or "grbl"
+constexpr char kMaxS[] = "max_s";                          // grbl $30, default 1000
+constexpr char kHoming[] = "homing";                       // "on": the grbl job starts with $H
+constexpr char kPathOrder[] = "path_order";                // "nearest" (default) or "specified"
+constexpr char kMaxRate[] = "max_rate";                    // mm/min, default 6000
+constexpr char kAcceleration[] = "acceleration";           // mm/s², default 500
+constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
+constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
+
+enum class Dialect { Specified, Grbl };
+enum class PathOrder { Nearest, Specified };
+
+struct Values {
+    Dialect dialect = Dialect::Specified;
+    int maxS = 1000;
+    bool homing = false;
+    PathOrder pathOrder = PathOrder::Nearest;
+    double maxRate = 6000.0;
+    double acceleration = 500.0;
+    double junctionDeviation = 0.01;
+    double replyTimeout = 0.0;  // 0: the streamer's own default
+};
+
+// Reads the group from `iniPath` (default: Config.ini in the working folder).
+Values Load(const QString &iniPath = QStringLiteral("Config.ini"));
+
+// Stores one key of the group (the value as text, as Config.ini keeps it).
+void Store(const char *key, const QString &value, const QString &iniPath = QStringLiteral("Config.ini"));
+
+// Texts of the choices as stored in Config.ini and taken on the command line.
+QString DialectName(Dialect dialect);
+bool ParseDialect(const QString &text, Dialect &dialect);
+QString PathOrderName(PathOrder order);
+bool ParsePathOrder(const QString &text, PathOrder &order);
+
+} // namespace MachineConfig
