@@ -128,9 +128,9 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
-        || group == RasterGroup::PowerChange;
-    if (burns && previewRow)
+    const bool travelsTo = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn;
+    const bool writesPower = travelsTo || group == RasterGroup::PowerChange;
+    if (writesPower && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
     // Filled in place: a whole RowGroup stored at once and read back would wait
     // for its parts to reach memory.
@@ -140,7 +140,7 @@ void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
     kept.column = column;
     kept.gray = uchar(gray);
     kept.shape = rowShapes[int(group)];
-    kept.burns = burns;
+    kept.travelsTo = travelsTo;
 }
 
 void RasterGroupWriter::ContinueRun(int column)
@@ -166,7 +166,8 @@ void RasterGroupWriter::EndRow()
     rowGroupCount = 0;
 }
 
-// The moves to the row's groups, summed in their order.
+// The moves to the row's groups, each at the speed of the line that makes it,
+// summed in their order.
 void RasterGroupWriter::ChargeRow()
 {
     const size_t count = rowGroupCount;
@@ -177,8 +178,10 @@ void RasterGroupWriter::ChargeRow()
     for (size_t i = 0; i < count; ++i) {
         const RowGroup &group = rowGroups[i];
         moveX[i] = columnX[size_t(group.column)];
-        moveV[i] = group.burns ? feed.v : travel.v;
-        moveRamp[i] = group.burns ? feed.ramp : travel.ramp;
+        // A switch-on group is reached by its G0, every other group by the
+        // G1 that burns up to it.
+        moveV[i] = group.travelsTo ? travel.v : feed.v;
+        moveRamp[i] = group.travelsTo ? travel.ramp : feed.ramp;
     }
     RowMoveSeconds(currentX, currentY, moveX.data(), rowY, moveV.data(), moveRamp.data(), int(count),
                    moveSeconds.data());

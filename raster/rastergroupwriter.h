@@ -77,7 +77,7 @@ private:
         int column;
         uchar gray;
         Shape shape;
-        bool burns;  // reached at the feed; otherwise at the travel speed
+        bool travelsTo;  // reached by a travel (G0); otherwise by a burn (G1 at the feed)
     };
 
     void BuildShapes();

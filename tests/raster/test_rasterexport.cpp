@@ -477,9 +477,10 @@ private slots:
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
     }
 
-    // Origin (0, 0), 1 mm pixels: the switch-on group at X2 is reached at the
-    // feed (2 mm: 0.05 + 0.2 s), the switch-off at X3 at the travel speed
-    // (1 mm at 100 mm/s: 0.11547 s). The frame is not counted.
+    // Origin (0, 0), 1 mm pixels: the switch-on group at X2 is reached by the
+    // travel (2 mm at 100 mm/s, short of it: 2 * sqrt(600) / 300 = 0.16330 s),
+    // the switch-off at X3 by the burn at the feed (1 mm at 10 mm/s: 0.05 +
+    // 0.1 s). The frame is not counted.
     void estimateOfAnExport()
     {
         Job job;
@@ -489,13 +490,13 @@ private slots:
         job.travel = 6000;
         float estimate = 0;
         Export(Kind::BlackWhite, BlackWhite({"..#."}), job, &estimate);
-        QVERIFY(qAbs(estimate - 0.3654701f) < 1e-5f);
+        QVERIFY(qAbs(estimate - 0.3132993f) < 1e-5f);
 
         // The estimate grows over exports until it is taken.
         Bitmap2Gcode converter;
         Run(converter, Kind::BlackWhite, BlackWhite({"..#."}), job, QStringLiteral("a.gcode"));
         Run(converter, Kind::GrayCalibrated, Gray({{255, 255, 0, 255}}), job, QStringLiteral("b.gcode"));
-        QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * 0.3654701f) < 2e-5f);
+        QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * 0.3132993f) < 2e-5f);
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
     }
 

@@ -91,14 +91,14 @@ private:
     {
         text += Move("G0 X%1 Y%2 Z%3\n", column, row) + powerLine + QString("G1 F%1 \n").arg(job.feed)
             + Move(burn, column, row);
-        EndGroup(column, row, job.feed);
+        EndGroup(column, row, job.travel);  // the G0 that travels here
     }
 
     void SwitchOff(int column, int row, const char *travel)
     {
         text += Move("G1 X%1 Y%2 Z%3\n", column, row) + "M107 \n" + QString("G0 F%1 \n").arg(job.travel)
             + Move(travel, column, row);
-        EndGroup(column, row, job.travel);
+        EndGroup(column, row, job.feed);  // the G1 that burns here
     }
 
     static bool Dark(QRgb pixel) { return 11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel) < 4096; }
