@@ -1,7 +1,9 @@
 #include "app/headlessexport.h"
 #include "app/machinesettings.h"
 
+#include "app/headlessestimate.h"
 #include "app/headlessoptions.h"
+#include "common/machineconfig.h"
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
@@ -251,6 +253,25 @@ std::variant<QString, Failure> Export(Options o)
     return JobExport::FormatEstimatedTime(result.seconds);
 }
 
+// The machine of group Machine in Config.ini, with the command line's limits.
+Gcode::MotionLimits MachineLimits(const Options &o)
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    return Gcode::MotionLimits::Uniform(o.maxRate.value_or(machine.maxRate),
+                                        o.acceleration.value_or(machine.acceleration),
+                                        o.junctionDeviation.value_or(machine.junctionDeviation));
+}
+
+std::variant<QString, Failure> Estimate(const Options &o)
+{
+    QString error;
+    const std::optional<HeadlessEstimate::FileEstimate> estimate =
+        HeadlessEstimate::EstimateFile(o.estimate, MachineLimits(o), &error);
+    if (!estimate)
+        return Failure{kFailed, QStringLiteral("Cannot read %1: %2.").arg(o.estimate, error)};
+    return HeadlessEstimate::Report(*estimate);
+}
+
 }  // namespace
 
 bool IsRequested(int argc, char **argv)
@@ -273,7 +294,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o);
+        outcome = o->estimate.isEmpty() ? Export(*o) : Estimate(*o);
     } else {
         outcome = std::get<Failure>(parsed);
     }

@@ -46,6 +46,16 @@ std::optional<JobKind> ParseMode(const QString &text)
     return std::nullopt;
 }
 
+// A positive limit of the motion model, within a range no machine comes near.
+std::optional<double> ParseLimit(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value > 0) || !(value <= 1e7))
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
@@ -58,10 +68,14 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              thresholdOption = valued("threshold", "N"), xOption = valued("x", "MM"),
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
-                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME");
+                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
+                             accelerationOption = valued("acceleration", "MM/S2"),
+                             junctionOption = valued("junction-deviation", "MM");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, helpOption});
+                       heightOption, speedOption, powerOption, materialOption, helpOption, estimateOption,
+                       maxRateOption, accelerationOption, junctionOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -73,6 +87,29 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     for (const QString &name : parser.optionNames()) {
         if (parser.optionNames().count(name) > 1)
             return BadCommandLine(QStringLiteral("--%1 is given more than once.").arg(name));
+    }
+    for (const auto &[option, target] : {std::pair{&maxRateOption, &o.maxRate},
+                                         std::pair{&accelerationOption, &o.acceleration},
+                                         std::pair{&junctionOption, &o.junctionDeviation}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *target = ParseLimit(parser.value(*option));
+        if (!*target)
+            return BadCommandLine(QStringLiteral("--%1 takes a number greater than 0.").arg(option->names().first()));
+    }
+    if (parser.isSet(estimateOption)) {
+        o.estimate = parser.value(estimateOption);
+        if (o.estimate.isEmpty())
+            return BadCommandLine(QStringLiteral("--estimate needs a G-code file."));
+        const QStringList machineOptions{estimateOption.names().first(), maxRateOption.names().first(),
+                                         accelerationOption.names().first(), junctionOption.names().first()};
+        for (const QString &name : parser.optionNames()) {
+            if (!machineOptions.contains(name))
+                return BadCommandLine(QStringLiteral("--%1 does not apply to --estimate.").arg(name));
+        }
+        if (!parser.positionalArguments().isEmpty())
+            return BadCommandLine(QStringLiteral("--estimate takes one file: give it as --estimate FILE."));
+        return o;
     }
     o.output = parser.value(exportOption);
     if (!parser.isSet(exportOption) || o.output.isEmpty())
@@ -138,6 +175,7 @@ QString Usage()
 {
     return QStringLiteral(
         "Usage: kestrova --export OUT.gcode [options] INPUT\n"
+        "       kestrova --estimate FILE.gcode [machine options]\n"
         "\n"
         "Converts a picture (JPEG, PNG, BMP) or an SVG drawing into a G-code file\n"
         "without opening the window. The current folder is the working folder: the\n"
@@ -160,10 +198,19 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --estimate FILE     print the running time of any G-code file and its\n"
+        "                      line count, timed as an export is; nothing is written\n"
+        "\n"
+        "Machine options (for the estimate; default: group Machine of Config.ini):\n"
+        "  --max-rate MM/MIN   the fastest each axis moves (default 6000)\n"
+        "  --acceleration MM/S2  the acceleration of each axis (default 500)\n"
+        "  --junction-deviation MM  how far a corner may be cut at speed (default 0.01)\n"
+        "\n"
         "  --help, -h          show this text\n"
         "\n"
-        "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"
-        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n");
+        "Exit status: 0 written (or estimated); 1 unusable input, artwork outside the\n"
+        "work area, a target that cannot be written (OUT is then left as it was), or\n"
+        "a file to estimate that cannot be read; 2 bad command line.\n");
 }
 
 }  // namespace HeadlessExport

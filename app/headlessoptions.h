@@ -1,6 +1,7 @@
 #pragma once
 // The command line's options: what `kestrova --export OUT [options] INPUT`
-// asks for, read and checked before anything is written. Sizes and positions
+// (or `kestrova --estimate FILE [machine options]`) asks for, read and checked
+// before anything is written. Sizes and positions
 // in mm on the work area; speed and power as slider positions 0 to 100.
 
 #include "app/jobexport.h"
@@ -28,6 +29,12 @@ struct Options {
     int power = 91;
     QString material;
     bool help = false;
+    // --estimate FILE: time a G-code file instead of exporting.
+    QString estimate;
+    // The motion limits of the estimate, over those of Config.ini.
+    std::optional<double> maxRate;            // mm/min
+    std::optional<double> acceleration;       // mm/s^2
+    std::optional<double> junctionDeviation;  // mm
 };
 
 // A failure with its message and exit code.

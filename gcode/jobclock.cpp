@@ -1,6 +1,6 @@
 #include "gcode/jobclock.h"
 
-namespace gcode {
+namespace Gcode {
 
 JobClock::JobClock(const MotionLimits &limits) : planner(limits) {}
 
@@ -29,4 +29,4 @@ void JobClock::ReturnHome(const Point3 &intermediate)
 
 void JobClock::ReturnHome() { Rapid({0.0, 0.0, 0.0}); }
 
-} // namespace gcode
+} // namespace Gcode

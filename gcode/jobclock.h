@@ -21,7 +21,7 @@
 
 #include "gcode/motionplanner.h"
 
-namespace gcode {
+namespace Gcode {
 
 enum class SpindleState { Off, Clockwise, Dynamic, Fan };  // M5/M107, M3, M4, M106
 
@@ -72,4 +72,4 @@ private:
     bool laserMode = true;
 };
 
-} // namespace gcode
+} // namespace Gcode

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace gcode {
+namespace Gcode {
 namespace {
 
 constexpr double kUnlimited = std::numeric_limits<double>::infinity();
@@ -211,4 +211,4 @@ void MotionPlanner::SetPosition(const Point3 &point)
         position = point;
 }
 
-} // namespace gcode
+} // namespace Gcode

@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace gcode {
+namespace Gcode {
 
 using Point3 = std::array<double, 3>;  // X, Y, Z in mm
 
@@ -101,4 +101,4 @@ private:
     long long blocks = 0;
 };
 
-} // namespace gcode
+} // namespace Gcode

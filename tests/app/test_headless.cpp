@@ -52,7 +52,8 @@ private slots:
         const Outcome o = RunCommandLine({QStringLiteral("--help")});
         QCOMPARE(o.code, 0);
         for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
-                                   "--speed", "--power", "--material"})
+                                   "--speed", "--power", "--material", "--estimate", "--max-rate", "--acceleration",
+                                   "--junction-deviation"})
             QVERIFY2(o.out.contains(QLatin1String(option)), option);
         QVERIFY(o.err.isEmpty());
     }
@@ -77,6 +78,12 @@ private slots:
         QTest::newRow("power not whole") << QStringList{"--export", out, "--power", "50.5", "art.png"} << "--power";
         QTest::newRow("material with speed") << QStringList{"--export", out, "--material", "椴木", "--speed", "3", "art.png"} << "--material";
         QTest::newRow("option twice") << QStringList{"--export", out, "--x", "1", "--x", "2", "art.png"} << "more than once";
+        QTest::newRow("max rate zero") << QStringList{"--export", out, "--max-rate", "0", "art.png"} << "--max-rate";
+        QTest::newRow("acceleration not a number") << QStringList{"--estimate", "a.gcode", "--acceleration", "fast"} << "--acceleration";
+        QTest::newRow("junction deviation negative") << QStringList{"--estimate", "a.gcode", "--junction-deviation", "-1"} << "--junction-deviation";
+        QTest::newRow("estimate with a job option") << QStringList{"--estimate", "a.gcode", "--speed", "3"} << "--speed";
+        QTest::newRow("estimate with export") << QStringList{"--estimate", "a.gcode", "--export", out} << "--export";
+        QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
     }
 
     void badCommandLines()
@@ -90,6 +97,51 @@ private slots:
         QVERIFY(o.out.isEmpty());
         QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
         QVERIFY(!QFile::exists(QStringLiteral("Config.ini")));
+    }
+
+    // 100 mm at F3000 and back at the rapid rate: at 500 mm/s^2 2.1 s + 1.2 s;
+    // at 100 mm/s^2, and a rapid rate of 3000 mm/min, 2.5 s twice.
+    void estimateOfAFile_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines\n";
+        QTest::newRow("Config.ini machine")
+            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines\n";
+        QTest::newRow("command line over Config.ini")
+            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n")
+            << QStringList{"--max-rate", "6000", "--acceleration", "500", "--junction-deviation", "0.02"}
+            << "3s\n3 lines\n";
+    }
+
+    void estimateOfAFile()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, options);
+        QFETCH(QString, printed);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), config));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G1 X100 F3000\nG0 X0\n(end)\n"));
+        const Outcome o = RunCommandLine(QStringList{"--estimate", "job.gcode"} + options);
+        QCOMPARE(o.code, 0);
+        QCOMPARE(o.out, printed);
+        QVERIFY(o.err.isEmpty());
+    }
+
+    void estimateOfAFileItCannotRead()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.gcode")));
+        for (const char *name : {"missing.gcode", "folder.gcode"}) {
+            const Outcome o = RunCommandLine({QStringLiteral("--estimate"), QString::fromLatin1(name)});
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QLatin1String(name)), qPrintable(o.err));
+            QVERIFY(o.out.isEmpty());
+        }
+        QVERIFY(WriteBytes(QStringLiteral("odd.gcode"), "G1 X100 F3000\nG1 X#\n"));
+        const Outcome odd = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("odd.gcode")});
+        QCOMPARE(odd.code, 0);
+        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines, 1 of them not understood and skipped\n"));
     }
 
     void refusedInputsLeaveTheTarget_data()

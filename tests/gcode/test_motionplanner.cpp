@@ -10,10 +10,10 @@
 
 #include <cmath>
 
-using gcode::JobClock;
-using gcode::MotionLimits;
-using gcode::Point3;
-using gcode::SpindleState;
+using Gcode::JobClock;
+using Gcode::MotionLimits;
+using Gcode::Point3;
+using Gcode::SpindleState;
 
 namespace {
 
