@@ -40,6 +40,16 @@ struct LineTimer::Words {
     }
 };
 
+double NumberValue(const char *text, std::size_t size)
+{
+    const char *end = text + size;
+    if (text < end && *text == '+')
+        ++text;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(text, end, value);
+    return read.ec == std::errc() ? value : std::nan("");
+}
+
 LineTimer::LineTimer(JobClock &clock) : clock(clock) {}
 
 void LineTimer::Read(const char *text, std::size_t size)

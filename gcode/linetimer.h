@@ -25,6 +25,12 @@
 
 namespace Gcode {
 
+// The value the reader takes from a number's text ("12.5", "-0.001", "+3"):
+// correctly rounded, whatever the locale; NaN when it is not a number. A writer
+// that times its own moves uses it on the texts it writes, so that its
+// estimate is the reader's to the bit.
+double NumberValue(const char *text, std::size_t size);
+
 class LineTimer {
 public:
     explicit LineTimer(JobClock &clock);

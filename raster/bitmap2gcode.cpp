@@ -1,5 +1,6 @@
 #include "raster/bitmap2gcode.h"
 
+#include "gcode/linetimer.h"
 #include "raster/errordiffusion.h"
 #include "raster/gcodelines.h"
 #include "raster/halftone.h"
@@ -38,6 +39,11 @@ void Bitmap2Gcode::SetFeedSpeed(int feed_speed)
 void Bitmap2Gcode::SetPower(float power)
 {
     this->power = power;
+}
+
+void Bitmap2Gcode::SetMotionLimits(const Gcode::MotionLimits &limits)
+{
+    motionLimits = limits;
 }
 
 void Bitmap2Gcode::ExportGcode(QPointF start, QPointF, QString, int)
@@ -89,26 +95,28 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     const RasterLines lines = RasterLines::Translated();
     const RasterSettings settings = Settings(scale);
     const int step = RowStep(scale);
+    Gcode::JobClock clock(motionLimits);
+    Gcode::LineTimer timer(clock);
 
     QImage image;
     QImage preview;
     if (scan == Scan::BlackWhite) {
         qDebug() << "image format" << src.format();
         image = OpaqueRgb32(src);
-        WriteHeader(out, lines, lines.blackWhiteStart, 7200);
+        WriteHeader(out, lines, lines.blackWhiteStart, 7200, &timer);
     } else {
         image = GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
         }
-        WriteHeader(out, lines, lines.grayStart, 3600);
+        WriteHeader(out, lines, lines.grayStart, 3600, &timer);
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    WriteFramePreviewAndPause(out, lines,
-                              RasterGroupWriter::Frame(settings, image.width(), image.height()));
+    WriteFramePreviewAndPause(out, lines, RasterGroupWriter::Frame(settings, image.width(), image.height()),
+                              &timer);
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), estimated_time,
+    RasterGroupWriter writer(out, lines, settings, style, image.width(), clock,
                              preview.isNull() ? nullptr : &preview);
     if (scan == Scan::BlackWhite) {
         writer.WriteBlackWhite(image, step);
@@ -118,7 +126,8 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
             preview.save(QStringLiteral("Grayimage.jpg"));
         qDebug() << "export finish!!";
     }
-    WriteFooter(out, lines);
+    WriteFooter(out, lines, &timer);
+    estimated_time += float(clock.Seconds());
 
     if (!out.Finish()) {
         // A cut-off file must not pass for a finished job.

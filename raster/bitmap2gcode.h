@@ -17,6 +17,8 @@
 // is reported as a critical notice ("Can't creat file") through UserPrompts;
 // no such file is left behind and the estimate keeps its earlier value.
 
+#include "gcode/motionplanner.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -31,10 +33,15 @@ class Bitmap2Gcode : public QObject {
 public:
     explicit Bitmap2Gcode(QObject *parent = nullptr);
 
-    // The time of every export since the last call, in seconds; resets it to 0.
+    // The running time of every export since the last call, in seconds, as the
+    // machine of the motion limits runs the files (gcode/jobclock.h: every
+    // line, frame preview included; the operator's pause not); resets it to 0.
     float TakeEstimatedTime();
+    // The machine the estimate is for (default: Gcode::MotionLimits()).
+    void SetMotionLimits(const Gcode::MotionLimits &limits);
 
-    // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
+    // Adds the time of one straight move (mm, at `speed` mm/min) to the
+    // estimate by the simple rule of raster/movetime.h.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
 
     QPointF origin;
@@ -70,4 +77,5 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    Gcode::MotionLimits motionLimits;
 };

@@ -1,5 +1,7 @@
 #include "raster/gcodelines.h"
 
+#include "gcode/linetimer.h"
+
 #include "raster/gcodenumbers.h"
 
 #include <QCoreApplication>
@@ -219,17 +221,30 @@ RasterLines RasterLines::Translated()
     return lines;
 }
 
-void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed)
+namespace {
+
+void Put(GcodeStream &out, const QByteArray &text, Gcode::LineTimer *timer)
+{
+    out.Append(text);
+    if (timer)
+        timer->Read(text.constData(), std::size_t(text.size()));
+}
+
+} // namespace
+
+void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed,
+                 Gcode::LineTimer *timer)
 {
     char number[GcodeNumbers::NumberTextMax];
     const TextPiece speedText{number, GcodeNumbers::FormatInteger(speed, number)};
-    out.Append(startLine);
-    out.Append(lines.homeXY);
-    lines.feedG0.Write(out, speedText);
-    lines.feedG1.Write(out, speedText);
+    Put(out, startLine, timer);
+    Put(out, lines.homeXY, timer);
+    Put(out, lines.feedG0.Filled(speedText), timer);
+    Put(out, lines.feedG1.Filled(speedText), timer);
 }
 
-void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame)
+void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame,
+                               Gcode::LineTimer *timer)
 {
     NumberText x0, x1, y0, y1;
     Significant(frame.x0, x0);
@@ -237,18 +252,18 @@ void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const
     Significant(frame.y0, y0);
     Significant(frame.y1, y1);
     for (int pass = 0; pass < 2; ++pass) {
-        lines.frameG0.Write(out, x0.piece, y0.piece);
-        out.Append(lines.framePower);
-        lines.frameG1.Write(out, x1.piece, y0.piece);
-        lines.frameG1.Write(out, x1.piece, y1.piece);
-        lines.frameG1.Write(out, x0.piece, y1.piece);
-        lines.frameG1.Write(out, x0.piece, y0.piece);
+        Put(out, lines.frameG0.Filled(x0.piece, y0.piece), timer);
+        Put(out, lines.framePower, timer);
+        Put(out, lines.frameG1.Filled(x1.piece, y0.piece), timer);
+        Put(out, lines.frameG1.Filled(x1.piece, y1.piece), timer);
+        Put(out, lines.frameG1.Filled(x0.piece, y1.piece), timer);
+        Put(out, lines.frameG1.Filled(x0.piece, y0.piece), timer);
     }
-    out.Append(lines.pause);
+    Put(out, lines.pause, timer);
 }
 
-void WriteFooter(GcodeStream &out, const RasterLines &lines)
+void WriteFooter(GcodeStream &out, const RasterLines &lines, Gcode::LineTimer *timer)
 {
-    out.Append(lines.laserOff);
-    out.Append(lines.home);
+    Put(out, lines.laserOff, timer);
+    Put(out, lines.home, timer);
 }

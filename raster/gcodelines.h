@@ -18,6 +18,10 @@
 #include <cstring>
 #include <vector>
 
+namespace Gcode {
+class LineTimer;
+}
+
 // A piece of already formatted text filling one template slot.
 struct TextPiece {
     const char *data = nullptr;
@@ -191,8 +195,12 @@ struct FrameCorners {
     double x0, x1, y0, y1;
 };
 
+// The fixed parts of a file, each also read by `timer` (when given) as it is
+// written, so the job's estimate covers them.
 // Header: `startLine`, the homing line, then G0 and G1 feeds set to `speed`.
-void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed);
+void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed,
+                 Gcode::LineTimer *timer = nullptr);
 // The laser at power 5 traces the rectangle twice; then the operator pause.
-void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame);
-void WriteFooter(GcodeStream &out, const RasterLines &lines);
+void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame,
+                               Gcode::LineTimer *timer = nullptr);
+void WriteFooter(GcodeStream &out, const RasterLines &lines, Gcode::LineTimer *timer = nullptr);

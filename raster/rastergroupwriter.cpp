@@ -1,5 +1,6 @@
 #include "raster/rastergroupwriter.h"
 
+#include "gcode/linetimer.h"
 #include "raster/graypower.h"
 
 #include <algorithm>
@@ -7,18 +8,14 @@
 
 RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
-                                     float &estimate, QImage *preview)
-    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview),
-      feed(float(settings.feedSpeed)), travel(float(settings.travelSpeed))
+                                     Gcode::JobClock &clock, QImage *preview)
+    : out(out), lines(lines), settings(settings), clock(clock), preview(preview)
 {
     // A row has at most one group per pixel and one more at its end.
     rowGroups.resize(size_t(width) + 2);
     BuildShapes();
     FormatColumns(width);
     FormatPowers(style);
-    const FrameCorners frame = Frame(settings, width, 0);
-    currentX = float(frame.x0);
-    currentY = float(frame.y0);
 }
 
 FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width, int height)
@@ -32,10 +29,12 @@ FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width,
 void RasterGroupWriter::BuildShapes()
 {
     char number[GcodeNumbers::NumberTextMax];
-    const QByteArray feedLine =
-        lines.feedG1.Filled({number, GcodeNumbers::FormatInteger(settings.feedSpeed, number)});
-    const QByteArray travelLine =
-        lines.feedG0.Filled({number, GcodeNumbers::FormatInteger(settings.travelSpeed, number)});
+    int size = GcodeNumbers::FormatInteger(settings.feedSpeed, number);
+    const QByteArray feedLine = lines.feedG1.Filled({number, size});
+    feedValue = Gcode::NumberValue(number, size_t(size));
+    size = GcodeNumbers::FormatInteger(settings.travelSpeed, number);
+    const QByteArray travelLine = lines.feedG0.Filled({number, size});
+    travelValue = Gcode::NumberValue(number, size_t(size));
 
     auto switchOn = [&](const TextTemplate &burn) {
         TextTemplate shape = lines.moveG0;
@@ -69,14 +68,14 @@ void RasterGroupWriter::BuildShapes()
 void RasterGroupWriter::FormatColumns(int width)
 {
     columnStart.reserve(size_t(width) + 1);
-    columnX.reserve(size_t(width));
+    columnValue.reserve(size_t(width));
     columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::NumberTextMax];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = settings.origin.x() + c * settings.scale;
-        columnX.push_back(float(x));
         const int size = GcodeNumbers::FormatSignificant6(x, number);
+        columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
         columnText.insert(columnText.end(), number, number + size);
         columnTextMax = std::max(columnTextMax, size);
     }
@@ -98,6 +97,7 @@ void RasterGroupWriter::FormatPowers(PowerStyle style)
             size = GcodeNumbers::FormatFixed3(double(s), number);
             previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
+        powerValues[size_t(gray)] = Gcode::NumberValue(number, size_t(size));
         const QByteArray line = lines.power.Filled({number, size});
         powerStart[size_t(gray)] = int(powerText.size());
         powerText.insert(powerText.end(), line.constData(), line.constData() + line.size());
@@ -121,15 +121,15 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
-    rowY = float(y);
+    rowValue = Gcode::NumberValue(rowText, size_t(rowTextSize));
     previewRow = preview ? preview->scanLine(row) : nullptr;
     ++rowStamp;
 }
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    const bool travelsTo = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn;
-    const bool writesPower = travelsTo || group == RasterGroup::PowerChange;
+    const bool writesPower = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
+        || group == RasterGroup::PowerChange;
     if (writesPower && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
     // Filled in place: a whole RowGroup stored at once and read back would wait
@@ -140,7 +140,6 @@ void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
     kept.column = column;
     kept.gray = uchar(gray);
     kept.shape = rowShapes[int(group)];
-    kept.travelsTo = travelsTo;
 }
 
 void RasterGroupWriter::ContinueRun(int column)
@@ -161,34 +160,8 @@ void RasterGroupWriter::EndRow()
 {
     if (rowGroupCount == 0)
         return;
-    ChargeRow();
     WriteRow();
     rowGroupCount = 0;
-}
-
-// The moves to the row's groups, each at the speed of the line that makes it,
-// summed in their order.
-void RasterGroupWriter::ChargeRow()
-{
-    const size_t count = rowGroupCount;
-    moveX.resize(count);
-    moveV.resize(count);
-    moveRamp.resize(count);
-    moveSeconds.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const RowGroup &group = rowGroups[i];
-        moveX[i] = columnX[size_t(group.column)];
-        // A switch-on group is reached by its G0, every other group by the
-        // G1 that burns up to it.
-        moveV[i] = group.travelsTo ? travel.v : feed.v;
-        moveRamp[i] = group.travelsTo ? travel.ramp : feed.ramp;
-    }
-    RowMoveSeconds(currentX, currentY, moveX.data(), rowY, moveV.data(), moveRamp.data(), int(count),
-                   moveSeconds.data());
-    for (const float seconds : moveSeconds)
-        estimate += seconds;
-    currentX = moveX[count - 1];
-    currentY = rowY;
 }
 
 void RasterGroupWriter::WriteRow()
@@ -208,6 +181,7 @@ void RasterGroupWriter::WriteRow()
         const int power = powerStart[group.gray];
         bound[group.shape].Write(out, {columnText.data() + x, columnStart[size_t(group.column) + 1] - x},
                                  {powerText.data() + power, powerStart[size_t(group.gray) + 1] - power});
+        TimeGroup(group.shape, {columnValue[size_t(group.column)], rowValue, zValue}, group.gray);
         z = float(double(z) + 0.001);
         // Spread over the row's groups, the fetches wait on nothing.
         if (upcoming < upcomingEnd) {
@@ -217,10 +191,42 @@ void RasterGroupWriter::WriteRow()
     }
 }
 
+// The lines of a group as the machine runs them: every group but a switch-on
+// is reached by a burn, a switch-on by a travel; the laser commands on their
+// own lines make the machine stop where they change it.
+void RasterGroupWriter::TimeGroup(Shape shape, const Gcode::Point3 &at, int gray)
+{
+    switch (shape) {
+    case SwitchOnShape:
+    case GraySwitchOnLeftToRight:
+        clock.Rapid(at);
+        clock.LaserOn(powerValues[size_t(gray)]);
+        clock.Feed(feedValue);
+        clock.Linear(at);
+        break;
+    case PowerChangeLeftToRight:
+    case PowerChangeRightToLeft:
+        clock.Linear(at);
+        clock.LaserOn(powerValues[size_t(gray)]);
+        clock.Linear(at);
+        break;
+    case SwitchOffShape:
+    case EdgeLeftToRight:
+    case GrayEdgeShape:
+    case ShapeCount:
+        clock.Linear(at);
+        clock.LaserOff();
+        clock.Feed(travelValue);
+        clock.Rapid(at);
+        break;
+    }
+}
+
 void RasterGroupWriter::FormatZ(double shown, std::int64_t thousandths)
 {
     zThousandths = thousandths;
     zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+    zValue = Gcode::NumberValue(zText, size_t(zTextSize));
 }
 
 // A shape already bound in this row takes a new Z text of the same size in

@@ -1,19 +1,20 @@
 #pragma once
 // Turns the scan's groups into lines of the raster file. Each group is written
-// at one pixel with its X, Y and the export's current Z text; after each group
-// the move to that pixel is charged to the time estimate and Z advances.
+// at one pixel with its X, Y and the export's current Z text; its lines are
+// told to the job clock as they are written (with the values of the texts
+// written, so a reader of the file times it alike), and Z advances.
 //
 // Coordinates: X = origin.x + column * scale, Y = area height - row * scale -
 // origin.y, in mm (double precision). What repeats is formatted once: X of
 // every column and the power line of every gray value per export, and the text
 // of each kind of group with the row's Y and the current Z bound in whenever
 // one of them changes, so writing a group copies a few pieces of bytes.
-// The groups of a row are kept until its end and then timed and written in two
-// plain loops; the power preview is set as the groups arrive.
+// The groups of a row are kept until its end and then written in one plain
+// loop; the power preview is set as the groups arrive.
 
+#include "gcode/jobclock.h"
 #include "raster/gcodelines.h"
 #include "raster/gcodenumbers.h"
-#include "raster/movetime.h"
 #include "raster/rasterscan.h"
 
 #include <QImage>
@@ -41,11 +42,11 @@ struct RasterSettings {
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `estimate` is the converter's running total, charged move by move.
+    // `clock` times the job's lines as they are written.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
     RasterGroupWriter(GcodeStream &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, float &estimate, QImage *preview = nullptr);
+                      PowerStyle style, int width, Gcode::JobClock &clock, QImage *preview = nullptr);
 
     // The machine corners of a width x height picture.
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
@@ -77,24 +78,23 @@ private:
         int column;
         uchar gray;
         Shape shape;
-        bool travelsTo;  // reached by a travel (G0); otherwise by a burn (G1 at the feed)
     };
 
     void BuildShapes();
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
-    void ChargeRow();
     void WriteRow();
+    void TimeGroup(Shape shape, const Gcode::Point3 &at, int gray);
     void FormatZ(double shown, std::int64_t thousandths);
     void BindShape(Shape shape);
 
     GcodeStream &out;
     const RasterLines &lines;
     RasterSettings settings;
-    float &estimate;
+    Gcode::JobClock &clock;
     QImage *preview;
     uchar *previewRow = nullptr;
-    MoveSpeed feed, travel;
+    double feedValue, travelValue;  // of the F texts
 
     std::array<TextTemplate, ShapeCount> shapes;
     std::array<BoundText, ShapeCount> bound;        // with Y and Z filled in
@@ -106,10 +106,11 @@ private:
     // followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
     std::vector<int> columnStart;  // width + 1 offsets into columnText
-    std::vector<float> columnX;    // X of every column for the time estimate
+    std::vector<double> columnValue;  // X of every column as its text reads
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<uchar, 256> previewValues{};
+    std::array<double, 256> powerValues{};  // S of every power line as its text reads
     int columnTextMax = 0, powerTextMax = 0;
     bool constantPower = false;  // black/white: one power line for all
 
@@ -117,20 +118,17 @@ private:
     const Shape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     char rowText[GcodeNumbers::NumberTextMax];
     int rowTextSize = 0;
-    float rowY = 0;
+    double rowValue = 0;  // Y as its text reads
 
-    // The groups of the current row (the first rowGroupCount), and the time of
-    // the move to each.
+    // The groups of the current row (the first rowGroupCount).
     std::vector<RowGroup> rowGroups;
     size_t rowGroupCount = 0;
     // The scan's next row, asked into the cache a line per group written.
     const uchar *upcoming = nullptr, *upcomingEnd = nullptr;
-    std::vector<float> moveX, moveV, moveRamp, moveSeconds;
 
     float z = 0;                  // the Z counter, advanced by 0.001 per group
     std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows
     char zText[GcodeNumbers::NumberTextMax];
     int zTextSize = 0;
-
-    float currentX, currentY;     // end of the last charged move
+    double zValue = 0;
 };

@@ -412,9 +412,9 @@ private slots:
         RasterSettings settings;
         settings.scale = scale;
         settings.power = 255;
-        float estimate = 0;
+        Gcode::JobClock clock;
         const RasterLines lines = RasterLines::Translated();
-        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
+        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), clock, &image);
         ScanGray(picture, RowStep(scale), writer);
         QVERIFY(out.Finish());
         QVector<int> found;
@@ -477,10 +477,12 @@ private slots:
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
     }
 
-    // Origin (0, 0), 1 mm pixels: the switch-on group at X2 is reached by the
-    // travel (2 mm at 100 mm/s, short of it: 2 * sqrt(600) / 300 = 0.16330 s),
-    // the switch-off at X3 by the burn at the feed (1 mm at 10 mm/s: 0.05 +
-    // 0.1 s). The frame is not counted.
+    // Origin (0, 0), 1 mm pixels, on the default machine (100 mm/s rapid rate,
+    // 500 mm/s^2). Against a blank picture of the same size (the same frame),
+    // the dark pixel adds: the travel to X2 at the rapid rate, the stop at
+    // M106, the burn to X3 at the feed (10 mm/s), the stop at M107, and a
+    // return home from (3, 200) instead of (0, 200): along that diagonal the
+    // Y axis limits rate and acceleration to 100 / uy and 500 / uy.
     void estimateOfAnExport()
     {
         Job job;
@@ -488,16 +490,39 @@ private slots:
         job.scale = 1;
         job.feed = 600;
         job.travel = 6000;
-        float estimate = 0;
-        Export(Kind::BlackWhite, BlackWhite({"..#."}), job, &estimate);
-        QVERIFY(qAbs(estimate - 0.3132993f) < 1e-5f);
+        float blank = 0, dark = 0;
+        Export(Kind::BlackWhite, BlackWhite({"...."}), job, &blank);
+        Export(Kind::BlackWhite, BlackWhite({"..#."}), job, &dark);
+        const auto restToRest = [](double length, double v, double a = 500) {
+            return v * v / a >= length ? 2 * std::sqrt(length / a) : 2 * v / a + (length - v * v / a) / v;
+        };
+        const double home = std::hypot(3, 200), uy = 200 / home;
+        const double added = restToRest(2, 100) + restToRest(1, 10) + restToRest(home, 100 / uy, 500 / uy)
+            - restToRest(200, 100);
+        QVERIFY2(qAbs(double(dark - blank) - added) < 1e-5, qPrintable(QString::number(double(dark - blank), 'g', 9)));
+        QVERIFY(blank > 4.4f);  // the travel to the frame and back home alone take 2.2 s each
 
         // The estimate grows over exports until it is taken.
         Bitmap2Gcode converter;
         Run(converter, Kind::BlackWhite, BlackWhite({"..#."}), job, QStringLiteral("a.gcode"));
-        Run(converter, Kind::GrayCalibrated, Gray({{255, 255, 0, 255}}), job, QStringLiteral("b.gcode"));
-        QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * 0.3132993f) < 2e-5f);
+        Run(converter, Kind::BlackWhite, BlackWhite({"..#."}), job, QStringLiteral("b.gcode"));
+        QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * dark) < 2e-5f);
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
+    }
+
+    // A slower machine takes longer over the same file.
+    void estimateFollowsTheMachine()
+    {
+        Job job;
+        job.scale = 0.5;
+        float fast = 0;
+        Export(Kind::BlackWhite, BlackWhite({"..##..##", "##..##.."}), job, &fast);
+        Bitmap2Gcode converter;
+        converter.SetMotionLimits(Gcode::MotionLimits::Uniform(3000, 100, 0.01));
+        Run(converter, Kind::BlackWhite, BlackWhite({"..##..##", "##..##.."}), job, QStringLiteral("slow.gcode"));
+        const float slow = converter.TakeEstimatedTime();
+        QCOMPARE(ReadFile(QStringLiteral("slow.gcode")), ReadFile(QStringLiteral("local.gcode")));
+        QVERIFY2(slow > 1.5f * fast, qPrintable(QStringLiteral("%1 %2").arg(double(slow)).arg(double(fast))));
     }
 
     void exportGcodeOnlySetsTheOrigin()

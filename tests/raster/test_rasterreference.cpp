@@ -1,9 +1,12 @@
 // Whole raster files of large random pictures against a slow writer that
 // follows the rules line by line with QString::arg and QString::number, so
 // that any shortcut of the fast writer (cached texts, bound group templates,
-// reused move times) shows up as a differing byte, estimate or preview.
+// reused texts) shows up as a differing byte, estimate or preview. The
+// estimate of the fast writer, timed from its moves as it writes, must be the
+// estimate of the expected file read back line by line.
 #include "workingfolder.h"
 #include "raster/bitmap2gcode.h"
+#include "gcode/linetimer.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,15 @@ struct Job {
     int travel;
 };
 
+float FileEstimate(const QByteArray &file)
+{
+    Gcode::JobClock clock;
+    Gcode::LineTimer timer(clock);
+    timer.Read(file.constData(), std::size_t(file.size()));
+    timer.Finish();
+    return float(clock.Seconds());
+}
+
 // The plain writer: one QString per line, every number formatted where it is used.
 class ReferenceWriter {
 public:
@@ -45,8 +57,6 @@ public:
             text += QString("G1 X%1 Y%2 \n").arg(x0).arg(y1) + QString("G1 X%1 Y%2 \n").arg(x0).arg(y0);
         }
         text += "M0 \n";
-        currentX = float(x0);
-        currentY = float(y0);
         z = 0;
         if (gray)
             GrayScan(picture);
@@ -56,7 +66,6 @@ public:
         return text.toLatin1();
     }
 
-    float estimate = 0;
     QImage preview;
 
 private:
@@ -74,31 +83,21 @@ private:
         return QString(line).arg(X(column)).arg(Y(row)).arg(QString::number(double(z * 0.0625f), 'f', 3));
     }
 
-    // Charges the move to the group's pixel and advances Z.
-    void EndGroup(int column, int row, int speed)
-    {
-        const float x = float(X(column)), y = float(Y(row));
-        const float v = float(speed) / 60;
-        const float d = std::sqrt((x - currentX) * (x - currentX) + (y - currentY) * (y - currentY));
-        const float vp = std::sqrt(d * 300);
-        estimate += v > vp ? 2 * vp / 300 : v * 3 * 0.5f / 300 + d / v;
-        currentX = x;
-        currentY = y;
-        z = float(double(z) + 0.001);
-    }
+    // Ends a group: Z advances.
+    void EndGroup() { z = float(double(z) + 0.001); }
 
     void SwitchOn(int column, int row, const QString &powerLine, const char *burn)
     {
         text += Move("G0 X%1 Y%2 Z%3\n", column, row) + powerLine + QString("G1 F%1 \n").arg(job.feed)
             + Move(burn, column, row);
-        EndGroup(column, row, job.travel);  // the G0 that travels here
+        EndGroup();
     }
 
     void SwitchOff(int column, int row, const char *travel)
     {
         text += Move("G1 X%1 Y%2 Z%3\n", column, row) + "M107 \n" + QString("G0 F%1 \n").arg(job.travel)
             + Move(travel, column, row);
-        EndGroup(column, row, job.feed);  // the G1 that burns here
+        EndGroup();
     }
 
     static bool Dark(QRgb pixel) { return 11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel) < 4096; }
@@ -195,7 +194,7 @@ private:
                 } else {
                     const char *move = leftToRight ? "G1 X%1 Y%2  Z%3\n" : "G1 X%1 Y%2 Z%3\n";
                     text += Move(move, column, row) + PowerLine(gray) + Move(move, column, row);
-                    EndGroup(column, row, job.feed);
+                    EndGroup();
                     MarkPreview(column, row, gray);
                     runGray = gray;
                 }
@@ -209,7 +208,7 @@ private:
     Job job;
     Kind kind;
     QString text;
-    float currentX = 0, currentY = 0, z = 0;
+    float z = 0;
 };
 
 // Runs of random length over a few levels, with white and dark runs that reach
@@ -311,7 +310,7 @@ private slots:
         const QByteArray file = ReadFile("local.gcode");
         QVERIFY2(file == expected, FirstDifference(file, expected).constData());
         QVERIFY(file.count("M106") > 1000);  // the picture exercises the groups
-        QCOMPARE(converter.TakeEstimatedTime(), reference.estimate);
+        QCOMPARE(converter.TakeEstimatedTime(), FileEstimate(expected));
 
         if (Kind(kind) == Kind::GrayCalibrated) {
             // Both previews through the same JPEG writer: equal files, equal pixels.
