@@ -309,6 +309,7 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.sourcePixelWidth = thresholdEditor->SourceWidth();
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    job.machine = JobExport::MachineMotionLimits();
 
     const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
     if (!result.written) {

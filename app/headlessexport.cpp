@@ -189,6 +189,15 @@ float ReadSettingNumber(const char *key)
     return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
 }
 
+// The machine of group Machine in Config.ini, with the command line's limits.
+Gcode::MotionLimits MachineLimits(const Options &o)
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    return Gcode::MotionLimits::Uniform(o.maxRate.value_or(machine.maxRate),
+                                        o.acceleration.value_or(machine.acceleration),
+                                        o.junctionDeviation.value_or(machine.junctionDeviation));
+}
+
 // Everything after a valid command line; returns the time text or a failure.
 std::variant<QString, Failure> Export(Options o)
 {
@@ -240,6 +249,7 @@ std::variant<QString, Failure> Export(Options o)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    job.machine = MachineLimits(o);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;
@@ -251,15 +261,6 @@ std::variant<QString, Failure> Export(Options o)
     if (!JobExport::CopyLocalGcodeTo(o.output, &error))
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, error)};
     return JobExport::FormatEstimatedTime(result.seconds);
-}
-
-// The machine of group Machine in Config.ini, with the command line's limits.
-Gcode::MotionLimits MachineLimits(const Options &o)
-{
-    const MachineConfig::Values machine = MachineConfig::Load();
-    return Gcode::MotionLimits::Uniform(o.maxRate.value_or(machine.maxRate),
-                                        o.acceleration.value_or(machine.acceleration),
-                                        o.junctionDeviation.value_or(machine.junctionDeviation));
 }
 
 std::variant<QString, Failure> Estimate(const Options &o)

@@ -1,5 +1,6 @@
 #include "app/jobexport.h"
 #include "app/machinesettings.h"
+#include "common/machineconfig.h"
 
 #include "raster/bitmap2gcode.h"
 #include "imageprep/bitmap2svg.h"
@@ -98,6 +99,7 @@ bool RunRaster(const Conversion &job, float *seconds)
     converter.SetTravelSpeed(job.params.travel);
     converter.SetFeedSpeed(job.params.feed);
     converter.SetPower(float(job.params.laser));
+    converter.SetMotionLimits(job.machine);
     if (job.kind == JobKind::RasterBlackWhite)
         converter.ExportBlackPix(picture, kWorkingGcode, scale);
     else
@@ -119,11 +121,18 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetLaser(job.params.laser);
     converter.SetPrintZValue(job.cncFeedZ);
     converter.SetTravelZValue(job.cncTravelZ);
+    converter.SetMotionLimits(job.machine);
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     *seconds = converter.TakeEstimatedTime();
 }
 
 }  // namespace
+
+Gcode::MotionLimits MachineMotionLimits()
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+}
 
 ConversionResult ConvertToLocalGcode(const Conversion &job)
 {

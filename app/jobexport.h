@@ -13,6 +13,8 @@
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
 // the target as it was when it does not. No messages are shown here.
 
+#include "gcode/motionplanner.h"
+
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -74,12 +76,16 @@ struct Conversion {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
+    Gcode::MotionLimits machine;  // the machine the estimate is for
 };
 
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
-    float seconds = 0;     // the converter's time estimate
+    float seconds = 0;     // the running time on `machine`, timed as the file was written
 };
+
+// The motion limits of group Machine in Config.ini (every axis alike).
+Gcode::MotionLimits MachineMotionLimits();
 
 // Removes local.gcode, then converts the working picture (raster jobs) or the
 // working drawing (vector jobs) into it. A raster job whose working picture

@@ -145,22 +145,22 @@ void LineTimer::System(const std::string &line)
         clock.SetLaserMode(false);
     } else if (line == "$H") {
         clock.WaitForMotion();
-        programmed = {0.0, 0.0, 0.0};
-        clock.Planner().SetPosition(programmed);
+        clock.Planner().SetPosition({0.0, 0.0, 0.0});
     }
 }
 
-// The target of the line's axis words from the programmed position.
+// The target of the line's axis words from where the machine stands.
 Point3 LineTimer::Target(const Words &words) const
 {
-    Point3 target = programmed;
+    const Point3 &at = clock.Position();
+    Point3 target = at;
     const double scale = inches ? kMmPerInch : 1.0;
     const char axes[3] = {'X', 'Y', 'Z'};
     for (std::size_t a = 0; a < 3; ++a) {
         if (!words.Has(axes[a]))
             continue;
         const double value = words.Value(axes[a]) * scale;
-        target[a] = incremental ? programmed[a] + value : value;
+        target[a] = incremental ? at[a] + value : value;
     }
     return target;
 }
@@ -207,10 +207,8 @@ void LineTimer::Run(const Words &words)
             clock.ReturnHome(Target(words));
         else
             clock.ReturnHome();
-        programmed = {0.0, 0.0, 0.0};
     } else if (setPosition) {
-        programmed = Target(words);
-        clock.Planner().SetPosition(programmed);
+        clock.Planner().SetPosition(Target(words));
     } else if (moves) {
         const Point3 target = Target(words);
         if (motion == 0)
@@ -219,7 +217,6 @@ void LineTimer::Run(const Words &words)
             clock.Linear(target);
         else if (!Arc(words, target, motion == 2))
             return;  // refused: the machine stays
-        programmed = target;
     }
 
     if (words.HasM(0) || words.HasM(1) || words.HasM(2) || words.HasM(30))
@@ -230,7 +227,7 @@ void LineTimer::Run(const Words &words)
 // arc; Z runs evenly along it (a helix).
 bool LineTimer::Arc(const Words &words, const Point3 &target, bool clockwise)
 {
-    const Point3 start = programmed;
+    const Point3 start = clock.Position();
     const double scale = inches ? kMmPerInch : 1.0;
     double cx, cy;  // centre
     if (words.Has('R')) {

@@ -16,6 +16,9 @@
 //
 // Units: mm (inches after G20 are converted), mm/min, seconds. Text may arrive
 // in pieces of any size; a line ends at "\n" ("\r" counts as a space).
+// Positions are taken from the clock, so lines read here and moves a writer
+// tells the clock directly may follow each other; the modes (G0/G1, G90/G91,
+// G20/G21) are this reader's, and a writer's direct moves are absolute mm.
 // One object, one thread; no failures beyond the refused lines.
 
 #include "gcode/jobclock.h"
@@ -53,7 +56,6 @@ private:
 
     JobClock &clock;
     std::string pending;
-    Point3 programmed{0.0, 0.0, 0.0};  // where the program has sent the machine
     int motion = 0;                    // modal G0, G1, G2 or G3
     int plane = 17;
     bool incremental = false;

@@ -49,18 +49,23 @@ char *ComposeMoveLine(char *out, float x, float y, float z)
     return Put(out, " \n", 2);
 }
 
+// The value a reader takes from `value` written with `decimals` (1, 3 or 4)
+// decimals: float times a power of ten up to 10^4 is exact in double, and both
+// the text and the division round to nearest, ties to even.
+double WrittenValue(float value, double scale) { return std::nearbyint(double(value) * scale) / scale; }
+
 // The counter's sum is formed in double and kept as float.
 void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001); }
 
 }  // namespace
 
 ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
-                             float &estimate)
+                             Gcode::JobClock &clock)
     : file_(file),
       params_(params),
       mapping_(mapping),
-      estimate_(estimate),
-      timer_(params.feedSpeed),
+      clock_(clock),
+      lineTimer_(clock),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -77,6 +82,23 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
+    // "M106 S<power> ", or empty when no power was set.
+    const std::size_t s = params.laserOnLine.find('S');
+    pointLaser_ = s != std::string::npos;
+    if (pointLaser_) {
+        std::string power = params.laserOnLine.substr(s + 1);
+        while (!power.empty() && power.back() == ' ')
+            power.pop_back();
+        powerValue_ = Gcode::NumberValue(power.data(), power.size());
+    }
+    const std::string feed = FixedText(params.feedSpeed, 1);
+    feedValue_ = Gcode::NumberValue(feed.data(), feed.size());
+}
+
+void ContourWriter::WriteTimed(const std::string &text)
+{
+    file_.Text(text);
+    lineTimer_.Read(text);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -87,12 +109,7 @@ void ContourWriter::RepeatedText::Assign(const std::string &lines)
 
 void ContourWriter::WriteXY(const char *command, float x, float y, int decimals, const char *tail)
 {
-    file_.Text(command);
-    file_.Text(" X");
-    file_.Fixed(x, decimals);
-    file_.Text(" Y");
-    file_.Fixed(y, decimals);
-    file_.Line(tail);
+    WriteTimed(command + (" X" + FixedText(x, decimals)) + " Y" + FixedText(y, decimals) + tail + '\n');
 }
 
 void ContourWriter::WriteFrameOnce()
@@ -102,7 +119,7 @@ void ContourWriter::WriteFrameOnce()
     const float top = kMachineYReference - params_.yOffset;
     const float bottom = kMachineYReference - params_.yOffset - float(params_.height);
     WriteXY("G0", left, top, 2, " F4600");
-    file_.Line("M106 S5 ");
+    WriteTimed("M106 S5 \n");
     WriteXY("G0", right, top, 2, " ");
     WriteXY("G0", right, bottom, 2, " ");
     WriteXY("G0", left, bottom, 2, " ");
@@ -111,19 +128,20 @@ void ContourWriter::WriteFrameOnce()
 
 void ContourWriter::WritePreamble()
 {
-    file_.Line("G1 F2000 ");
-    file_.Line("G28 X0 Y0  ;move X/Y to min endstops ");
+    WriteTimed("G1 F2000 \n");
+    WriteTimed("G28 X0 Y0  ;move X/Y to min endstops \n");
     WriteFrameOnce();
     WriteFrameOnce();
-    file_.Line("M0 ");
+    WriteTimed("M0 \n");
 }
 
-void ContourWriter::WriteHeader() { file_.Text(params_.header); }
+void ContourWriter::WriteHeader() { WriteTimed(params_.header); }
 
 void ContourWriter::WriteEnding()
 {
-    file_.Line("M107");
-    file_.Line("G28");
+    WriteTimed("M107\n");
+    WriteTimed("G28\n");
+    lineTimer_.Finish();
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
@@ -133,29 +151,37 @@ void ContourWriter::WritePathStart(float x0, float y0)
     const float zPrev = zCounter_ * 0.0625f;
     if (params_.LaserMode())
         AddToZCounter(zCounter_);
-    char *out = file_.Begin(4 * kMaxNumberChars + 32);
-    out = Put(out, "M107\nG0 X", 9);
+    char *const start = file_.Begin(4 * kMaxNumberChars + 32);
+    char *out = Put(start, "M107\nG0 X", 9);
     out = FormatFloatFixed<1>(out, x0);
     out = Put(out, " Y", 2);
     out = FormatFloatFixed<1>(out, y0);
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<4>(out, zPrev);
+    lineTimer_.Read(start, std::size_t(out - start));
     file_.Commit(out);
-    file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
-    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+    CommitTimed(startTravel_);
+    CommitTimed(startLines_);
+}
+
+void ContourWriter::CommitTimed(const RepeatedText &text)
+{
+    file_.Commit(text.PutTo(file_.Begin(text.Room())));
+    lineTimer_.Read(text.text);
 }
 
 // A closed path returns to its start with half the counter as Z.
 void ContourWriter::WriteClosingMove(float x0, float y0)
 {
-    char *out = file_.Begin(3 * kMaxNumberChars + 32);
-    out = Put(out, "M107\nG0 X", 9);
+    char *const start = file_.Begin(3 * kMaxNumberChars + 32);
+    char *out = Put(start, "M107\nG0 X", 9);
     out = FormatFloatFixed<1>(out, x0);
     out = Put(out, " Y", 2);
     out = FormatFloatFixed<1>(out, y0);
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
+    lineTimer_.Read(start, std::size_t(out - start));
     file_.Commit(out);
 }
 
@@ -168,8 +194,10 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
-    const MoveTimer timer = timer_;
-    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_, estimate = estimate_;
+    Gcode::JobClock &clock = clock_;
+    const double power = powerValue_, feed = feedValue_;
+    const bool laser = pointLaser_;
+    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
     double zKey = zKey_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
@@ -219,8 +247,14 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             out = pointSuffix_.PutTo(out);
             file_.Commit(out);
 
+            // The point's lines: laser on, the move twice, the feed.
+            const Gcode::Point3 at{WrittenValue(x, 10.0), WrittenValue(y, 10.0), WrittenValue(z, 1000.0)};
+            if (laser)
+                clock.LaserOn(power);
+            clock.Linear(at);
+            clock.Linear(at);
+            clock.Feed(feed);
             AddToZCounter(zCounter);
-            timer.Add(estimate, lastX, lastY, x, y);
             lastX = x;
             lastY = y;
         }
@@ -230,7 +264,6 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
     zCounter_ = zCounter;
     lastX_ = lastX;
     lastY_ = lastY;
-    estimate_ = estimate;
     zKey_ = zKey;
     zText_ = zText;
     zPacked_ = zPacked;
@@ -257,5 +290,5 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     WriteSegments(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
-    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
+    CommitTimed(endLines_);
 }

@@ -3,15 +3,17 @@
 // twice and pauses, the header, one block per path with its flattened drawn
 // points, and the ending. Machine coordinates in mm, feeds in mm/min.
 //
-// Keeps the working state of one run that the blocks share: the Z counter, the
-// last drawn point and the time estimate. Writes through the GcodeFile it is
-// given; reports problems with single points as diagnostics and goes on.
+// Keeps the working state of one run that the blocks share: the Z counter and
+// the last drawn point. Writes through the GcodeFile it is given and tells the
+// job clock every line as it is written: the drawn points as moves with the
+// values their texts read as, every other line as its text. Reports problems
+// with single points as diagnostics and goes on.
 // The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
+#include "gcode/linetimer.h"
 #include "vector/flatten.h"
 #include "vector/gcodefile.h"
-#include "vector/movetime.h"
 #include "vector/segmenttable.h"
 #include "vector/vectorparams.h"
 
@@ -22,8 +24,8 @@
 
 class ContourWriter {
 public:
-    // estimate receives the drawing time of every drawn point, in seconds.
-    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, float &estimate);
+    // `clock` times every line written.
+    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, Gcode::JobClock &clock);
 
     void WritePreamble();
     void WriteHeader();
@@ -55,6 +57,8 @@ private:
         }
     };
 
+    void WriteTimed(const std::string &text);
+    void CommitTimed(const RepeatedText &text);
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
     void WritePathStart(float x0, float y0);
@@ -66,8 +70,10 @@ private:
     GcodeFile &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    float &estimate_;
-    const MoveTimer timer_;
+    Gcode::JobClock &clock_;
+    Gcode::LineTimer lineTimer_;
+    double powerValue_ = 0, feedValue_;  // of the laser-on and feed lines of the points
+    bool pointLaser_ = false;            // the points have a laser-on line
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.

@@ -21,6 +21,7 @@ namespace {
 constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
+Gcode::MotionLimits g_motionLimits;
 float g_estimatedTime = 0.0f;
 std::atomic<bool> g_running{false};
 
@@ -92,8 +93,8 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     GcodeFile file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
-    float estimate = 0.0f;
-    ContourWriter writer(file, g_params, mapping, estimate);
+    Gcode::JobClock clock(g_motionLimits);
+    ContourWriter writer(file, g_params, mapping, clock);
     writer.WritePreamble();
     PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
 
@@ -125,7 +126,7 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     }
     if (times)
         times->write = SecondsSince(start);
-    g_estimatedTime += estimate;
+    g_estimatedTime += float(clock.Seconds());
     return 0;
 }
 
@@ -179,6 +180,8 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
         return -1;
     }
 }
+
+void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
 
 float TakeEstimatedTime()
 {

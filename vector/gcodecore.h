@@ -17,6 +17,7 @@
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
 
+#include "gcode/motionplanner.h"
 #include "vector/vectorparams.h"
 
 #include <cstdint>
@@ -51,7 +52,12 @@ struct VectorPhaseTimes {
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
 
+// The running time of the files written since the last call, in seconds, as
+// the machine of the motion limits runs them (gcode/jobclock.h: every line,
+// the frame preview included, the operator's pause not); resets it to 0.
 float TakeEstimatedTime();
+// The machine the estimate is for (default: Gcode::MotionLimits()).
+void SetVectorMotionLimits(const Gcode::MotionLimits &limits);
 
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);

@@ -22,6 +22,8 @@ Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent) {}
 
 float Svg2GcodeP::TakeEstimatedTime() { return ::TakeEstimatedTime(); }
 
+void Svg2GcodeP::SetMotionLimits(const Gcode::MotionLimits &limits) { SetVectorMotionLimits(limits); }
+
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
     {

@@ -9,6 +9,8 @@
 // an SVG that cannot be read or an output that cannot be written leaves no
 // output file.
 
+#include "gcode/motionplanner.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,8 +19,11 @@ class Svg2GcodeP : public QWidget {
 public:
     explicit Svg2GcodeP(QWidget *parent = nullptr);
 
-    // Estimated drawing time in seconds of the conversions since the last call.
+    // Estimated running time in seconds of the conversions since the last call
+    // (see TakeEstimatedTime in vector/gcodecore.h).
     float TakeEstimatedTime();
+    // The machine the estimate is for.
+    void SetMotionLimits(const Gcode::MotionLimits &limits);
 
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);

@@ -231,6 +231,43 @@ private slots:
         if (traced || input.endsWith(QLatin1String(".svg")))
             QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
         QCOMPARE(QFile::exists(QStringLiteral("black_white.jpg")), !input.endsWith(QLatin1String(".svg")));
+
+        // The file read back is timed as its export was.
+        const Outcome e = RunCommandLine({"--estimate", "out.gcode"});
+        QCOMPARE(e.code, 0);
+        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines\n").arg(gcode.count('\n')));
+    }
+
+    // On another machine, from Config.ini or the command line, the export and
+    // the file's estimate change alike.
+    void estimateOfAnExportOnAnotherMachine_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("black and white") << "bw" << "art.png";
+        QTest::newRow("gray") << "gray" << "art.png";
+        QTest::newRow("outline") << "outline" << "logo.svg";
+        QTest::newRow("cnc") << "cnc" << "logo.svg";
+    }
+
+    void estimateOfAnExportOnAnotherMachine()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, input);
+        const Outcome fast = RunCommandLine({"--export", "fast.gcode", "--mode", mode, input});
+        QVERIFY2(fast.code == 0, qPrintable(fast.err));
+        const QStringList slowMachine{"--max-rate", "1500", "--acceleration", "20", "--junction-deviation", "0.002"};
+        const Outcome slow = RunCommandLine(QStringList{"--export", "slow.gcode", "--mode", mode, input} + slowMachine);
+        QVERIFY2(slow.code == 0, qPrintable(slow.err));
+        QCOMPARE(ReadBytes(QStringLiteral("slow.gcode")), ReadBytes(QStringLiteral("fast.gcode")));
+        QVERIFY2(slow.out != fast.out, qPrintable(slow.out));
+        const Outcome estimate = RunCommandLine(QStringList{"--estimate", "slow.gcode"} + slowMachine);
+        QCOMPARE(estimate.out.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'), slow.out);
+
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"),
+                           "[Machine]\nmax_rate=1500\nacceleration=20\njunction_deviation=0.002\n"));
+        const Outcome configured = RunCommandLine({"--export", "configured.gcode", "--mode", mode, input});
+        QCOMPARE(configured.out, slow.out);
     }
 
     void placesTheArtworkAndTypedSize_data()

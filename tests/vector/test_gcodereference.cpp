@@ -1,8 +1,9 @@
 // The contour G-code file of large random drawings against a plain reference
 // writer: every line formatted with snprintf in the C locale, the curves
-// flattened by the recursive definition, the estimate summed move by move in
-// float. File and estimate must match to the byte and to the bit.
+// flattened by the recursive definition. File and estimate must match to the
+// byte and to the bit: the estimate timed while writing is that of the file.
 
+#include "gcode/linetimer.h"
 #include "vector/gcodecore.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
@@ -62,7 +63,7 @@ QByteArray RandomDrawing(int paths, int commands, unsigned seed)
 class ReferenceWriter {
 public:
     ReferenceWriter(const Settings &settings, const std::string &laserOnLine)
-        : s_(settings), laserOn_(laserOnLine), lastX_(settings.xOffset), lastY_(200.0f - settings.yOffset)
+        : s_(settings), laserOn_(laserOnLine)
     {
     }
 
@@ -101,7 +102,6 @@ public:
     }
 
     const std::string &Text() const { return text_; }
-    float Estimate() const { return estimate_; }
 
 private:
     static std::vector<float> XValues(const SvgDrawing &d) { return Every(d, 0); }
@@ -175,19 +175,6 @@ private:
         Line("G1 X%.1f Y%.1f Z%.3f ", x, y, z);
         RaiseZ();
         Line("G1 F%.1f ", s_.feed);
-
-        // A feed of zero or less gives no finite time: such moves are not timed.
-        const float v = s_.feed / 60;
-        if (v > 0) {
-            const float length = std::sqrt((x - lastX_) * (x - lastX_) + (y - lastY_) * (y - lastY_));
-            const float peak = std::sqrt(length * 300);
-            if (v > peak)
-                estimate_ += 2 * peak / 300;
-            else
-                estimate_ += v * 3 * 0.5f / 300 + length / v;
-        }
-        lastX_ = x;
-        lastY_ = y;
     }
 
     void Flatten(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int level)
@@ -219,7 +206,7 @@ private:
     const std::string laserOn_;
     std::string text_;
     float minX_, minY_, maxX_, maxY_, scale_;
-    float z_ = 0, lastX_, lastY_, estimate_ = 0;
+    float z_ = 0;
     std::vector<std::pair<float, float>> points_;
 };
 
@@ -306,9 +293,15 @@ void TestGcodeReference::CompareWithReference(const Settings &settings, const QB
                              .arg(QString::fromLatin1(ours.mid(lineStart, 60)).section(QLatin1Char('\n'), 0, 0),
                                   QString::fromLatin1(expected.mid(lineStart, 60)).section(QLatin1Char('\n'), 0, 0))));
     }
-    // To the bit: QCOMPARE would allow a relative difference for floats.
-    QVERIFY2(estimate == reference.Estimate(),
-             qPrintable(QStringLiteral("estimate %1, reference %2").arg(double(estimate), 0, 'g', 9).arg(double(reference.Estimate()), 0, 'g', 9)));
+    // The estimate timed while writing is the file's, read back line by line,
+    // to the bit: QCOMPARE would allow a relative difference for floats.
+    Gcode::JobClock clock;
+    Gcode::LineTimer timer(clock);
+    timer.Read(expected.constData(), std::size_t(expected.size()));
+    timer.Finish();
+    const float fileEstimate = float(clock.Seconds());
+    QVERIFY2(estimate == fileEstimate,
+             qPrintable(QStringLiteral("estimate %1, file %2").arg(double(estimate), 0, 'g', 9).arg(double(fileEstimate), 0, 'g', 9)));
 }
 
 // Before any power is set the laser-on line is empty, and every place that
