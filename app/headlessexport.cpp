@@ -1,4 +1,6 @@
 #include "app/headlessexport.h"
+
+#include "common/machineconfig.h"
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
@@ -238,6 +240,8 @@ std::variant<QString, Failure> Export(Options o)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    job.nearestPathOrder = o.nearestPathOrder.value_or(
+        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;

@@ -119,6 +119,7 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetLaser(job.params.laser);
     converter.SetPrintZValue(job.cncFeedZ);
     converter.SetTravelZValue(job.cncTravelZ);
+    converter.SetNearestPathOrder(job.nearestPathOrder);
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     *seconds = converter.TakeEstimatedTime();
 }
