@@ -159,10 +159,10 @@ std::optional<Failure> CheckTarget(const QString &target)
 // thresholded (or gray) picture, threshold remembered in Slice.ini.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
 {
-    editor.SetImage(in.picture);
     if (o.kind == JobKind::RasterGray)
-        editor.SetGrayMode(true);
-    else if (o.threshold)
+        editor.SetGrayMode(true);  // before the picture: no threshold pass
+    editor.SetImage(in.picture);
+    if (o.kind != JobKind::RasterGray && o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
     editor.on_btnFinish_clicked();
     return QFileInfo::exists(JobExport::kWorkingPicture);
