@@ -15,9 +15,12 @@ constexpr int kOrOptLength = 3;
 // keeps rounding from making two moves undo each other forever.
 constexpr double kMinGain = 1e-7;
 
+// Float coordinates squared stay far inside double's range, so the plain
+// root is exact enough and several times faster than std::hypot.
 double Distance(const PathStart &p, const PathStart &q)
 {
-    return std::hypot(double(p.x) - q.x, double(p.y) - q.y);
+    const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Uniform grid over a set of points; cells are about two points each.
@@ -75,18 +78,18 @@ public:
         --live_;
     }
 
-    // The `count` members nearest to q (fewer when fewer are left), nearest first;
-    // `skip` is never returned.
-    void Nearest(const PathStart &q, int count, std::int32_t skip, std::vector<std::int32_t> &out) const
+    // The `count` (at most kNeighbours) members nearest to q, nearest first,
+    // into out; returns how many (fewer when fewer are left). `skip` is never
+    // returned.
+    int Nearest(const PathStart &q, int count, std::int32_t skip, std::int32_t *out) const
     {
-        out.clear();
-        std::vector<std::pair<double, std::int32_t>> best;
+        Best best;
+        best.count = count;
         const int cx = std::clamp(int(std::floor((double(q.x) - originX_) / cell_)), 0, columns_ - 1);
         const int cy = std::clamp(int(std::floor((double(q.y) - originY_) / cell_)), 0, rows_ - 1);
         const int maxRing = std::max(columns_, rows_);
         for (int ring = 0; ring <= maxRing; ++ring) {
-            const bool full = int(best.size()) == count;
-            if (full && best.back().first <= (ring - 1) * cell_)
+            if (best.size == count && best.entries[count - 1].first <= (ring - 1) * cell_)
                 break;
             for (int y = cy - ring; y <= cy + ring; ++y) {
                 if (y < 0 || y >= rows_)
@@ -94,14 +97,15 @@ public:
                 const bool edgeRow = y == cy - ring || y == cy + ring;
                 for (int x = cx - ring; x <= cx + ring; x += edgeRow ? 1 : 2 * ring) {
                     if (x >= 0 && x < columns_)
-                        Visit(y * columns_ + x, q, count, skip, best);
+                        Visit(y * columns_ + x, q, skip, best);
                     if (ring == 0)
                         break;
                 }
             }
         }
-        for (const auto &b : best)
-            out.push_back(b.second);
+        for (int k = 0; k < best.size; ++k)
+            out[k] = best.entries[k].second;
+        return best.size;
     }
 
     std::int32_t Live() const { return live_; }
@@ -114,8 +118,13 @@ private:
         return y * columns_ + x;
     }
 
-    void Visit(int c, const PathStart &q, int count, std::int32_t skip,
-               std::vector<std::pair<double, std::int32_t>> &best) const
+    struct Best {
+        std::pair<double, std::int32_t> entries[kNeighbours + 1];
+        int size = 0;
+        int count = 1;
+    };
+
+    void Visit(int c, const PathStart &q, std::int32_t skip, Best &best) const
     {
         const std::int32_t begin = cellStart_[std::size_t(c)];
         const std::int32_t end = begin + cellCount_[std::size_t(c)];
@@ -124,12 +133,16 @@ private:
             if (m == skip)
                 continue;
             const std::pair<double, std::int32_t> entry(Distance(q, points_[std::size_t(m)]), m);
-            if (int(best.size()) == count && !(entry < best.back()))
+            if (best.size == best.count && !(entry < best.entries[best.size - 1]))
                 continue;
-            // Ties go to the lower index, so the result does not depend on the cell layout.
-            best.insert(std::upper_bound(best.begin(), best.end(), entry), entry);
-            if (int(best.size()) > count)
-                best.pop_back();
+            // Insertion into the short sorted list; ties go to the lower index,
+            // so the result does not depend on the cell layout.
+            int k = best.size < best.count ? best.size++ : best.size - 1;
+            while (k > 0 && entry < best.entries[k - 1]) {
+                best.entries[k] = best.entries[k - 1];
+                --k;
+            }
+            best.entries[k] = entry;
         }
     }
 
@@ -138,6 +151,23 @@ private:
     int columns_ = 1, rows_ = 1;
     std::vector<std::int32_t> cellStart_, cellCount_, items_, slot_;
     std::int32_t live_ = 0;
+};
+
+// For every path, up to kNeighbours other paths, nearest first.
+struct Neighbours {
+    std::vector<std::int32_t> list;   // kNeighbours slots per path
+    std::vector<std::uint8_t> count;  // slots used per path
+
+    struct Range {
+        const std::int32_t *first, *last;
+        const std::int32_t *begin() const { return first; }
+        const std::int32_t *end() const { return last; }
+    };
+    Range Of(std::int32_t path) const
+    {
+        const std::int32_t *first = list.data() + std::size_t(path) * kNeighbours;
+        return {first, first + count[std::size_t(path)]};
+    }
 };
 
 // The tour over path indices with the position of every path in it.
@@ -165,7 +195,7 @@ struct Tour {
 class LocalSearch {
 public:
     LocalSearch(Tour &tour, const std::vector<PathStart> &starts, const std::vector<PathStart> &ends,
-                const std::vector<std::vector<std::int32_t>> &near, bool symmetric)
+                const Neighbours &near, bool symmetric)
         : t_(tour), s_(starts), e_(ends), near_(near), symmetric_(symmetric),
           n_(std::int32_t(tour.order.size())), queued_(tour.order.size(), 1)
     {
@@ -215,7 +245,7 @@ private:
     bool TwoOpt(std::int32_t a)
     {
         const std::int32_t i = t_.pos[std::size_t(a)];
-        for (std::int32_t c : near_[std::size_t(a)]) {
+        for (std::int32_t c : near_.Of(a)) {
             const std::int32_t j = t_.pos[std::size_t(c)];
             // Edge a -> successor: join a to c and succ(a) to succ(c).
             if (i + 1 < n_ && j + 1 < n_ && j != i + 1 && j != i) {
@@ -256,7 +286,7 @@ private:
                 break;
             const std::int32_t p = At(i - 1), q = At(last + 1), first = At(i), tail = At(last);
             const double removed = D(p, first) + D(tail, q) - D(p, q);
-            for (std::int32_t c : near_[std::size_t(a)]) {
+            for (std::int32_t c : near_.Of(a)) {
                 const std::int32_t j = t_.pos[std::size_t(c)];
                 if ((j >= i - 1 && j <= last) || j + 1 > n_ - 1)
                     continue;
@@ -277,7 +307,7 @@ private:
 
     Tour &t_;
     const std::vector<PathStart> &s_, &e_;
-    const std::vector<std::vector<std::int32_t>> &near_;
+    const Neighbours &near_;
     bool symmetric_;
     std::int32_t n_;
     std::vector<char> queued_;
@@ -296,11 +326,9 @@ Tour GreedyTour(const std::vector<PathStart> &starts, const std::vector<PathStar
     Tour tour;
     tour.order.reserve(std::size_t(n));
     tour.order.push_back(0);
-    std::vector<std::int32_t> found;
     std::int32_t current = 0;
     while (grid.Live() > 0) {
-        grid.Nearest(ends[std::size_t(current)], 1, -1, found);
-        current = found.front();
+        grid.Nearest(ends[std::size_t(current)], 1, -1, &current);
         grid.Remove(current);
         tour.order.push_back(current);
     }
@@ -312,17 +340,19 @@ Tour GreedyTour(const std::vector<PathStart> &starts, const std::vector<PathStar
 
 // For every path, the paths whose ends lie nearest to its start (candidate
 // predecessors; with closed paths, simply the nearest paths).
-std::vector<std::vector<std::int32_t>> NeighbourLists(const std::vector<PathStart> &starts,
-                                                      const std::vector<PathStart> &ends)
+Neighbours NeighbourLists(const std::vector<PathStart> &starts, const std::vector<PathStart> &ends)
 {
     const std::int32_t n = std::int32_t(starts.size());
     std::vector<std::int32_t> all(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i)
         all[std::size_t(i)] = i;
     const PointGrid grid(ends, all);
-    std::vector<std::vector<std::int32_t>> near(static_cast<std::size_t>(n));
+    Neighbours near;
+    near.list.resize(std::size_t(n) * kNeighbours);
+    near.count.resize(std::size_t(n));
     for (std::int32_t i = 0; i < n; ++i)
-        grid.Nearest(starts[std::size_t(i)], kNeighbours, i, near[std::size_t(i)]);
+        near.count[std::size_t(i)] = std::uint8_t(
+            grid.Nearest(starts[std::size_t(i)], kNeighbours, i, near.list.data() + std::size_t(i) * kNeighbours));
     return near;
 }
 
