@@ -159,11 +159,13 @@ std::optional<Failure> CheckTarget(const QString &target)
 // thresholded (or gray) picture, threshold remembered in Slice.ini.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
 {
+    // Both choices are made before the picture comes, so it is prepared once:
+    // made gray, or thresholded at the chosen (remembered) value.
     if (o.kind == JobKind::RasterGray)
-        editor.SetGrayMode(true);  // before the picture: no threshold pass
-    editor.SetImage(in.picture);
-    if (o.kind != JobKind::RasterGray && o.threshold)
+        editor.SetGrayMode(true);
+    else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.SetImage(in.picture);
     editor.on_btnFinish_clicked();
     return QFileInfo::exists(JobExport::kWorkingPicture);
 }
