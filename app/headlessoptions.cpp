@@ -1,5 +1,7 @@
 #include "app/headlessoptions.h"
 
+#include "common/machineconfig.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -69,13 +71,14 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
                              powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             pathOrderOption = valued("path-order", "ORDER"),
                              estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
                              accelerationOption = valued("acceleration", "MM/S2"),
                              junctionOption = valued("junction-deviation", "MM");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, helpOption, estimateOption,
-                       maxRateOption, accelerationOption, junctionOption});
+                       heightOption, speedOption, powerOption, materialOption, pathOrderOption, helpOption,
+                       estimateOption, maxRateOption, accelerationOption, junctionOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -164,6 +167,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--%1 takes a whole number from 0 to 100.").arg(option->names().first()));
         *target = *value;
     }
+    if (parser.isSet(pathOrderOption)) {
+        MachineConfig::PathOrder order;
+        if (!MachineConfig::ParsePathOrder(parser.value(pathOrderOption), order))
+            return BadCommandLine(QStringLiteral("Unknown path order '%1': use nearest or specified.")
+                                      .arg(parser.value(pathOrderOption)));
+        o.nearestPathOrder = order == MachineConfig::PathOrder::Nearest;
+    }
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
@@ -198,6 +208,10 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
+        "                      (deterministic nearest-neighbour tour) or specified\n"
+        "                      (random improvement seeded from the clock); default:\n"
+        "                      key path_order of group Machine in Config.ini, else nearest\n"
         "  --estimate FILE     print the running time of any G-code file and its\n"
         "                      line count, timed as an export is; nothing is written\n"
         "\n"

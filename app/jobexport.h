@@ -77,6 +77,7 @@ struct Conversion {
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
     Gcode::MotionLimits machine;  // the machine the estimate is for
+    bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
 };
 
 struct ConversionResult {
