@@ -72,6 +72,10 @@ public slots:
     void on_lineCNCTravelZ_editingFinished();
     void on_lineCNCFeedZ_editingFinished();
     void on_linePixixcelDist_editingFinished();
+    // The machine's motion limits (Config.ini group Machine), for the estimate.
+    void on_spinMaxRate_editingFinished();
+    void on_spinAcceleration_editingFinished();
+    void on_spinJunctionDeviation_editingFinished();
 
     // Print and manual machine control.
     void on_start_clicked();

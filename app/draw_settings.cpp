@@ -1,9 +1,11 @@
 // Machine settings of the main window: the fields of group "Vorlix" in
-// Config.ini, the laser/CNC mode radios and the stored G-code header and footer.
+// Config.ini, the laser/CNC mode radios, the stored G-code header and footer,
+// and the motion limits of group "Machine" that the estimate is for.
 #include "app/draw.h"
 #include "app/machinesettings.h"
 #include "ui_draw.h"
 
+#include "common/machineconfig.h"
 #include "common/userprompts.h"
 
 #include <QFile>
@@ -39,6 +41,11 @@ void Draw::ReadMachineSettings()
         ui->frame_grayout->hide();
     }
     settings.endGroup();
+
+    const MachineConfig::Values machine = MachineConfig::Load(kConfigFile);
+    ui->spinMaxRate->setValue(machine.maxRate);
+    ui->spinAcceleration->setValue(machine.acceleration);
+    ui->spinJunctionDeviation->setValue(machine.junctionDeviation);
 }
 
 void Draw::StoreSetting(const QString &key, const QString &value)
@@ -55,6 +62,22 @@ void Draw::on_lineCureSpeed_editingFinished() { StoreSetting(QStringLiteral("cru
 void Draw::on_lineCNCFeedZ_editingFinished() { StoreSetting(QStringLiteral("cnc_feed_z"), ui->lineCNCFeedZ->text()); }
 void Draw::on_lineCNCTravelZ_editingFinished() { StoreSetting(QStringLiteral("cnc_travel_z"), ui->lineCNCTravelZ->text()); }
 void Draw::on_linePixixcelDist_editingFinished() {}
+
+void Draw::on_spinMaxRate_editingFinished()
+{
+    MachineConfig::Store(MachineConfig::kMaxRate, QString::number(ui->spinMaxRate->value()), kConfigFile);
+}
+
+void Draw::on_spinAcceleration_editingFinished()
+{
+    MachineConfig::Store(MachineConfig::kAcceleration, QString::number(ui->spinAcceleration->value()), kConfigFile);
+}
+
+void Draw::on_spinJunctionDeviation_editingFinished()
+{
+    MachineConfig::Store(MachineConfig::kJunctionDeviation, QString::number(ui->spinJunctionDeviation->value()),
+                         kConfigFile);
+}
 
 void Draw::on_radioButtonLaser_clicked(bool checked)
 {

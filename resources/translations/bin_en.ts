@@ -124,6 +124,22 @@
         <translation>CNC Print Z</translation>
     </message>
     <message>
+        <source>机器运动（用于预估时间）</source>
+        <translation>Machine motion (for the estimate)</translation>
+    </message>
+    <message>
+        <source>最大速度 mm/min</source>
+        <translation>Max rate mm/min</translation>
+    </message>
+    <message>
+        <source>加速度 mm/s²</source>
+        <translation>Acceleration mm/s²</translation>
+    </message>
+    <message>
+        <source>拐角偏差 mm</source>
+        <translation>Junction deviation mm</translation>
+    </message>
+    <message>
         <source>空走速度</source>
         <translation>Travel speed</translation>
     </message>

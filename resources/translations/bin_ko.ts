@@ -4,6 +4,22 @@
 <context>
     <name>Draw</name>
     <message>
+        <source>机器运动（用于预估时间）</source>
+        <translation>기계 움직임 (예상 시간용)</translation>
+    </message>
+    <message>
+        <source>最大速度 mm/min</source>
+        <translation>최대 속도 mm/min</translation>
+    </message>
+    <message>
+        <source>加速度 mm/s²</source>
+        <translation>가속도 mm/s²</translation>
+    </message>
+    <message>
+        <source>拐角偏差 mm</source>
+        <translation>코너 편차 mm</translation>
+    </message>
+    <message>
         <source>选取文件</source>
         <translation>파일 선택</translation>
     </message>

@@ -3,8 +3,10 @@
 #include "apptestsupport.h"
 #include "app/draw.h"
 #include "materials/materialstore.h"
+#include "common/machineconfig.h"
 #include "common/userprompts.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -153,6 +155,35 @@ private slots:
         edit->setText(QStringLiteral("M3 S1000"));
         emit edit->editingFinished();
         QCOMPARE(ReadConfig(key).toString(), QStringLiteral("M3 S1000"));
+    }
+
+    // The machine's motion limits: the defaults without Config.ini, the stored
+    // values with it, and a finished edit stores the value shown.
+    void motionLimitsOfTheMachine()
+    {
+        {
+            Draw w;
+            QCOMPARE(Child<QDoubleSpinBox>(w, "spinMaxRate")->value(), 6000.0);
+            QCOMPARE(Child<QDoubleSpinBox>(w, "spinAcceleration")->value(), 500.0);
+            QCOMPARE(Child<QDoubleSpinBox>(w, "spinJunctionDeviation")->value(), 0.01);
+            QVERIFY(Child<QDoubleSpinBox>(w, "spinMaxRate")->isVisibleTo(&w));
+        }
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"),
+                           "[Machine]\nmax_rate=3000\nacceleration=250\njunction_deviation=0.02\n"));
+        Draw w;
+        auto *rate = Child<QDoubleSpinBox>(w, "spinMaxRate");
+        QCOMPARE(rate->value(), 3000.0);
+        QCOMPARE(Child<QDoubleSpinBox>(w, "spinAcceleration")->value(), 250.0);
+        QCOMPARE(Child<QDoubleSpinBox>(w, "spinJunctionDeviation")->value(), 0.02);
+        rate->setValue(4500);
+        emit rate->editingFinished();
+        auto *deviation = Child<QDoubleSpinBox>(w, "spinJunctionDeviation");
+        deviation->setValue(0.005);
+        emit deviation->editingFinished();
+        const MachineConfig::Values stored = MachineConfig::Load();
+        QCOMPARE(stored.maxRate, 4500.0);
+        QCOMPARE(stored.acceleration, 250.0);
+        QCOMPARE(stored.junctionDeviation, 0.005);
     }
 
     void modeRadiosStoreMode()
