@@ -38,8 +38,21 @@ public:
     void Linear(const Point3 &target) { planner.AddLinearMove(target, feed, false); }
 
     // An S value; `onFeedMove` when it stands on a G1 line with axis words.
-    void SpindleSpeed(double speed, bool onFeedMove);
-    void Spindle(SpindleState state);
+    void SpindleSpeed(double value, bool onFeedMove)
+    {
+        if (value == speed)
+            return;
+        if (state != SpindleState::Off && !(laserMode && onFeedMove))
+            planner.Synchronize();
+        speed = value;
+    }
+    void Spindle(SpindleState next)
+    {
+        if (next == state)
+            return;
+        planner.Synchronize();
+        state = next;
+    }
     SpindleState State() const { return state; }
 
     // "M106 S<power>" and "M107" as one call each.

@@ -31,8 +31,10 @@ MotionLimits MotionLimits::Uniform(double maxRate, double acceleration, double j
 MotionPlanner::MotionPlanner(const MotionLimits &asked)
     : limits(Usable(asked)), capacity(limits.bufferBlocks), ring(size_t(capacity))
 {
-    for (size_t axis = 0; axis < 3; ++axis)
-        rateLimit[axis] = limits.maxRate[axis] / 60.0;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        inverseRate[axis] = 60.0 / limits.maxRate[axis];
+        inverseAcceleration[axis] = 1.0 / limits.acceleration[axis];
+    }
 }
 
 // A limit that is not a positive number takes the default.
@@ -64,10 +66,22 @@ double MotionPlanner::LimitAlong(const Point3 &unit, const Point3 &axisLimits, d
     return limit;
 }
 
-// Highest squared speed through the corner from the previous block into one
-// running along `unit`.
-double MotionPlanner::JunctionSpeedSqr(const Point3 &unit) const
+// max(|delta_axis| * inverse_axis): the share of the most limited axis.
+double MotionPlanner::AxisShare(const Point3 &delta, const Point3 &inverse)
 {
+    return std::max({std::fabs(delta[0]) * inverse[0], std::fabs(delta[1]) * inverse[1],
+                     std::fabs(delta[2]) * inverse[2]});
+}
+
+// Highest squared speed through the corner from the previous block into one
+// running by `delta` (of `length`).
+double MotionPlanner::JunctionSpeedSqr(const Point3 &delta, double length) const
+{
+    Point3 unit, previousUnit;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        unit[axis] = delta[axis] / length;
+        previousUnit[axis] = previousDelta[axis] / previousLength;
+    }
     const double cosTheta =
         -(previousUnit[0] * unit[0] + previousUnit[1] * unit[1] + previousUnit[2] * unit[2]);
     if (cosTheta > kStraightCosine)  // a reversal: through a stop
@@ -83,42 +97,89 @@ double MotionPlanner::JunctionSpeedSqr(const Point3 &unit) const
     return acceleration * limits.junctionDeviation * sinHalf / (1.0 - sinHalf);
 }
 
-void MotionPlanner::AddLinearMove(const Point3 &target, double feed, bool rapid)
+// A move while the machine runs (or after a waiting one): a planned block.
+void MotionPlanner::QueueMove(const Point3 &delta, double lengthSqr, double asked)
 {
-    if (!IsFinite(target))
-        return;
-    const Point3 delta{target[0] - position[0], target[1] - position[1], target[2] - position[2]};
-    const double length = std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
-    // Too short to move a step: the machine stays where it is, and the next
-    // move starts from here.
-    if (!(length >= kShortestMove))
-        return;
-    const Point3 unit{delta[0] / length, delta[1] / length, delta[2] / length};
+    if (hasLone)
+        PlanLoneMove();
 
+    // The limits along the move: the axis that would exceed its own limit
+    // first sets it, limit = length / max(|delta_axis| / limit_axis).
+    const double length = std::sqrt(lengthSqr);
     Block block;
     block.length = length;
-    block.acceleration = LimitAlong(unit, limits.acceleration, kUnlimited);
-    const double rapidRate = LimitAlong(unit, rateLimit, kUnlimited);
-    if (rapid) {
-        block.nominal = rapidRate;
-    } else {
-        const double asked = feed >= kMinimumFeed ? feed : kMinimumFeed;  // also for an undefined feed
-        block.nominal = std::min(asked / 60.0, rapidRate);
-    }
-    const double junctionSqr = count == 0 ? 0.0 : JunctionSpeedSqr(unit);
+    block.acceleration = length / AxisShare(delta, inverseAcceleration);
+    block.nominal = std::min(asked, length / AxisShare(delta, inverseRate));
+    const double junctionSqr = JunctionSpeedSqr(delta, length);
     const double slowerCruise = std::min(block.nominal, previousNominal);
     block.maxEntrySqr = std::min(junctionSqr, slowerCruise * slowerCruise);
     block.entrySqr = 0.0;
 
     if (count == capacity)
         RetireOldest();
-    ring[size_t((tail + count) % capacity)] = block;
+    At(count) = block;
     ++count;
-    ++blocks;
-    position = target;
-    previousUnit = unit;
+    previousDelta = delta;
+    previousLength = length;
     previousNominal = block.nominal;
     Replan();
+}
+
+// The waiting move is followed by another: it starts the look-ahead from rest.
+void MotionPlanner::PlanLoneMove()
+{
+    hasLone = false;
+    const double length = std::sqrt(lone.lengthSqr);
+    Block block;
+    block.length = length;
+    block.acceleration = length / AxisShare(lone.delta, inverseAcceleration);
+    block.nominal = std::min(lone.asked, length / AxisShare(lone.delta, inverseRate));
+    block.maxEntrySqr = 0.0;
+    block.entrySqr = 0.0;
+    At(0) = block;
+    count = 1;
+    planned = 0;
+    previousDelta = lone.delta;
+    previousLength = length;
+    previousNominal = block.nominal;
+}
+
+namespace {
+
+// Seconds of a move by (dx, dy, dz) from rest to rest. With the shares
+// sA = max |d_axis| / a_axis and sR = max |d_axis| / rate_axis, the move's
+// acceleration is a = L / sA and its rate L / sR at most; it runs at
+// v = min(asked, L / sR). A move too short to reach v (L * a < v^2) takes
+// 2 * sqrt(L / a) = 2 * sqrt(sA); a longer one v / a + L / v.
+inline double RestToRestSeconds(double dx, double dy, double dz, double lengthSqr, double asked,
+                                const Point3 &inverseRate, const Point3 &inverseAcceleration)
+{
+    const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+    const double sA = std::max(std::max(ax * inverseAcceleration[0], ay * inverseAcceleration[1]),
+                               az * inverseAcceleration[2]);
+    const double sR = std::max(std::max(ax * inverseRate[0], ay * inverseRate[1]), az * inverseRate[2]);
+    const double length = std::sqrt(lengthSqr);
+    const double v = std::min(asked, length / sR);
+    const double triangle = 2.0 * std::sqrt(sA);
+    const double trapezoid = v * sA / length + length / v;
+    return lengthSqr < v * v * sA ? triangle : trapezoid;
+}
+
+} // namespace
+
+// Both outcomes are worked out for every move, so the loop runs in vector
+// lanes; the sum is then formed in order.
+void MotionPlanner::TimeBatch()
+{
+    std::array<double, kBatch> seconds;
+    const int n = batchCount;
+    for (int i = 0; i < n; ++i)
+        seconds[size_t(i)] = RestToRestSeconds(batchDx[size_t(i)], batchDy[size_t(i)], batchDz[size_t(i)],
+                                               batchLengthSqr[size_t(i)], batchAsked[size_t(i)], inverseRate,
+                                               inverseAcceleration);
+    for (int i = 0; i < n; ++i)
+        retiredSeconds += seconds[size_t(i)];
+    batchCount = 0;
 }
 
 // Backward from the newest block, which must be able to stop at its end, then
@@ -156,9 +217,11 @@ void MotionPlanner::Replan()
 // planned entry of the block behind it.
 void MotionPlanner::RetireOldest()
 {
+    if (batchCount > 0)  // the batch ran before
+        TimeBatch();
     const double exitSqr = count > 1 ? At(1).entrySqr : 0.0;
     retiredSeconds += BlockSeconds(At(0), exitSqr);
-    tail = (tail + 1) % capacity;
+    tail = tail + 1 == capacity ? 0 : tail + 1;
     --count;
     planned = std::max(planned - 1, 0);
 }
@@ -182,7 +245,7 @@ double MotionPlanner::BlockSeconds(const Block &block, double exitSqr)
     return (speedUp + slowDown) / a + cruise / block.nominal;
 }
 
-void MotionPlanner::Synchronize()
+void MotionPlanner::RunQueue()
 {
     while (count > 0)
         RetireOldest();
@@ -193,6 +256,7 @@ void MotionPlanner::Synchronize()
 void MotionPlanner::Dwell(double seconds)
 {
     Synchronize();
+    TimeBatch();
     if (seconds > 0.0 && std::isfinite(seconds))
         retiredSeconds += seconds;
 }
@@ -200,6 +264,13 @@ void MotionPlanner::Dwell(double seconds)
 double MotionPlanner::TotalSeconds() const
 {
     double seconds = retiredSeconds;
+    for (int i = 0; i < batchCount; ++i)
+        seconds += RestToRestSeconds(batchDx[size_t(i)], batchDy[size_t(i)], batchDz[size_t(i)],
+                                     batchLengthSqr[size_t(i)], batchAsked[size_t(i)], inverseRate,
+                                     inverseAcceleration);
+    if (hasLone)
+        seconds += RestToRestSeconds(lone.delta[0], lone.delta[1], lone.delta[2], lone.lengthSqr, lone.asked,
+                                     inverseRate, inverseAcceleration);
     for (int k = 0; k < count; ++k)
         seconds += BlockSeconds(At(k), k + 1 < count ? At(k + 1).entrySqr : 0.0);
     return seconds;

@@ -14,7 +14,9 @@
 //
 // Units: positions in mm, feeds and rates in mm/min, accelerations in mm/s^2,
 // times in seconds. Costs O(1) per block (at most two passes over the buffer),
-// without allocation after construction. One object, one thread; no failures:
+// without allocation after construction; moves from rest to rest (where the
+// machine stops before and after) are timed in batches, which keeps the model
+// cheap inside writers whose every laser switch stops the machine. One object, one thread; no failures:
 // a limit that is not a positive number takes its default (a junction
 // deviation of 0 stops at every corner), a move to a point that is not finite
 // is ignored, a move shorter than kShortestMove adds nothing, and a feed below
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace Gcode {
@@ -47,10 +50,34 @@ public:
 
     // Queues a straight move from the current position to `target` at `feed`
     // (mm/min) or, when `rapid`, at the machine's maximum rate (feed unused).
-    void AddLinearMove(const Point3 &target, double feed, bool rapid);
+    void AddLinearMove(const Point3 &target, double feed, bool rapid)
+    {
+        const Point3 delta{target[0] - position[0], target[1] - position[1], target[2] - position[2]};
+        const double lengthSqr = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2];
+        // Too short to move a step: the machine stays where it is, and the
+        // next move starts from here. A target that is not finite (or a move
+        // too long for its square to be) is not a move: NaN and infinity fail
+        // here too.
+        if (!(lengthSqr >= kShortestMove * kShortestMove && lengthSqr <= std::numeric_limits<double>::max()))
+            return;
+        position = target;
+        ++blocks;
+        if (count == 0 && !hasLone) {
+            lone = {delta, lengthSqr, AskedSpeed(feed, rapid)};
+            hasLone = true;
+            return;
+        }
+        QueueMove(delta, lengthSqr, AskedSpeed(feed, rapid));
+    }
 
     // The machine finishes every queued block and stands still.
-    void Synchronize();
+    void Synchronize()
+    {
+        if (hasLone)  // the machine stood before the move and stops after it
+            BatchLoneMove();
+        else if (count > 0)
+            RunQueue();
+    }
 
     // Synchronizes, then waits `seconds` (a negative or undefined time waits 0).
     void Dwell(double seconds);
@@ -77,16 +104,54 @@ private:
     };
 
     static MotionLimits Usable(const MotionLimits &asked);
-    Block &At(int offset) { return ring[std::size_t((tail + offset) % capacity)]; }
-    const Block &At(int offset) const { return ring[std::size_t((tail + offset) % capacity)]; }
+    // The block `offset` places after the oldest (offset < capacity).
+    int Slot(int offset) const { return tail + offset < capacity ? tail + offset : tail + offset - capacity; }
+    Block &At(int offset) { return ring[std::size_t(Slot(offset))]; }
+    const Block &At(int offset) const { return ring[std::size_t(Slot(offset))]; }
+    // A move that runs alone from rest to rest: while the machine stands, a
+    // new move waits here; if the machine must stop after it (the usual case
+    // where laser switches stop it) it joins the batch of such moves, timed
+    // together; if another move follows first, it becomes a planned block.
+    struct LoneMove {
+        Point3 delta;
+        double lengthSqr;
+        double asked;  // mm/s; infinite for a rapid
+    };
+    static constexpr int kBatch = 256;
+
+    static double AxisShare(const Point3 &delta, const Point3 &inverse);
+    // mm/s; infinite for a rapid; a feed below the minimum (or undefined) runs at it.
+    static double AskedSpeed(double feed, bool rapid)
+    {
+        if (rapid)
+            return std::numeric_limits<double>::infinity();
+        return (feed >= kMinimumFeed ? feed : kMinimumFeed) * (1.0 / 60.0);
+    }
+    void QueueMove(const Point3 &delta, double lengthSqr, double asked);
+    void RunQueue();
+    void PlanLoneMove();
+    void BatchLoneMove()
+    {
+        hasLone = false;
+        const std::size_t i = std::size_t(batchCount);
+        batchDx[i] = lone.delta[0];
+        batchDy[i] = lone.delta[1];
+        batchDz[i] = lone.delta[2];
+        batchLengthSqr[i] = lone.lengthSqr;
+        batchAsked[i] = lone.asked;
+        if (++batchCount == kBatch)
+            TimeBatch();
+    }
+    void TimeBatch();
     double LimitAlong(const Point3 &unit, const Point3 &axisLimits, double limit) const;
-    double JunctionSpeedSqr(const Point3 &unit) const;
+    double JunctionSpeedSqr(const Point3 &delta, double length) const;
     void Replan();
     void RetireOldest();
     static double BlockSeconds(const Block &block, double exitSqr);
 
     MotionLimits limits;
-    Point3 rateLimit{};  // mm/s per axis
+    Point3 inverseRate{};          // s/mm per axis
+    Point3 inverseAcceleration{};  // s^2/mm per axis
     int capacity;
     std::vector<Block> ring;
     int tail = 0;
@@ -94,8 +159,15 @@ private:
     int planned = 0;  // entries of the blocks up to this offset are final
 
     Point3 position{0.0, 0.0, 0.0};
-    Point3 previousUnit{0.0, 0.0, 0.0};
+    Point3 previousDelta{0.0, 0.0, 0.0};  // of the newest block
+    double previousLength = 1.0;
     double previousNominal = 0.0;  // mm/s, of the newest block
+
+    LoneMove lone{};
+    bool hasLone = false;
+    // The batch, one array per quantity so that timing it runs in vector lanes.
+    std::array<double, kBatch> batchDx{}, batchDy{}, batchDz{}, batchLengthSqr{}, batchAsked{};
+    int batchCount = 0;
 
     double retiredSeconds = 0.0;
     long long blocks = 0;

@@ -116,7 +116,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     WriteFramePreviewAndPause(out, lines, RasterGroupWriter::Frame(settings, image.width(), image.height()),
                               &timer);
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), clock,
+    RasterGroupWriter writer(out, lines, settings, style, image.width(), &clock,
                              preview.isNull() ? nullptr : &preview);
     if (scan == Scan::BlackWhite) {
         writer.WriteBlackWhite(image, step);

@@ -8,7 +8,7 @@
 
 RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
-                                     Gcode::JobClock &clock, QImage *preview)
+                                     Gcode::JobClock *clock, QImage *preview)
     : out(out), lines(lines), settings(settings), clock(clock), preview(preview)
 {
     // A row has at most one group per pixel and one more at its end.
@@ -181,7 +181,8 @@ void RasterGroupWriter::WriteRow()
         const int power = powerStart[group.gray];
         bound[group.shape].Write(out, {columnText.data() + x, columnStart[size_t(group.column) + 1] - x},
                                  {powerText.data() + power, powerStart[size_t(group.gray) + 1] - power});
-        TimeGroup(group.shape, {columnValue[size_t(group.column)], rowValue, zValue}, group.gray);
+        if (clock)
+            TimeGroup(*clock, group.shape, {columnValue[size_t(group.column)], rowValue, zValue}, group.gray);
         z = float(double(z) + 0.001);
         // Spread over the row's groups, the fetches wait on nothing.
         if (upcoming < upcomingEnd) {
@@ -193,8 +194,10 @@ void RasterGroupWriter::WriteRow()
 
 // The lines of a group as the machine runs them: every group but a switch-on
 // is reached by a burn, a switch-on by a travel; the laser commands on their
-// own lines make the machine stop where they change it.
-void RasterGroupWriter::TimeGroup(Shape shape, const Gcode::Point3 &at, int gray)
+// own lines make the machine stop where they change it. The group's last move
+// goes to the point its first one reached: it moves nothing and changes
+// nothing, so the clock is not told of it.
+void RasterGroupWriter::TimeGroup(Gcode::JobClock &clock, Shape shape, const Gcode::Point3 &at, int gray) const
 {
     switch (shape) {
     case SwitchOnShape:
@@ -202,13 +205,11 @@ void RasterGroupWriter::TimeGroup(Shape shape, const Gcode::Point3 &at, int gray
         clock.Rapid(at);
         clock.LaserOn(powerValues[size_t(gray)]);
         clock.Feed(feedValue);
-        clock.Linear(at);
         break;
     case PowerChangeLeftToRight:
     case PowerChangeRightToLeft:
         clock.Linear(at);
         clock.LaserOn(powerValues[size_t(gray)]);
-        clock.Linear(at);
         break;
     case SwitchOffShape:
     case EdgeLeftToRight:
@@ -217,7 +218,6 @@ void RasterGroupWriter::TimeGroup(Shape shape, const Gcode::Point3 &at, int gray
         clock.Linear(at);
         clock.LaserOff();
         clock.Feed(travelValue);
-        clock.Rapid(at);
         break;
     }
 }

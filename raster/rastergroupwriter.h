@@ -42,11 +42,12 @@ struct RasterSettings {
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `clock` times the job's lines as they are written.
+    // `clock` times the job's lines as they are written (none: not timed, for
+    // benchmarks of the model's share).
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
     RasterGroupWriter(GcodeStream &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, Gcode::JobClock &clock, QImage *preview = nullptr);
+                      PowerStyle style, int width, Gcode::JobClock *clock, QImage *preview = nullptr);
 
     // The machine corners of a width x height picture.
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
@@ -84,14 +85,14 @@ private:
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
     void WriteRow();
-    void TimeGroup(Shape shape, const Gcode::Point3 &at, int gray);
+    void TimeGroup(Gcode::JobClock &clock, Shape shape, const Gcode::Point3 &at, int gray) const;
     void FormatZ(double shown, std::int64_t thousandths);
     void BindShape(Shape shape);
 
     GcodeStream &out;
     const RasterLines &lines;
     RasterSettings settings;
-    Gcode::JobClock &clock;
+    Gcode::JobClock *clock;
     QImage *preview;
     uchar *previewRow = nullptr;
     double feedValue, travelValue;  // of the F texts

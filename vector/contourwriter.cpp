@@ -60,12 +60,12 @@ void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001)
 }  // namespace
 
 ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
-                             Gcode::JobClock &clock)
+                             Gcode::JobClock *clock)
     : file_(file),
       params_(params),
       mapping_(mapping),
       clock_(clock),
-      lineTimer_(clock),
+      lineTimer_(clock ? std::make_unique<Gcode::LineTimer>(*clock) : nullptr),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -98,7 +98,13 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
 void ContourWriter::WriteTimed(const std::string &text)
 {
     file_.Text(text);
-    lineTimer_.Read(text);
+    TimeText(text.data(), text.size());
+}
+
+void ContourWriter::TimeText(const char *text, std::size_t size)
+{
+    if (lineTimer_)
+        lineTimer_->Read(text, size);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -141,7 +147,8 @@ void ContourWriter::WriteEnding()
 {
     WriteTimed("M107\n");
     WriteTimed("G28\n");
-    lineTimer_.Finish();
+    if (lineTimer_)
+        lineTimer_->Finish();
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
@@ -158,7 +165,7 @@ void ContourWriter::WritePathStart(float x0, float y0)
     out = FormatFloatFixed<1>(out, y0);
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<4>(out, zPrev);
-    lineTimer_.Read(start, std::size_t(out - start));
+    TimeText(start, std::size_t(out - start));
     file_.Commit(out);
     CommitTimed(startTravel_);
     CommitTimed(startLines_);
@@ -167,7 +174,7 @@ void ContourWriter::WritePathStart(float x0, float y0)
 void ContourWriter::CommitTimed(const RepeatedText &text)
 {
     file_.Commit(text.PutTo(file_.Begin(text.Room())));
-    lineTimer_.Read(text.text);
+    TimeText(text.text.data(), text.text.size());
 }
 
 // A closed path returns to its start with half the counter as Z.
@@ -181,7 +188,7 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
-    lineTimer_.Read(start, std::size_t(out - start));
+    TimeText(start, std::size_t(out - start));
     file_.Commit(out);
 }
 
@@ -194,7 +201,7 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
-    Gcode::JobClock &clock = clock_;
+    Gcode::JobClock *const clock = clock_;
     const double power = powerValue_, feed = feedValue_;
     const bool laser = pointLaser_;
     float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
@@ -247,13 +254,16 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             out = pointSuffix_.PutTo(out);
             file_.Commit(out);
 
-            // The point's lines: laser on, the move twice, the feed.
-            const Gcode::Point3 at{WrittenValue(x, 10.0), WrittenValue(y, 10.0), WrittenValue(z, 1000.0)};
-            if (laser)
-                clock.LaserOn(power);
-            clock.Linear(at);
-            clock.Linear(at);
-            clock.Feed(feed);
+            // The point's lines: laser on, the move, the same move again (to
+            // where the machine is: it changes nothing, and the clock is not
+            // told of it), the feed.
+            if (clock) {
+                const Gcode::Point3 at{WrittenValue(x, 10.0), WrittenValue(y, 10.0), WrittenValue(z, 1000.0)};
+                if (laser)
+                    clock->LaserOn(power);
+                clock->Linear(at);
+                clock->Feed(feed);
+            }
             AddToZCounter(zCounter);
             lastX = x;
             lastY = y;

@@ -20,12 +20,14 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 class ContourWriter {
 public:
-    // `clock` times every line written.
-    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, Gcode::JobClock &clock);
+    // `clock` times every line written (none: not timed, for benchmarks of
+    // the model's share).
+    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, Gcode::JobClock *clock);
 
     void WritePreamble();
     void WriteHeader();
@@ -70,8 +72,10 @@ private:
     GcodeFile &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    Gcode::JobClock &clock_;
-    Gcode::LineTimer lineTimer_;
+    void TimeText(const char *text, std::size_t size);
+
+    Gcode::JobClock *clock_;
+    std::unique_ptr<Gcode::LineTimer> lineTimer_;  // while timed
     double powerValue_ = 0, feedValue_;  // of the laser-on and feed lines of the points
     bool pointLaser_ = false;            // the points have a laser-on line
     float zCounter_ = 0.0f;

@@ -23,6 +23,7 @@ constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
 Gcode::MotionLimits g_motionLimits;
+bool g_timed = true;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 std::atomic<bool> g_running{false};
@@ -96,7 +97,7 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
     Gcode::JobClock clock(g_motionLimits);
-    ContourWriter writer(file, g_params, mapping, clock);
+    ContourWriter writer(file, g_params, mapping, g_timed ? &clock : nullptr);
     writer.WritePreamble();
     PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
 
@@ -190,6 +191,8 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
 }
 
 void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
+
+void SetVectorTimed(bool timed) { g_timed = timed; }
 
 float TakeEstimatedTime()
 {

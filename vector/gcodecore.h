@@ -58,6 +58,9 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
 float TakeEstimatedTime();
 // The machine the estimate is for (default: Gcode::MotionLimits()).
 void SetVectorMotionLimits(const Gcode::MotionLimits &limits);
+// Off: runs write without timing them (the estimate stays 0), for benchmarks
+// of the model's share. On by default.
+void SetVectorTimed(bool timed);
 
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);

@@ -414,7 +414,7 @@ private slots:
         settings.power = 255;
         Gcode::JobClock clock;
         const RasterLines lines = RasterLines::Translated();
-        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), clock, &image);
+        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), &clock, &image);
         ScanGray(picture, RowStep(scale), writer);
         QVERIFY(out.Finish());
         QVector<int> found;

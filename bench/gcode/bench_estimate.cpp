@@ -1,0 +1,201 @@
+// Cost of the running-time estimate. Each export is timed while it is written
+// (gcode/jobclock.h); this measures what that costs against the export itself:
+// - raster: a photo-like 2000 x 2000 picture, black/white and calibrated gray,
+//   at 0.085 mm (170 mm wide, every row). The export is Bitmap2Gcode's, to
+//   disk, as the window runs it; the model's cost is the difference of the
+//   group writer with and without its clock, both into /dev/null (best of
+//   three each), so the disk adds nothing to it;
+// - outline: 16,800 small outlines (nearest path order), the whole export
+//   with and without timing.
+// It also gives the reading speed of `kestrova --estimate` on the files.
+//
+// Figures are ratios within one run; each case runs three times and prints
+// every run, as the machine may be shared and noisy.
+// Run from the build folder: bench/gcode/bench_estimate [size]
+#include "gcode/linetimer.h"
+#include "raster/bitmap2gcode.h"
+#include "raster/rastergroupwriter.h"
+#include "raster/rasterscan.h"
+#include "vector/gcodecore.h"
+#include "vector/vectordiagnostics.h"
+
+#include "bench/vector/benchdrawings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Smooth shapes and grain: long runs, short runs and gray changing often.
+QImage PhotoLike(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const double u = double(x) / size, v = double(y) / size;
+            const double shapes = 80 * std::sin(u * 9.0 + std::cos(v * 5.0) * 2.0) * std::cos(v * 7.0);
+            const int gray = std::clamp(int(120 + shapes + 20 * std::sin(x * 0.31) + double(seed >> 27) - 16), 0, 255);
+            row[x] = qRgb(gray, gray, gray);
+        }
+    }
+    return image;
+}
+
+double FileSeconds(const QString &path, double *readSeconds)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    Gcode::JobClock clock;
+    Gcode::LineTimer lines(clock);
+    lines.Read(bytes.constData(), std::size_t(bytes.size()));
+    lines.Finish();
+    const double estimate = clock.Seconds();
+    *readSeconds = timer.nsecsElapsed() * 1e-9;
+    return estimate;
+}
+
+constexpr double kScale = 0.085;
+
+struct RasterRun {
+    double seconds;   // wall time of the writer
+    double estimate;  // the job's time, 0 without a clock
+};
+
+// Into `path`; /dev/null leaves the writer's own work alone, with no disk.
+RasterRun WriteRaster(const QImage &scanned, bool gray, bool timed, const QString &path)
+{
+    RasterSettings settings;
+    settings.origin = QPointF(5, 5);
+    settings.scale = kScale;
+    settings.travelSpeed = 3000;
+    settings.feedSpeed = 1000;
+    settings.power = 255;
+    const RasterLines lines = RasterLines::Translated();
+    Gcode::JobClock clock;
+    QElapsedTimer timer;
+    timer.start();
+    GcodeStream out;
+    out.Open(path);
+    RasterGroupWriter writer(out, lines, settings, gray ? PowerStyle::Calibrated : PowerStyle::Constant,
+                             scanned.width(), timed ? &clock : nullptr);
+    if (gray)
+        writer.WriteGray(scanned, RowStep(settings.scale));
+    else
+        writer.WriteBlackWhite(scanned, RowStep(settings.scale));
+    out.Finish();
+    return {timer.nsecsElapsed() * 1e-9, timed ? clock.Seconds() : 0.0};
+}
+
+double ExportSeconds(const QImage &picture, bool gray, float *estimate)
+{
+    Bitmap2Gcode converter;
+    converter.origin = QPointF(0, 0);
+    converter.SetTravelSpeed(3000);
+    converter.SetFeedSpeed(1000);
+    converter.SetPower(255);
+    QElapsedTimer timer;
+    timer.start();
+    if (gray)
+        converter.ExportGrayPixEX(picture, QStringLiteral("export.gcode"), kScale);
+    else
+        converter.ExportBlackPix(picture, QStringLiteral("export.gcode"), kScale);
+    const double seconds = timer.nsecsElapsed() * 1e-9;
+    *estimate = converter.TakeEstimatedTime();
+    return seconds;
+}
+
+void Raster(const QImage &picture, bool gray)
+{
+    const QImage scanned = gray ? GrayScanSource(picture) : OpaqueRgb32(picture);
+    std::printf("raster %s, %d x %d at %.3f mm:\n", gray ? "gray" : "black/white", picture.width(),
+                picture.height(), kScale);
+    const QString null = QStringLiteral("/dev/null");
+    for (int run = 0; run < 3; ++run) {
+        float estimate = 0;
+        const double exportSeconds = ExportSeconds(picture, gray, &estimate);
+        RasterRun plain{1e9, 0}, timed{1e9, 0};
+        for (int i = 0; i < 3; ++i) {
+            plain.seconds = std::min(plain.seconds, WriteRaster(scanned, gray, false, null).seconds);
+            timed.seconds = std::min(timed.seconds, WriteRaster(scanned, gray, true, null).seconds);
+        }
+        double readSeconds = 0;
+        const double fileEstimate = FileSeconds(QStringLiteral("export.gcode"), &readSeconds);
+        const double bytes = double(QFile(QStringLiteral("export.gcode")).size());
+        std::printf("  run %d: export %.3f s (%.0f MB); the model %.3f s (writer %.3f s, with it %.3f s): "
+                    "%.1f %% of the export; job %.0f s (file read back: %.0f s); --estimate reads %.0f MB/s\n",
+                    run + 1, exportSeconds, bytes / 1e6, timed.seconds - plain.seconds, plain.seconds,
+                    timed.seconds, 100 * (timed.seconds - plain.seconds) / exportSeconds, double(estimate),
+                    fileEstimate, bytes / readSeconds / 1e6);
+    }
+}
+
+void Vector()
+{
+    QFile svg(QStringLiteral("drawing.svg"));
+    svg.open(QIODevice::WriteOnly);
+    svg.write(benchdrawings::TracedLikeDrawing(120, 140));
+    svg.close();
+    SetVectorWidth(170);
+    SetVectorHeight(200);
+    SetVectorFeedSpeed(1200);
+    SetVectorTravelSpeed(3000);
+    SetVectorPrintMode(0);
+    SetVectorLaserPower(200);
+    SetVectorPathOrder(VectorPathOrder::Nearest);
+    std::printf("outline, 16800 small outlines, nearest path order:\n");
+    const auto exportSeconds = [](bool timed) {
+        SetVectorTimed(timed);
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            GenerateVectorGcode("drawing.svg", "drawing.gcode");
+            best = std::min(best, timer.nsecsElapsed() * 1e-9);
+        }
+        SetVectorTimed(true);
+        return best;
+    };
+    for (int run = 0; run < 3; ++run) {
+        const double plain = exportSeconds(false);
+        TakeEstimatedTime();
+        const double timed = exportSeconds(true);
+        const double estimate = TakeEstimatedTime() / 3;
+        double readSeconds = 0;
+        const double fileEstimate = FileSeconds(QStringLiteral("drawing.gcode"), &readSeconds);
+        const double bytes = double(QFile(QStringLiteral("drawing.gcode")).size());
+        std::printf("  run %d: export %.3f s, without timing %.3f s: the model %.1f %% of the export; "
+                    "job %.0f s (file read back: %.0f s); --estimate reads %.0f MB/s\n",
+                    run + 1, timed, plain, 100 * (timed - plain) / timed, estimate, fileEstimate,
+                    bytes / readSeconds / 1e6);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int size = argc > 1 ? std::max(QByteArray(argv[1]).toInt(), 10) : 2000;
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    SetDiagnosticsOutput(nullptr);
+    const QImage picture = PhotoLike(size);
+    Raster(picture, false);
+    Raster(picture, true);
+    Vector();
+    return 0;
+}
