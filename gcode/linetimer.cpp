@@ -84,8 +84,8 @@ void LineTimer::Line(const char *begin, const char *end)
 {
     ++lines;
     // Upper case, without spaces and comments.
-    std::string text;
-    text.reserve(std::size_t(end - begin));
+    std::string &text = cleaned;
+    text.clear();
     int parentheses = 0;
     for (const char *p = begin; p < end; ++p) {
         const char c = *p;

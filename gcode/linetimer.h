@@ -43,6 +43,9 @@ public:
     // Reads a last line that has no line end.
     void Finish();
 
+    // A line has begun and not ended yet.
+    bool Pending() const { return !pending.empty(); }
+
     long long Lines() const { return lines; }
     long long RefusedLines() const { return refused; }
 
@@ -56,6 +59,7 @@ private:
 
     JobClock &clock;
     std::string pending;
+    std::string cleaned;  // the current line without spaces and comments
     int motion = 0;                    // modal G0, G1, G2 or G3
     int plane = 17;
     bool incremental = false;

@@ -55,17 +55,6 @@ MotionLimits MotionPlanner::Usable(const MotionLimits &asked)
     return usable;
 }
 
-// The largest value along `unit` that keeps every axis within its limit.
-double MotionPlanner::LimitAlong(const Point3 &unit, const Point3 &axisLimits, double limit) const
-{
-    for (size_t axis = 0; axis < 3; ++axis) {
-        const double share = std::fabs(unit[axis]);
-        if (share > 0.0)
-            limit = std::min(limit, axisLimits[axis] / share);
-    }
-    return limit;
-}
-
 // max(|delta_axis| * inverse_axis): the share of the most limited axis.
 double MotionPlanner::AxisShare(const Point3 &delta, const Point3 &inverse)
 {
@@ -74,25 +63,19 @@ double MotionPlanner::AxisShare(const Point3 &delta, const Point3 &inverse)
 }
 
 // Highest squared speed through the corner from the previous block into one
-// running by `delta` (of `length`).
-double MotionPlanner::JunctionSpeedSqr(const Point3 &delta, double length) const
+// running along `unit`.
+double MotionPlanner::JunctionSpeedSqr(const Point3 &unit) const
 {
-    Point3 unit, previousUnit;
-    for (size_t axis = 0; axis < 3; ++axis) {
-        unit[axis] = delta[axis] / length;
-        previousUnit[axis] = previousDelta[axis] / previousLength;
-    }
     const double cosTheta =
         -(previousUnit[0] * unit[0] + previousUnit[1] * unit[1] + previousUnit[2] * unit[2]);
     if (cosTheta > kStraightCosine)  // a reversal: through a stop
         return 0.0;
     if (cosTheta < -kStraightCosine)  // straight on: only the cruise speeds limit it
         return kUnlimited;
-    Point3 bisector{unit[0] - previousUnit[0], unit[1] - previousUnit[1], unit[2] - previousUnit[2]};
+    // The acceleration limit along the corner's bisector, as along a move.
+    const Point3 bisector{unit[0] - previousUnit[0], unit[1] - previousUnit[1], unit[2] - previousUnit[2]};
     const double norm = std::sqrt(bisector[0] * bisector[0] + bisector[1] * bisector[1] + bisector[2] * bisector[2]);
-    for (double &component : bisector)
-        component /= norm;
-    const double acceleration = LimitAlong(bisector, limits.acceleration, kUnlimited);
+    const double acceleration = norm / AxisShare(bisector, inverseAcceleration);
     const double sinHalf = std::sqrt(0.5 * (1.0 - cosTheta));
     return acceleration * limits.junctionDeviation * sinHalf / (1.0 - sinHalf);
 }
@@ -110,7 +93,9 @@ void MotionPlanner::QueueMove(const Point3 &delta, double lengthSqr, double aske
     block.length = length;
     block.acceleration = length / AxisShare(delta, inverseAcceleration);
     block.nominal = std::min(asked, length / AxisShare(delta, inverseRate));
-    const double junctionSqr = JunctionSpeedSqr(delta, length);
+    const double inverseLength = 1.0 / length;
+    const Point3 unit{delta[0] * inverseLength, delta[1] * inverseLength, delta[2] * inverseLength};
+    const double junctionSqr = JunctionSpeedSqr(unit);
     const double slowerCruise = std::min(block.nominal, previousNominal);
     block.maxEntrySqr = std::min(junctionSqr, slowerCruise * slowerCruise);
     block.entrySqr = 0.0;
@@ -119,8 +104,7 @@ void MotionPlanner::QueueMove(const Point3 &delta, double lengthSqr, double aske
         RetireOldest();
     At(count) = block;
     ++count;
-    previousDelta = delta;
-    previousLength = length;
+    previousUnit = unit;
     previousNominal = block.nominal;
     Replan();
 }
@@ -139,8 +123,8 @@ void MotionPlanner::PlanLoneMove()
     At(0) = block;
     count = 1;
     planned = 0;
-    previousDelta = lone.delta;
-    previousLength = length;
+    const double inverseLength = 1.0 / length;
+    previousUnit = {lone.delta[0] * inverseLength, lone.delta[1] * inverseLength, lone.delta[2] * inverseLength};
     previousNominal = block.nominal;
 }
 

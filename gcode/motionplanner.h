@@ -143,8 +143,7 @@ private:
             TimeBatch();
     }
     void TimeBatch();
-    double LimitAlong(const Point3 &unit, const Point3 &axisLimits, double limit) const;
-    double JunctionSpeedSqr(const Point3 &delta, double length) const;
+    double JunctionSpeedSqr(const Point3 &unit) const;
     void Replan();
     void RetireOldest();
     static double BlockSeconds(const Block &block, double exitSqr);
@@ -159,8 +158,7 @@ private:
     int planned = 0;  // entries of the blocks up to this offset are final
 
     Point3 position{0.0, 0.0, 0.0};
-    Point3 previousDelta{0.0, 0.0, 0.0};  // of the newest block
-    double previousLength = 1.0;
+    Point3 previousUnit{0.0, 0.0, 0.0};  // direction of the newest block
     double previousNominal = 0.0;  // mm/s, of the newest block
 
     LoneMove lone{};

@@ -91,8 +91,11 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
             power.pop_back();
         powerValue_ = Gcode::NumberValue(power.data(), power.size());
     }
-    const std::string feed = FixedText(params.feedSpeed, 1);
-    feedValue_ = Gcode::NumberValue(feed.data(), feed.size());
+    const auto value = [](const std::string &text) { return Gcode::NumberValue(text.data(), text.size()); };
+    feedValue_ = value(FixedText(params.feedSpeed, 1));
+    travelValue_ = value(travel);
+    printZValue_ = value(FixedText(params.printZ, 1));
+    travelZValue_ = value(FixedText(params.travelZ, 1));
 }
 
 void ContourWriter::WriteTimed(const std::string &text)
@@ -165,16 +168,51 @@ void ContourWriter::WritePathStart(float x0, float y0)
     out = FormatFloatFixed<1>(out, y0);
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<4>(out, zPrev);
-    TimeText(start, std::size_t(out - start));
+    // Their lines told to the clock as they run; the texts are read as they
+    // stand only where a line the header left open goes on in them.
+    const bool asText = lineTimer_ && lineTimer_->Pending();
+    if (asText)
+        TimeText(start, std::size_t(out - start));
     file_.Commit(out);
-    CommitTimed(startTravel_);
-    CommitTimed(startLines_);
+    file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
+    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+    if (asText) {
+        TimeText(startTravel_.text.data(), startTravel_.text.size());
+        TimeText(startLines_.text.data(), startLines_.text.size());
+    } else if (clock_) {
+        clock_->LaserOff();
+        clock_->Feed(travelValue_);
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zPrev, 10000.0)});
+        StartLinesToClock();
+    }
 }
 
-void ContourWriter::CommitTimed(const RepeatedText &text)
+// "M106 S<power>" (or an empty line) and the feed of a laser path; the spindle
+// start, its dwell, the feed and the plunge of a CNC path.
+void ContourWriter::StartLinesToClock()
 {
-    file_.Commit(text.PutTo(file_.Begin(text.Room())));
-    TimeText(text.text.data(), text.text.size());
+    if (params_.LaserMode()) {
+        if (pointLaser_)
+            clock_->LaserOn(powerValue_);
+        clock_->Feed(feedValue_);
+    } else {
+        clock_->LaserOn(255.0);
+        clock_->Dwell(0.5);
+        clock_->Feed(feedValue_);
+        const Gcode::Point3 &at = clock_->Position();
+        clock_->Linear({at[0], at[1], printZValue_});
+    }
+}
+
+// "M107" and the travel feed of a laser path; with a CNC path also the lift.
+void ContourWriter::EndLinesToClock()
+{
+    clock_->LaserOff();
+    clock_->Feed(travelValue_);
+    if (!params_.LaserMode()) {
+        const Gcode::Point3 &at = clock_->Position();
+        clock_->Rapid({at[0], at[1], travelZValue_});
+    }
 }
 
 // A closed path returns to its start with half the counter as Z.
@@ -188,8 +226,11 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
     out = Put(out, " Z", 2);
     out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
-    TimeText(start, std::size_t(out - start));
     file_.Commit(out);
+    if (clock_) {
+        clock_->LaserOff();
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zCounter_ * 0.5f, 1000.0)});
+    }
 }
 
 // Per point: the laser-on line, the move line twice, the feed line, composed
@@ -300,5 +341,7 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     WriteSegments(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
-    CommitTimed(endLines_);
+    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
+    if (clock_)
+        EndLinesToClock();
 }

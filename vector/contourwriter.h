@@ -60,7 +60,8 @@ private:
     };
 
     void WriteTimed(const std::string &text);
-    void CommitTimed(const RepeatedText &text);
+    void StartLinesToClock();
+    void EndLinesToClock();
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
     void WritePathStart(float x0, float y0);
@@ -76,7 +77,8 @@ private:
 
     Gcode::JobClock *clock_;
     std::unique_ptr<Gcode::LineTimer> lineTimer_;  // while timed
-    double powerValue_ = 0, feedValue_;  // of the laser-on and feed lines of the points
+    // The values the texts of the laser-on line, the feeds and the CNC heights read as.
+    double powerValue_ = 0, feedValue_, travelValue_, printZValue_, travelZValue_;
     bool pointLaser_ = false;            // the points have a laser-on line
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
