@@ -222,7 +222,7 @@ bool GcodeReader::TakeLine(const char *&begin, const char *&end, bool &cut)
         if (discarding) {
             start = newline ? std::size_t(newline - data) + 1 : filled;
             discarding = !newline;
-            if (!newline && !Refill() && atEnd)
+            if (discarding && (atEnd || !Refill()))
                 return false;
             continue;
         }
@@ -237,14 +237,15 @@ bool GcodeReader::TakeLine(const char *&begin, const char *&end, bool &cut)
             cut = true;
             discarding = true;
             start = filled;
-        } else if (atEnd || !Refill()) {
-            if (available == 0)
-                return false;
-            begin = from;
+        } else if (!atEnd) {
+            Refill();  // moves the buffered text: look again
+            continue;
+        } else if (available == 0) {
+            return false;
+        } else {
+            begin = from;  // the last line has no line end
             end = from + available;
             start = filled;
-        } else {
-            continue;
         }
         ++counts.lines;
         return true;
