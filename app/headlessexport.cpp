@@ -2,6 +2,7 @@
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
+#include "app/headlesspreview.h"
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
@@ -273,7 +274,14 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o);
+        outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o);
+        if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
+            const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
+            if (auto *line = std::get_if<QString>(&preview))
+                outcome = std::get<QString>(outcome) + QLatin1Char('\n') + *line;
+            else
+                outcome = preview;
+        }
     } else {
         outcome = std::get<Failure>(parsed);
     }

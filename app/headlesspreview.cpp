@@ -1,0 +1,33 @@
+#include "app/headlesspreview.h"
+
+#include "common/machineconfig.h"
+#include "gcode/toolpathpreview.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace HeadlessExport {
+
+std::variant<QString, Failure> WritePreview(const QString &gcodeFile, const Options &o)
+{
+    if (!QFileInfo(gcodeFile).isFile())
+        return Failure{kFailed, QStringLiteral("The G-code file %1 does not exist.").arg(gcodeFile)};
+    const QFileInfo target(o.preview);
+    if (target.isDir() || !QFileInfo(target.absolutePath()).isDir())
+        return Failure{kFailed, QStringLiteral("Cannot write %1: no such folder, or it is a folder.").arg(o.preview)};
+
+    Gcode::PreviewOptions options;
+    options.pixelMm = o.previewPixel;
+    options.travels = o.previewTravels;
+    options.grblMaxS = MachineConfig::Load().maxS;
+    const Gcode::PreviewResult result = Gcode::RenderPreview(gcodeFile, options);
+    if (!result.error.isEmpty())
+        return Failure{kFailed, result.error};
+
+    QSaveFile file(o.preview);
+    if (!file.open(QIODevice::WriteOnly) || !result.picture.save(&file, "PNG") || !file.commit())
+        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.preview, file.errorString())};
+    return QStringLiteral("preview %1: %2").arg(o.preview, Gcode::DescribeReport(result.report));
+}
+
+}  // namespace HeadlessExport
