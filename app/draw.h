@@ -23,6 +23,7 @@ struct Material;
 class QDropEvent;
 class QTranslator;
 class RenderForm;
+class ToolpathSwitch;
 class WaitingForm;
 
 class Draw : public QMainWindow {
@@ -183,6 +184,7 @@ private:
     Ui::Draw *ui;
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
+    ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;
