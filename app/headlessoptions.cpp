@@ -1,5 +1,6 @@
 #include "app/headlessoptions.h"
 
+#include "common/machineconfig.h"
 #include "gcode/toolpathpreview.h"
 
 #include <QCommandLineParser>
@@ -82,13 +83,14 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              thresholdOption = valued("threshold", "N"), xOption = valued("x", "MM"),
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
-                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME");
+                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             pathOrderOption = valued("path-order", "ORDER");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, helpOption, previewOption,
-                       pixelOption, noTravelOption});
+                       heightOption, speedOption, powerOption, materialOption, pathOrderOption, helpOption,
+                       previewOption, pixelOption, noTravelOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -113,7 +115,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     o.input = inputs.first();
     if (o.PreviewOnly()) {
         for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
-                                                 &heightOption, &speedOption, &powerOption, &materialOption})
+                                                 &heightOption, &speedOption, &powerOption, &materialOption,
+                                                 &pathOrderOption})
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
                                           .arg(option->names().first()));
@@ -164,6 +167,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--%1 takes a whole number from 0 to 100.").arg(option->names().first()));
         *target = *value;
     }
+    if (parser.isSet(pathOrderOption)) {
+        MachineConfig::PathOrder order;
+        if (!MachineConfig::ParsePathOrder(parser.value(pathOrderOption), order))
+            return BadCommandLine(QStringLiteral("Unknown path order '%1': use nearest or specified.")
+                                      .arg(parser.value(pathOrderOption)));
+        o.nearestPathOrder = order == MachineConfig::PathOrder::Nearest;
+    }
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
@@ -197,6 +207,10 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
+        "                      (deterministic nearest-neighbour tour) or specified\n"
+        "                      (random improvement seeded from the clock); default:\n"
+        "                      key path_order of group Machine in Config.ini, else nearest\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
         "  --help, -h          show this text\n"
         "\n"

@@ -27,6 +27,7 @@ struct Options {
     int speed = 33;
     int power = 91;
     QString material;
+    std::optional<bool> nearestPathOrder;  // --path-order; unset: Config.ini's choice
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.
