@@ -56,12 +56,10 @@ struct Words {
 };
 
 // Records a G word; false for a command this reader cannot follow (arcs).
-bool TakeG(double value, Words &w)
+// `code` is the word's whole number, -1 for any other value.
+bool TakeG(int code, Words &w)
 {
-    const int code = int(value);
-    if (double(code) != value)
-        return true;  // G38.2 and the like: nothing we follow
-    switch (code) {
+    switch (code) {  // G38.2 and the like (-1): nothing we follow
     case 0: case 1: w.motion = code; break;
     case 2: case 3: return false;
     case 4: w.dwell = true; break;
@@ -74,23 +72,20 @@ bool TakeG(double value, Words &w)
     return true;
 }
 
-void TakeM(double value, Words &w)
+void TakeM(int code, Words &w)
 {
-    const int code = int(value);
     std::uint32_t bit = kMOther;
-    if (double(code) == value) {
-        switch (code) {
-        case 0: bit = kM0; break;
-        case 1: bit = kM1; break;
-        case 2: bit = kM2; break;
-        case 30: bit = kM30; break;
-        case 3: bit = kM3; break;
-        case 4: bit = kM4; break;
-        case 5: bit = kM5; break;
-        case 106: bit = kM106; break;
-        case 107: bit = kM107; break;
-        default: break;
-        }
+    switch (code) {
+    case 0: bit = kM0; break;
+    case 1: bit = kM1; break;
+    case 2: bit = kM2; break;
+    case 30: bit = kM30; break;
+    case 3: bit = kM3; break;
+    case 4: bit = kM4; break;
+    case 5: bit = kM5; break;
+    case 106: bit = kM106; break;
+    case 107: bit = kM107; break;
+    default: break;
     }
     if ((bit & (kM3 | kM4 | kM106)) && !(w.m & (kM5 | kM107)))
         w.onBefore = true;
@@ -103,7 +98,10 @@ void TakeM(double value, Words &w)
 // strings, malformed text). Up to 15 digits are exact in a double, and
 // dividing by an exact power of ten rounds once, so the result equals a full
 // conversion's.
-const char *FastNumber(const char *p, const char *end, double &value)
+// `code` receives the value when it is written as a whole number below 1000
+// (the code of a G or M word), else -1, so that G and M words need not wait
+// for the division.
+const char *FastNumber(const char *p, const char *end, double &value, int &code)
 {
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
@@ -121,6 +119,7 @@ const char *FastNumber(const char *p, const char *end, double &value)
     if (digits == 0 || digits > 15 || digits - fraction > 7
         || (p < end && (*p == '.' || *p == 'e' || *p == '+' || *p == '-')))
         return nullptr;
+    code = !negative && fraction == 0 && mantissa < 1000 ? int(mantissa) : -1;
     const double magnitude = double(mantissa) / kPowersOfTen[fraction];
     value = negative ? -magnitude : magnitude;
     return p;
@@ -342,7 +341,8 @@ bool GcodeReader::ReadLine(const char *p, const char *end, Block &block)
         while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
         double value = 0;
-        const char *numberEnd = FastNumber(p, end, value);
+        int code = -1;
+        const char *numberEnd = FastNumber(p, end, value, code);
         if (!numberEnd) {
             numberEnd = NumberEnd(p, end);
             if (!ParseNumber(p, numberEnd, value)) {
@@ -350,17 +350,19 @@ bool GcodeReader::ReadLine(const char *p, const char *end, Block &block)
                 return false;
             }
         }
+        if (code < 0 && value >= 0 && value < 1000 && value == double(int(value)))
+            code = int(value);  // "G1.0"
         p = numberEnd;
         ++w.count;
         switch (letter) {
         case 'G':
             w.other = true;
-            if (!TakeG(value, w)) {
+            if (!TakeG(code, w)) {
                 Skip();
                 return false;
             }
             break;
-        case 'M': TakeM(value, w); break;
+        case 'M': TakeM(code, w); break;
         case 'X': w.axis[0] = value; w.hasAxis[0] = true; w.other = true; words |= kWordX; break;
         case 'Y': w.axis[1] = value; w.hasAxis[1] = true; w.other = true; words |= kWordY; break;
         case 'Z': w.axis[2] = value; w.hasAxis[2] = true; w.other = true; words |= kWordZ; break;

@@ -77,6 +77,8 @@ void TestGcodeReader::stateAfterTheLastLine_data()
                                        << 0.0;
     QTest::newRow("comments and line numbers") << QByteArray("N10 G1 (move) X7 ; Y9\nN11 Y3*57")
                                                << Motion::Linear << 7.0 << 3.0 << 0.0 << 0.0;
+    QTest::newRow("codes with zeros") << QByteArray("G00 X1 Y1\nG1.0 X2\nG01 Y3") << Motion::Linear << 2.0 << 3.0
+                                      << 0.0 << 0.0;
     QTest::newRow("dwell does not move") << QByteArray("G0 X1 Y1\nG4 P0.5") << Motion::None << 1.0 << 1.0 << 0.0
                                          << 0.0;
 }
