@@ -17,8 +17,11 @@
 // A burn is a feed move (G1) with the tool on and S above 0; after M106 a G0
 // burns too, as the default firmware keeps the laser on while it travels.
 //
-// Memory is the picture and two bytes per pixel, never the file. Units: mm.
-// Threads: any thread; one object per preview. Failures (a file that cannot
+// Memory is the picture and two bytes per pixel, never the file; RenderPreview
+// reading in parallel adds two bytes per pixel per thread (at most 64 MB for
+// all of them). Units: mm.
+// Threads: a ToolpathPreview belongs to one thread; RenderPreview may be
+// called from any thread and starts and joins its own. Failures (a file that cannot
 // be opened or read, a pixel size out of range) come back as an error text
 // with no picture; unreadable lines are skipped and counted, never fatal.
 
