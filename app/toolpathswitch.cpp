@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -72,8 +73,10 @@ bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate)
         view->ShowPicture(QImage(), options.pixelMm, result.error);
         return false;
     }
+    const QString separator = QStringLiteral("  |  ");
     view->ShowPicture(result.picture, options.pixelMm,
-                      estimate + QStringLiteral("  |  ") + Gcode::DescribeReport(result.report));
+                      QFileInfo(gcodeFile).fileName() + separator + estimate + separator
+                          + Gcode::DescribeReport(result.report));
     toggle->setEnabled(true);
     return true;
 }

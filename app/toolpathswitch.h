@@ -22,8 +22,10 @@ public:
     ToolpathSwitch(QAbstractButton *exportButton, QWidget *artworkView, QObject *parent = nullptr);
 
     void SetToggleText(const QString &text);
-    // Draws `gcodeFile`; `estimate` leads the caption. False (and the toggle
-    // as it was) when the file cannot be read; the reason is then in Caption.
+    // Draws `gcodeFile`; the caption names the file, then `estimate`, then the
+    // lines read and skipped, the moves outside and the burn length. False
+    // (and the toggle as it was) when the file cannot be read; the caption
+    // then says why.
     bool ShowFile(const QString &gcodeFile, const QString &estimate);
 
     QAbstractButton *Toggle() const;

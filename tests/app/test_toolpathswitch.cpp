@@ -60,7 +60,7 @@ private slots:
         QVERIFY(preview.ShowFile(QStringLiteral("job.gcode"), QStringLiteral("Estimated time:1min 2s")));
         QVERIFY(toggle->isEnabled());
         const QString caption = preview.View()->Caption();
-        QVERIFY2(caption.startsWith(QStringLiteral("Estimated time:1min 2s")), qPrintable(caption));
+        QVERIFY2(caption.startsWith(QStringLiteral("job.gcode  |  Estimated time:1min 2s")), qPrintable(caption));
         QVERIFY2(caption.contains(QStringLiteral("5 lines read")), qPrintable(caption));
         QCOMPARE(preview.View()->PictureRect(), QRectF(0, 0, 170, 200));
 
