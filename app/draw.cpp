@@ -27,7 +27,8 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     HideUnusedControls();
     ChooseLanguage();
     RetranslateAll();
-    toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode, renderForm, this);
+    // The toggle goes beside the frame of the export button, which has no room.
+    toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
     toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));

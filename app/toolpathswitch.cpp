@@ -40,15 +40,15 @@ void PlaceAfter(QWidget *anchor, QWidget *widget)
 
 } // namespace
 
-ToolpathSwitch::ToolpathSwitch(QAbstractButton *exportButton, QWidget *artworkView, QObject *parent)
-    : QObject(parent), toggle(new QPushButton(exportButton->parentWidget())), artworkView(artworkView),
+ToolpathSwitch::ToolpathSwitch(QWidget *beside, QWidget *artworkView, QObject *parent)
+    : QObject(parent), toggle(new QPushButton(beside->parentWidget())), artworkView(artworkView),
       view(new ToolpathView(artworkView->parentWidget()))
 {
     toggle->setObjectName(QStringLiteral("btnToolpathPreview"));
     toggle->setCheckable(true);
     toggle->setEnabled(false);
     toggle->setText(QStringLiteral("Toolpath"));
-    PlaceAfter(exportButton, toggle);
+    PlaceAfter(beside, toggle);
     PlaceAfter(artworkView, view);
     view->hide();
     connect(toggle, &QPushButton::toggled, this, &ToolpathSwitch::ShowPreview);

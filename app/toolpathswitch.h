@@ -19,7 +19,9 @@ class ToolpathView;
 class ToolpathSwitch : public QObject {
     Q_OBJECT
 public:
-    ToolpathSwitch(QAbstractButton *exportButton, QWidget *artworkView, QObject *parent = nullptr);
+    // The toggle goes right after `beside` (the export button, or the frame
+    // that holds it) in its layout.
+    ToolpathSwitch(QWidget *beside, QWidget *artworkView, QObject *parent = nullptr);
 
     void SetToggleText(const QString &text);
     // Draws `gcodeFile`; the caption names the file, then `estimate`, then the
