@@ -345,6 +345,10 @@ std::vector<Part> CutIntoParts(const QString &path, const PreviewOptions &option
         }
         begin = end;
     }
+    if (parts.empty()) {  // an empty file: one empty part
+        parts.emplace_back();
+        parts.back().end = size;
+    }
     return parts;
 }
 

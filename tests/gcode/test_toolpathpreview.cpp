@@ -154,6 +154,8 @@ private slots:
     void malformedFilesDrawWhatTheyCan();
     void grblPowerIsScaledByMaxS_data();
     void grblPowerIsScaledByMaxS();
+    void filesWithoutMovesDrawNothing_data();
+    void filesWithoutMovesDrawNothing();
     void parallelPartsDrawTheSamePicture_data();
     void parallelPartsDrawTheSamePicture();
 };
@@ -429,6 +431,27 @@ void TestToolpathPreview::grblPowerIsScaledByMaxS()
     QCOMPARE(Colour(At(r.picture, 50, 95)), PreviewColour::kGround);
     QVERIFY(Near(r.picture, 45, 45, [](QRgb c) { return Colour(c) == PreviewColour::kTravel; }));
     QCOMPARE(r.report.burnMm, 200.0);
+}
+
+void TestToolpathPreview::filesWithoutMovesDrawNothing_data()
+{
+    QTest::addColumn<QByteArray>("gcode");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("comments and blank lines") << QByteArray("; made by hand\n\n(nothing)\n   \n%\n") << 5;
+    QTest::newRow("settings only") << QByteArray("G21\nG90\nM4 S0\nM5\n$H\n") << 5;
+}
+
+void TestToolpathPreview::filesWithoutMovesDrawNothing()
+{
+    QFETCH(QByteArray, gcode);
+    QFETCH(int, lines);
+    const PreviewResult r = Preview(gcode);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.report.linesRead, lines);
+    QCOMPARE(r.report.linesSkipped, 0);
+    QCOMPARE(r.picture.size(), QSize(1700, 2000));
+    QCOMPARE(CountColour(r.picture, PreviewColour::kGround), 1700 * 2000);
 }
 
 void TestToolpathPreview::parallelPartsDrawTheSamePicture_data()
