@@ -211,7 +211,13 @@ void ToolpathPreview::Rasterize(double u0, double v0, double u1, double v1, Kind
 QImage ToolpathPreview::Picture() const
 {
     QImage picture(width, height, QImage::Format_RGB32);
-    for (int j = 0; j < height; ++j) {
+    PaintRows(picture, 0, height);
+    return picture;
+}
+
+void ToolpathPreview::PaintRows(QImage &picture, int firstRow, int endRow) const
+{
+    for (int j = firstRow; j < endRow; ++j) {
         QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(j));
         const std::size_t base = std::size_t(j) * std::size_t(width);
         for (int i = 0; i < width; ++i) {
@@ -229,7 +235,6 @@ QImage ToolpathPreview::Picture() const
             line[i] = 0xff000000u | colour;
         }
     }
-    return picture;
 }
 
 PreviewReport ToolpathPreview::Report(const ReadCounts &counts) const
@@ -250,12 +255,23 @@ void ToolpathPreview::Resume(const Carry &carry)
 
 void ToolpathPreview::Merge(const ToolpathPreview &later)
 {
+    MergeRows(later, 0, height);
+    MergeReport(later);
+}
+
+void ToolpathPreview::MergeRows(const ToolpathPreview &later, int firstRow, int endRow)
+{
     if (later.burn.size() != burn.size())
         return;
-    for (std::size_t k = 0; k < burn.size(); ++k) {
+    const std::size_t from = std::size_t(firstRow) * std::size_t(width), to = std::size_t(endRow) * std::size_t(width);
+    for (std::size_t k = from; k < to; ++k) {
         burn[k] = std::max(burn[k], later.burn[k]);
         marks[k] |= later.marks[k];
     }
+}
+
+void ToolpathPreview::MergeReport(const ToolpathPreview &later)
+{
     const PreviewReport &r = later.report;
     report.movesOutside += r.movesOutside;
     report.burnMm += r.burnMm;
@@ -402,10 +418,12 @@ void ReadPart(const QString &path, const PreviewOptions &options, bool first, Pa
 }
 
 // Joins part `part` onto `whole`, which holds everything before it and ended
-// in `state`; returns the state at the end of the part.
+// in `state`; returns the state at the end of the part. `merged` tells that
+// the part's own picture is to be merged in (MergeBands), its report is.
 ModalState JoinPart(const QString &path, ToolpathPreview &whole, const ModalState &state, const Part &part,
-                    const ToolpathPreview::Carry &assumed, bool &failed)
+                    const ToolpathPreview::Carry &assumed, bool &merged, bool &failed)
 {
+    merged = false;
     QFile file(path);
     if (!OpenAt(file, part.begin)) {
         failed = true;
@@ -423,14 +441,41 @@ ModalState JoinPart(const QString &path, ToolpathPreview &whole, const ModalStat
     }
     if (part.ownFrom >= 0 && reachedOwn && SameForDrawing(reader.State(), part.ownState)
         && whole.Carried() == assumed) {
-        whole.Merge(*part.preview);
+        whole.MergeReport(*part.preview);
         whole.Resume(part.endCarry);
+        merged = true;
         return part.endState;
     }
     while (reader.Next(block))
         whole.Add(block);
     failed |= file.error() != QFileDevice::NoError;
     return reader.State();
+}
+
+// Merges the parts' pictures into `whole` and paints it, in bands of rows on
+// as many threads as there are parts: done in order on one thread, these
+// passes over every pixel took a third of the 2000 x 2000 gray job's preview.
+QImage MergeAndPaint(ToolpathPreview &whole, const std::vector<const ToolpathPreview *> &others, int bands)
+{
+    QImage picture(whole.Width(), whole.Height(), QImage::Format_RGB32);
+    const int rows = whole.Height();
+    const auto band = [&](int k) {
+        const int first = rows * k / bands, end = rows * (k + 1) / bands;
+        for (const ToolpathPreview *other : others)
+            whole.MergeRows(*other, first, end);
+        whole.PaintRows(picture, first, end);
+    };
+    std::vector<QThread *> threads;
+    for (int k = 1; k < bands; ++k) {
+        threads.push_back(QThread::create(band, k));
+        threads.back()->start();
+    }
+    band(0);
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    return picture;
 }
 
 ReadCounts Combined(const std::vector<Part> &parts)
@@ -485,11 +530,16 @@ PreviewResult RenderPreview(const QString &path, const PreviewOptions &options)
     ModalState state = parts[0].endState;
     const ToolpathPreview::Carry assumed{false, false, options.grblMaxS > 0 ? options.grblMaxS : 1000};
     bool failed = counts.readError;
-    for (std::size_t k = 1; k < parts.size(); ++k)
-        state = JoinPart(path, whole, state, parts[k], assumed, failed);
+    std::vector<const ToolpathPreview *> merged;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        bool ownPicture = false;
+        state = JoinPart(path, whole, state, parts[k], assumed, ownPicture, failed);
+        if (ownPicture)
+            merged.push_back(parts[k].preview.get());
+    }
     if (failed)
         result.error = QStringLiteral("Cannot read %1 to its end.").arg(path);
-    result.picture = whole.Picture();
+    result.picture = MergeAndPaint(whole, merged, int(parts.size()));
     result.report = whole.Report(counts);
     return result;
 }

@@ -87,6 +87,9 @@ public:
     int Height() const { return height; }
     // The picture of everything added so far.
     QImage Picture() const;
+    // Rows [firstRow, endRow) of that picture into `picture` (Width x Height,
+    // RGB32): separate bands may be painted on separate threads.
+    void PaintRows(QImage &picture, int firstRow, int endRow) const;
     // The report so far; the line counts are the reader's, given here.
     PreviewReport Report(const ReadCounts &counts) const;
 
@@ -106,6 +109,10 @@ public:
     // Adds what `later` drew (a preview of a later part of the same file, of
     // the same size): the darker burn and every mark of both, both reports.
     void Merge(const ToolpathPreview &later);
+    // The two halves of Merge: the report, and the rows [firstRow, endRow)
+    // of the picture (bands may be merged on separate threads).
+    void MergeReport(const ToolpathPreview &later);
+    void MergeRows(const ToolpathPreview &later, int firstRow, int endRow);
 
 private:
     enum Mark : std::uint8_t { kTravelMark = 1, kFrameMark = 2, kOutsideMark = 4 };
