@@ -292,8 +292,9 @@ namespace {
 // the kept one (for everything that decides the drawing), the rest of the
 // part was drawn exactly as one pass would draw it and its picture is merged;
 // otherwise the whole part is read again in order. On the 2000 x 2000 gray
-// job (bench_preview) this takes the preview from about 8 to about 2 times
-// the time of reading the file once.
+// job (bench_preview, 8 threads) this takes the preview from about 8.5 to
+// 1.3 - 1.7 times the time of reading the file once; the reader alone is
+// about 7 times.
 
 constexpr qint64 kDefaultPartBytes = qint64(2) << 20;
 constexpr int kMostThreads = 8;
