@@ -97,8 +97,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing input") << QStringList{"nothing.png"} << "does not exist";
-        QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "Cannot read the picture";
-        QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "Cannot read the SVG";
+        QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "broken.png is not a picture";
+        QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "broken.svg is not an SVG drawing";
         QTest::newRow("SVG in gray mode") << QStringList{"--mode", "gray", "logo.svg"} << "outline or cnc";
         QTest::newRow("SVG in bw mode") << QStringList{"--mode", "bw", "logo.svg"} << "outline or cnc";
         QTest::newRow("right of the area") << QStringList{"--mode", "bw", "--x", "1", "art.png"} << "Out of the preview area!!!";
