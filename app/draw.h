@@ -174,8 +174,8 @@ private:
     // Message text of the interface language (Chinese, English or Korean).
     QString Pick(const char *chinese, const char *english, const char *korean) const;
     void Warn(const QString &text);
-    // The user's picture or drawing, checked when it is opened; an unusable
-    // file is named with its reason, nothing is placed and sourceFile is cleared.
+    // The user's picture or drawing, checked when it is opened: an unusable
+    // file is named with its reason and nothing is placed (export then says so).
     QImage ReadUserPicture(const QString &path);
     bool AcceptUserDrawing(const QString &path);
     void RefuseUserFile(const QString &reason);

@@ -119,7 +119,6 @@ void Draw::RefuseUserFile(const QString &reason)
                          + Pick("没有放置任何内容。", "Nothing was placed.", "아무것도 배치하지 않았습니다.");
     AppendLog(text);
     Warn(text);
-    sourceFile.clear();
 }
 
 QImage Draw::ReadUserPicture(const QString &path)

@@ -208,12 +208,19 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QS
 bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
 {
     QSaveFile file(JobExport::kWorkingDrawing);
-    if (file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size() && file.commit())
-        return true;
-    file.flush();  // brings the file system's own words (a full disk)
-    *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!PictureFile::WriteAll(file, drawing.constData(), drawing.size(), error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 // Keeps the vector converter's progress lines off standard output while it

@@ -241,11 +241,9 @@ bool CopyLocalGcodeTo(const QString &target, QString *error)
             return fail(source.errorString());
         if (n == 0)
             break;
-        if (copy.write(block.constData(), n) != n) {
-            // The file system's own words (a full disk) come with the flush.
-            copy.flush();
-            return fail(copy.errorString());
-        }
+        QString why;
+        if (!PictureFile::WriteAll(copy, block.constData(), n, &why))
+            return fail(why);
     }
     if (!copy.commit())
         return fail(copy.errorString());

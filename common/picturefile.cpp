@@ -227,15 +227,36 @@ bool Write(const QImage &image, const QString &path, const char *format, int qua
     QImageWriter writer(&file, format);
     writer.setQuality(quality);
     if (!writer.write(image)) {
-        // The writer only sees a failed write; the file system's own words
-        // (such as "No space left on device") come with the flush.
-        file.flush();
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        const QString why = WriteFailure(file);
         file.cancelWriting();
-        return fail(why);
+        return fail(why.isEmpty() ? writer.errorString() : why);
     }
     if (!file.commit())
         return fail(file.errorString());
+    return true;
+}
+
+QString WriteFailure(QFileDevice &file)
+{
+    QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    // A flush starts by clearing the error; it only replaces the reason when
+    // it fails itself.
+    if (!file.flush() && file.error() != QFileDevice::NoError)
+        why = file.errorString();
+    return why;
+}
+
+bool WriteAll(QFileDevice &file, const char *data, qint64 n, QString *error)
+{
+    for (qint64 done = 0; done < n;) {
+        const qint64 written = file.write(data + done, n - done);
+        if (written <= 0) {
+            if (error)
+                *error = WriteFailure(file);
+            return false;
+        }
+        done += written;
+    }
     return true;
 }
 

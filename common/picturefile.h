@@ -24,6 +24,7 @@
 // sentence the command line and the log use; the main window words its own.
 // Any thread (each call uses its own reader and writer).
 
+#include <QFileDevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -74,6 +75,15 @@ QString DescribeIncomplete(const QString &path);
 // and `error` saying why, when it cannot be written completely.
 bool Write(const QImage &image, const QString &path, const char *format, int quality,
            QString *error = nullptr);
+
+// Why a write to `file` failed, in the file system's words ("No space left
+// on device"). A write through an image writer or a buffer may only learn the
+// cause when the buffer is flushed; this flushes to find it.
+QString WriteFailure(QFileDevice &file);
+
+// Writes all `n` bytes, going on after a short write (the disk filling up)
+// until the rest is written or fails; false with the reason in `error`.
+bool WriteAll(QFileDevice &file, const char *data, qint64 n, QString *error);
 
 // The suffixes the open dialog and the workspace accept, lower case without
 // the dot: jpeg, jpg, png, bmp, webp, tif, tiff, gif.

@@ -5,68 +5,20 @@
 // written whole or not at all.
 #include "workingfolder.h"
 #include "picturefixtures.h"
+#include "smalldisk.h"
 #include "common/picturefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace PictureFixtures;
 using PictureFile::Problem;
 
 Q_DECLARE_METATYPE(PictureFile::Problem)
 
-namespace {
-
-// Which corner of `image` holds its dark pixels.
-QString DarkCorner(const QImage &image)
-{
-    qint64 sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    }
-    if (n == 0)
-        return QStringLiteral("none");
-    const bool left = 2 * sx / n < image.width();
-    const bool top = 2 * sy / n < image.height();
-    return QString::fromLatin1(top ? "top-" : "bottom-") + QString::fromLatin1(left ? "left" : "right");
-}
-
-// Writes the fixture `kind` of the 40 x 20 corner picture as `name`.
-bool WriteKind(const QString &kind, const QString &name)
-{
-    const QImage corner = CornerPicture(40, 20);
-    if (kind.startsWith(QLatin1String("exif ")))
-        return WriteFile(name, JpegWithOrientation(corner, kind.mid(5).toInt()));
-    if (kind == QLatin1String("gif"))
-        return WriteGif(name, {corner});
-    if (kind == QLatin1String("animated gif"))
-        return WriteGif(name, {corner, corner.mirrored(true, true)});
-    if (kind == QLatin1String("cmyk jpeg"))
-        return WriteCmykJpeg(name, corner);
-    if (kind == QLatin1String("gray+alpha png"))
-        return WriteGrayAlphaPng(name, corner);
-    if (kind == QLatin1String("16-bit png"))
-        return corner.convertToFormat(QImage::Format_RGBA64).save(name, "PNG");
-    if (kind == QLatin1String("palette png"))
-        return corner.convertToFormat(QImage::Format_Indexed8).save(name, "PNG");
-    if (kind == QLatin1String("jpeg named png"))
-        return WriteFile(name, Encoded(corner, "JPEG"));
-    return corner.save(name, kind.toLatin1().constData());
-}
-
-}  // namespace
 
 class PictureFileTest : public WorkingFolderSuite {
     Q_OBJECT
@@ -104,7 +56,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QSize, size);
         QFETCH(QString, corner);
-        QVERIFY(WriteKind(kind, name));
+        QVERIFY(WriteCornerPicture(kind, name));
         const PictureFile::Picture read = PictureFile::Read(name);
         QCOMPARE(read.problem, Problem::None);
         QVERIFY(!read.incomplete);
@@ -121,10 +73,10 @@ private slots:
     // could all read plain 8-bit RGB).
     void fixturesAreWhatTheyClaim()
     {
-        QVERIFY(WriteKind(QStringLiteral("16-bit png"), QStringLiteral("d.png")));
-        QVERIFY(WriteKind(QStringLiteral("palette png"), QStringLiteral("i.png")));
-        QVERIFY(WriteKind(QStringLiteral("gray+alpha png"), QStringLiteral("ga.png")));
-        QVERIFY(WriteKind(QStringLiteral("cmyk jpeg"), QStringLiteral("c.jpg")));
+        QVERIFY(WriteCornerPicture(QStringLiteral("16-bit png"), QStringLiteral("d.png")));
+        QVERIFY(WriteCornerPicture(QStringLiteral("palette png"), QStringLiteral("i.png")));
+        QVERIFY(WriteCornerPicture(QStringLiteral("gray+alpha png"), QStringLiteral("ga.png")));
+        QVERIFY(WriteCornerPicture(QStringLiteral("cmyk jpeg"), QStringLiteral("c.jpg")));
         const auto header = [](const char *name) {
             QFile f(QString::fromLatin1(name));
             f.open(QIODevice::ReadOnly);
@@ -254,22 +206,17 @@ private slots:
     // is left behind. Needs a small tmpfs, so root.
     void fullDiskIsNamed()
     {
-        QTemporaryDir mountPoint;
-        if (::geteuid() != 0
-            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                           QStringLiteral("tmpfs"), mountPoint.path()})
-                   != 0)
+        SmallDisk disk(64);
+        if (!disk.isMounted())
             QSKIP("a small tmpfs cannot be mounted here");
         QImage noise(400, 400, QImage::Format_RGB32);
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y * 31) % 253, (x ^ y) % 256));
         QString error;
-        const QString target = mountPoint.filePath(QStringLiteral("black_white.jpg"));
+        const QString target = disk.filePath(QStringLiteral("black_white.jpg"));
         const bool written = PictureFile::Write(noise, target, "JPEG", 100, &error);
-        const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
-        QProcess::execute(QStringLiteral("umount"), {mountPoint.path()});
+        const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(!written);
         QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
         QCOMPARE(left, QStringList());

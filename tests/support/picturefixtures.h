@@ -182,4 +182,51 @@ inline QByteArray PngClaimingSize(quint32 width, quint32 height)
     return png;
 }
 
+// Which corner of `image` holds its dark pixels.
+inline QString DarkCorner(const QImage &image)
+{
+    qint64 sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (n == 0)
+        return QStringLiteral("none");
+    const bool left = 2 * sx / n < image.width();
+    const bool top = 2 * sy / n < image.height();
+    return QString::fromLatin1(top ? "top-" : "bottom-") + QString::fromLatin1(left ? "left" : "right");
+}
+
+// Writes the 40 x 20 corner picture as `name` in the fixture `kind`: a Qt
+// format name ("png", "webp", "tiff"...), "exif N", "gif", "animated gif"
+// (its second frame turned round), "cmyk jpeg", "gray+alpha png", "16-bit png",
+// "palette png" or "jpeg named png".
+inline bool WriteCornerPicture(const QString &kind, const QString &name)
+{
+    const QImage corner = CornerPicture(40, 20);
+    if (kind.startsWith(QLatin1String("exif ")))
+        return WriteFile(name, JpegWithOrientation(corner, kind.mid(5).toInt()));
+    if (kind == QLatin1String("gif"))
+        return WriteGif(name, {corner});
+    if (kind == QLatin1String("animated gif"))
+        return WriteGif(name, {corner, corner.mirrored(true, true)});
+    if (kind == QLatin1String("cmyk jpeg"))
+        return WriteCmykJpeg(name, corner);
+    if (kind == QLatin1String("gray+alpha png"))
+        return WriteGrayAlphaPng(name, corner);
+    if (kind == QLatin1String("16-bit png"))
+        return corner.convertToFormat(QImage::Format_RGBA64).save(name, "PNG");
+    if (kind == QLatin1String("palette png"))
+        return corner.convertToFormat(QImage::Format_Indexed8).save(name, "PNG");
+    if (kind == QLatin1String("jpeg named png"))
+        return WriteFile(name, Encoded(corner, "JPEG"));
+    return corner.save(name, kind.toLatin1().constData());
+}
+
+
 }  // namespace PictureFixtures
