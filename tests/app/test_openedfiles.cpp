@@ -4,6 +4,7 @@
 // writes over the input or the program's working files.
 #include "jobflowfixture.h"
 #include "picturefixtures.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -216,6 +217,38 @@ private slots:
         // Another name exports as usual.
         Export(w, QStringLiteral("job.gcode"));
         QVERIFY(ReadBytes(QStringLiteral("job.gcode")).startsWith("G1 F2000"));
+    }
+
+    // Finish on a full disk: the editor says no space is left, leaves no cut
+    // black_white.jpg, and nothing is placed.
+    void fullDiskAtFinishIsNamed()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP("a small tmpfs cannot be mounted here");
+        QImage noise(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (x * 7919 + y * 104729) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const QString input = QDir::current().absoluteFilePath(QStringLiteral("noise.png"));
+        QVERIFY(noise.save(input));
+        const QString here = QDir::currentPath();
+        QDir::setCurrent(disk.path());
+        {
+            Draw w;
+            Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+            Open(w, input);
+            QVERIFY(ThresholdEditor() && ThresholdEditor()->isVisible());
+            ThresholdEditor()->on_btnFinish_clicked();
+            QVERIFY(ArtworkItems(w).isEmpty());
+        }
+        const bool cutLeft = QFile::exists(QStringLiteral("black_white.jpg"));
+        QDir::setCurrent(here);
+        QCOMPARE(prompts->notices.size(), 1);
+        const QString notice = prompts->notices.first().text;
+        QVERIFY2(notice.contains(QStringLiteral("black_white.jpg")) && notice.contains(QStringLiteral("No space left")),
+                 qPrintable(notice));
+        QVERIFY(!cutLeft);
     }
 
     void folderInPlaceOfLocalGcodeIsNamed()
