@@ -1,4 +1,6 @@
 #include "app/headlessexport.h"
+
+#include "common/machineconfig.h"
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
@@ -186,11 +188,13 @@ std::optional<Failure> CheckTarget(const QString &target)
 // False, with the editor's own words in `error`, when the picture was not written.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QString *error)
 {
-    editor.SetImage(in.picture);
+    // Both choices are made before the picture comes, so it is prepared once:
+    // made gray, or thresholded at the chosen (remembered) value.
     if (o.kind == JobKind::RasterGray)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.SetImage(in.picture);
     // The editor tells a failed write as a notice; here it becomes the message.
     QString notice;
     const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler(
@@ -301,6 +305,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    job.nearestPathOrder = o.nearestPathOrder.value_or(
+        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;
