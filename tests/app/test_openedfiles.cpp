@@ -163,6 +163,43 @@ private slots:
         QCOMPARE(PictureFixtures::DarkCorner(working), QStringLiteral("top-right"));
     }
 
+    // WebP, TIFF and GIF come in through the dialog and by drag-and-drop
+    // like JPEG, PNG and BMP.
+    void addedFormatsOpenAndDrop_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("WebP, opened") << "webp" << "p.webp" << false;
+        QTest::newRow("WebP, dropped") << "webp" << "p.webp" << true;
+        QTest::newRow("TIFF, opened") << "tiff" << "p.tif" << false;
+        QTest::newRow("TIFF, dropped") << "tiff" << "p.tiff" << true;
+        QTest::newRow("GIF, opened") << "animated gif" << "p.gif" << false;
+        QTest::newRow("GIF, dropped") << "gif" << "p.gif" << true;
+    }
+
+    void addedFormatsOpenAndDrop()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, dropped);
+        QVERIFY(PictureFixtures::WriteCornerPicture(kind, name));
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        if (dropped)
+            QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, name));
+        else
+            Open(w, name);
+        QVERIFY(prompts->notices.isEmpty());
+        QVERIFY(ThresholdEditor() && ThresholdEditor()->isVisible());
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 40);
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(Text(w, "w_line"), QStringLiteral("170"));
+        QCOMPARE(Text(w, "h_line"), QStringLiteral("85"));
+        QCOMPARE(PictureFixtures::DarkCorner(QImage(QStringLiteral("black_white.jpg"))), QStringLiteral("top-left"));
+    }
+
     void cutPictureIsLoggedAndStillPlaced()
     {
         QImage photo(64, 48, QImage::Format_RGB32);
