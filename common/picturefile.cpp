@@ -82,10 +82,48 @@ bool BmpEndsEarly(const uchar *p, qint64 n)
     return n < qint64(pixelsAt) + rowBytes * height;
 }
 
+// Skips the sub-blocks that start at `i` (each a length byte and its data, up
+// to a zero length); the position after them, or -1 when the data end first.
+qint64 SkipSubBlocks(const uchar *p, qint64 n, qint64 i)
+{
+    while (i < n) {
+        const int size = p[i];
+        i += 1 + size;
+        if (size == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A GIF is read up to the end of its first picture (the only one used): the
+// file must hold that picture's data blocks to their terminator.
+bool GifEndsEarly(const uchar *p, qint64 n)
+{
+    if (n < 13 || std::memcmp(p, "GIF", 3) != 0)
+        return false;
+    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? 3 << ((packed & 7) + 1) : 0; };
+    qint64 i = 13 + colourTable(p[10]);
+    while (i >= 0 && i < n) {
+        switch (p[i]) {
+        case 0x21:  // extension: label, then sub-blocks
+            i = SkipSubBlocks(p, n, i + 2);
+            break;
+        case 0x2C:  // picture: descriptor, colour table, code size, data
+            if (i + 10 > n)
+                return true;
+            i += 10 + colourTable(p[i + 9]) + 1;
+            return SkipSubBlocks(p, n, i) < 0;
+        default:  // the trailer, or something the decoder judges
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EndsEarly(const QString &path, const QByteArray &format)
 {
     const bool jpeg = format == "jpeg" || format == "jpg";
-    if (!jpeg && format != "bmp")
+    if (!jpeg && format != "bmp" && format != "gif")
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -99,7 +137,9 @@ bool EndsEarly(const QString &path, const QByteArray &format)
         whole = file.readAll();
         p = reinterpret_cast<const uchar *>(whole.constData());
     }
-    return jpeg ? JpegEndsEarly(p, n) : BmpEndsEarly(p, n);
+    if (jpeg)
+        return JpegEndsEarly(p, n);
+    return format == "gif" ? GifEndsEarly(p, n) : BmpEndsEarly(p, n);
 }
 
 }  // namespace

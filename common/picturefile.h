@@ -11,9 +11,9 @@
 // 120 megapixels, for example 12000 x 10000, which leaves room for the 24 to
 // 50 megapixel photos of cameras and phones and for the editor's and the
 // converters' copies of it within a few gigabytes.
-// A JPEG or BMP file that ends before its picture does is still decoded (the
-// decoder fills the missing part) and is flagged `incomplete`; other formats
-// refuse such a file as damaged.
+// A JPEG, BMP or GIF file that ends before its (first) picture does is still
+// decoded (the decoder fills the missing part) and is flagged `incomplete`;
+// the other formats refuse such a file as damaged.
 //
 // Writing: a working picture is written to a temporary file that replaces the
 // target only once it is complete, so a failed write (a full disk) never leaves

@@ -165,6 +165,16 @@ private slots:
         QTest::newRow("whole JPEG with a thumbnail") << withThumb << "e.jpg" << false;
         QTest::newRow("JPEG with a thumbnail, cut") << withThumb.left(withThumb.size() * 7 / 10) << "f.jpg" << true;
         QTest::newRow("whole BMP") << bmp << "g.bmp" << false;
+        // Only the first picture of a GIF is used: a cut in a later one does not count.
+        QImage bars = noisy.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < bars.height(); ++y)
+            for (int x = 0; x < bars.width(); ++x)
+                bars.setPixel(x, y, (x * 7 + y * 13) % 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const QByteArray gif = GifBytes({bars});
+        const QByteArray animated = GifBytes({bars, bars.mirrored(true, true)});
+        QTest::newRow("whole GIF") << gif << "i.gif" << false;
+        QTest::newRow("GIF cut at 70 %") << gif.left(gif.size() * 7 / 10) << "j.gif" << true;
+        QTest::newRow("animated GIF, second picture cut") << animated.left(animated.size() - 20) << "k.gif" << false;
         QTest::newRow("BMP cut at 60 %") << bmp.left(bmp.size() * 6 / 10) << "h.bmp" << true;
     }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -163,6 +164,17 @@ inline bool WriteGif(const QString &name, const std::vector<QImage> &frames)
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+// The bytes of WriteGif's file.
+inline QByteArray GifBytes(const std::vector<QImage> &frames)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("frames.gif"));
+    QFile file(name);
+    if (!WriteGif(name, frames) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
 }
 
 // A small valid PNG whose header claims width x height pixels (the chunk's
