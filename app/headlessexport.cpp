@@ -343,7 +343,10 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
+        if (std::optional<Failure> f = o->preview.isEmpty() ? std::nullopt : CheckPreviewTarget(*o))
+            outcome = *f;
+        else
+            outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
         if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
             const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
             if (auto *line = std::get_if<QString>(&preview))

@@ -10,9 +10,15 @@
 
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace HeadlessExport {
+
+// Whether `o.preview` may be written: not a folder, in an existing folder,
+// and neither an input or output of the run nor one of Kestrova's own files
+// in the working folder. Checked before any work is done.
+std::optional<Failure> CheckPreviewTarget(const Options &o);
 
 // Draws `gcodeFile` into `o.preview`; the report line ("preview OUT.png: 1234
 // lines read, ...") or a failure (exit code kFailed).

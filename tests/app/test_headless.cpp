@@ -377,6 +377,19 @@ private slots:
         QCOMPARE(o.code, 1);
         QVERIFY2(o.err.contains(QStringLiteral("Cannot write")), qPrintable(o.err));
         QCOMPARE(ReadBytes(QStringLiteral("out.png")), QByteArray("old picture"));
+        // Never over a file of the run or of the program, and before any work.
+        for (const QStringList &arguments :
+             {QStringList{"--preview", "job.gcode", "job.gcode"}, QStringList{"--preview", "Config.ini", "job.gcode"},
+              QStringList{"--export", "new.gcode", "--preview", "art.png", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "./new.gcode", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "black_white.jpg", "art.png"}}) {
+            o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("Refusing to write the preview")), qPrintable(o.err));
+        }
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("G1 X1\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
     }
 
     // One run writes the G-code and the preview of that G-code.
