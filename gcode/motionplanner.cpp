@@ -149,18 +149,30 @@ inline double RestToRestSeconds(double dx, double dy, double dz, double lengthSq
     return lengthSqr < v * v * sA ? triangle : trapezoid;
 }
 
+// Built twice, plain and for AVX2 (four lanes instead of two), picked when
+// the program is loaded; AVX2 alone adds no fused multiply-add, so the results
+// are the same. Both outcomes are worked out for every move, so the loop runs
+// in vector lanes.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void RestToRestBatch(const double *dx, const double *dy, const double *dz, const double *lengthSqr,
+                     const double *asked, int n, const Point3 &inverseRate, const Point3 &inverseAcceleration,
+                     double *seconds)
+{
+    for (int i = 0; i < n; ++i)
+        seconds[i] = RestToRestSeconds(dx[i], dy[i], dz[i], lengthSqr[i], asked[i], inverseRate, inverseAcceleration);
+}
+
 } // namespace
 
-// Both outcomes are worked out for every move, so the loop runs in vector
-// lanes; the sum is then formed in order.
+// The sum is formed in order.
 void MotionPlanner::TimeBatch()
 {
     std::array<double, kBatch> seconds;
     const int n = batchCount;
-    for (int i = 0; i < n; ++i)
-        seconds[size_t(i)] = RestToRestSeconds(batchDx[size_t(i)], batchDy[size_t(i)], batchDz[size_t(i)],
-                                               batchLengthSqr[size_t(i)], batchAsked[size_t(i)], inverseRate,
-                                               inverseAcceleration);
+    RestToRestBatch(batchDx.data(), batchDy.data(), batchDz.data(), batchLengthSqr.data(), batchAsked.data(), n,
+                    inverseRate, inverseAcceleration, seconds.data());
     for (int i = 0; i < n; ++i)
         retiredSeconds += seconds[size_t(i)];
     batchCount = 0;
