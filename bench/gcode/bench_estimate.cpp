@@ -7,7 +7,9 @@
 //   three each), so the disk adds nothing to it;
 // - outline: 16,800 small outlines (nearest path order), the whole export
 //   with and without timing.
-// It also gives the reading speed of `kestrova --estimate` on the files.
+// The raster share is also given against `kestrova --export` of the same
+// picture (its whole pipeline). It also gives the reading speed of
+// `kestrova --estimate` on the files.
 //
 // Figures are ratios within one run; each case runs three times and prints
 // every run, as the machine may be shared and noisy.
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -118,6 +121,22 @@ double ExportSeconds(const QImage &picture, bool gray, float *estimate)
     return seconds;
 }
 
+// Wall seconds of `kestrova --export` of the picture (the window's whole
+// pipeline: threshold editor, working picture, conversion, hand-over), or -1.
+double CommandLineSeconds(bool gray)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(KESTROVA_BIN_DIR "/kestrova"),
+                  {"--export", "cli.gcode", "--mode", gray ? "gray" : "bw", "--width", "170", "photo.png"});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() * 1e-9;
+}
+
 void Raster(const QImage &picture, bool gray)
 {
     const QImage scanned = gray ? GrayScanSource(picture) : OpaqueRgb32(picture);
@@ -135,10 +154,13 @@ void Raster(const QImage &picture, bool gray)
         double readSeconds = 0;
         const double fileEstimate = FileSeconds(QStringLiteral("export.gcode"), &readSeconds);
         const double bytes = double(QFile(QStringLiteral("export.gcode")).size());
+        const double model = timed.seconds - plain.seconds;
+        const double commandLine = CommandLineSeconds(gray);
         std::printf("  run %d: export %.3f s (%.0f MB); the model %.3f s (writer %.3f s, with it %.3f s): "
-                    "%.1f %% of the export; job %.0f s (file read back: %.0f s); --estimate reads %.0f MB/s\n",
-                    run + 1, exportSeconds, bytes / 1e6, timed.seconds - plain.seconds, plain.seconds,
-                    timed.seconds, 100 * (timed.seconds - plain.seconds) / exportSeconds, double(estimate),
+                    "%.1f %% of the export, %.1f %% of `kestrova --export` (%.3f s); job %.0f s (file read "
+                    "back: %.0f s); --estimate reads %.0f MB/s\n",
+                    run + 1, exportSeconds, bytes / 1e6, model, plain.seconds, timed.seconds,
+                    100 * model / exportSeconds, 100 * model / commandLine, commandLine, double(estimate),
                     fileEstimate, bytes / readSeconds / 1e6);
     }
 }
@@ -194,6 +216,7 @@ int main(int argc, char **argv)
     QDir::setCurrent(folder.path());
     SetDiagnosticsOutput(nullptr);
     const QImage picture = PhotoLike(size);
+    picture.save(QStringLiteral("photo.png"));
     Raster(picture, false);
     Raster(picture, true);
     Vector();
