@@ -113,6 +113,13 @@ void Draw::SetUpSlidersAndFontBox()
     connect(ui->TextToImgButton, &QPushButton::clicked, this, &Draw::SlotTextToImgButton);
     connect(jobController, &FrontEnd::Sig_uishow, this, &Draw::SlotLogMsg);
 
+    // A new speed, power or mode makes the last job's estimate stale.
+    for (QSlider *slider : {ui->powerHorizontalSlider, ui->speedHorizontalSlider})
+        connect(slider, &QSlider::valueChanged, this, &Draw::ClearEstimate);
+    for (QRadioButton *radio : {ui->radioButtonCNC, ui->radioButtonLaser, ui->radioButtonOut,
+                                ui->radioButtonGray, ui->radioButtonBlackWhite})
+        connect(radio, &QRadioButton::toggled, this, &Draw::ClearEstimate);
+
     ui->speedHorizontalSlider->setValue(33);
     ui->powerHorizontalSlider->setValue(91);
     ui->FontSizeSpinBox->setValue(99);

@@ -163,6 +163,7 @@ private:
     void ShowThresholdEditor(bool raise);
     void PictureHandOff(bool raise);
     void OnModeChanged();
+    void ClearEstimate();
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;

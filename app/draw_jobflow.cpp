@@ -68,6 +68,7 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    ClearEstimate();
     artworkFile = path;
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
@@ -187,15 +188,19 @@ void Draw::SlotLoadBlackWhite()
     }
 }
 
+// The job is prepared again from the same source in the new mode. The source
+// is taken as a copy: clearing the job empties sourceFile before it is read.
 void Draw::OnModeChanged()
 {
+    ClearEstimate();
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);
     } else if (sourceFile.isEmpty()) {
         on_file_clicked();
     } else {
-        ProcessDroppedFile(sourceFile);
+        const QString source = sourceFile;
+        ProcessDroppedFile(source);
     }
 }
 
@@ -203,8 +208,16 @@ void Draw::on_radioButtonOut_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonGray_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 
+// The estimate belongs to the job last exported: any change of the artwork or
+// of the job's settings makes it stale.
+void Draw::ClearEstimate()
+{
+    ui->timeLabel->clear();
+}
+
 void Draw::SlotGetRect(QRectF m)
 {
+    ClearEstimate();
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
@@ -247,6 +260,7 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();

@@ -453,6 +453,85 @@ private slots:
         QCOMPARE(prompts->dialogs.size(), 1);
     }
 
+    void modeChangeKeepsThePicture_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("outline to black and white") << "radioButtonOut" << "radioButtonBlackWhite"
+                                                    << QByteArray("G1 F7200 \n");
+        QTest::newRow("outline to gray") << "radioButtonOut" << "radioButtonGray" << QByteArray("G1 F3600 \n");
+        QTest::newRow("black and white to outline") << "radioButtonBlackWhite" << "radioButtonOut"
+                                                    << QByteArray("G1 F2000 \n");
+    }
+
+    // The picture opened first is prepared again in the new mode: the editor
+    // holds it, Finish places it, and the export converts it.
+    void modeChangeKeepsThePicture()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QByteArray, header);
+        Draw w;
+        w.findChild<QRadioButton *>(first)->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        w.findChild<QRadioButton *>(second)->click();
+        QVERIFY(ThresholdEditor()->isVisible());
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 50);
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(Text(w, "w_line").toDouble() > 0);
+        QCOMPARE(QImage(QStringLiteral("black_white.jpg")).width(), 50);
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith(header), gcode.left(40).constData());
+        QVERIFY2(!Log(w).contains(QStringLiteral("无法")), qPrintable(Log(w)));
+        QCOMPARE(prompts->dialogs.size(), 2); // the open and the save dialog
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    void estimateIsClearedWhenTheJobChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("speed") << "speed";
+        QTest::newRow("power") << "power";
+        QTest::newRow("mode") << "mode";
+        QTest::newRow("typed width") << "width";
+        QTest::newRow("scaled on the workspace") << "scaled";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("new artwork") << "open";
+    }
+
+    void estimateIsClearedWhenTheJobChanges()
+    {
+        QFETCH(QString, change);
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        auto *estimate = Child<QLabel>(w, "timeLabel");
+        QVERIFY(!estimate->text().isEmpty());
+
+        if (change == "speed") {
+            Child<QSlider>(w, "speedHorizontalSlider")->setValue(50);
+        } else if (change == "power") {
+            Child<QSlider>(w, "powerHorizontalSlider")->setValue(20);
+        } else if (change == "mode") {
+            Child<QRadioButton>(w, "radioButtonGray")->click();
+        } else if (change == "width") {
+            Type(w, "w_line", QStringLiteral("100"));
+        } else if (change == "scaled") {
+            QMetaObject::invokeMethod(Workspace(w), "SlotLineEditScale", Q_ARG(double, 80));
+            emit Workspace(w)->SigRect(QRectF(0, 0, 80, 32));
+        } else if (change == "delete") {
+            Invoke(&w, "on_btndelete_clicked");
+        } else {
+            QVERIFY(WriteBarPicture(QStringLiteral("other.png"), 30, 30));
+            QVERIFY(OpenAndFinish(w, QStringLiteral("other.png")));
+        }
+        QCOMPARE(estimate->text(), QString());
+    }
+
     void qrCodeGoesTheWayOfADroppedPicture()
     {
         Draw w;
