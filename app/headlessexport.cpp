@@ -5,6 +5,7 @@
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
+#include "imageprep/threshold.h"
 #include "app/jobexport.h"
 #include "materials/materialstore.h"
 #include "workspace/svgrootsize.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -153,16 +155,34 @@ std::optional<Failure> CheckTarget(const QString &target)
     return std::nullopt;
 }
 
-// Makes black_white.jpg with the threshold editor, as its Finish button does:
-// thresholded (or gray) picture, threshold remembered in Slice.ini.
-bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
+const QString kSliceFile = QStringLiteral("Slice.ini");
+const QString kRememberedThreshold = QStringLiteral("Slice/thread_hold");
+
+bool HasRememberedThreshold()
 {
+    return QSettings(kSliceFile, QSettings::IniFormat).contains(kRememberedThreshold);
+}
+
+// Makes black_white.jpg with the threshold editor, as its Finish button does:
+// thresholded (or gray) picture, threshold remembered in Slice.ini. Without
+// --threshold and without a remembered one, the threshold is Otsu's automatic
+// one, reported through `automatic`; it is used for this picture only and not
+// remembered, so the next picture gets its own.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic)
+{
+    const bool thresholded = o.kind != JobKind::RasterGray;
+    if (thresholded && !o.threshold && !HasRememberedThreshold())
+        *automatic = OtsuThreshold(in.picture);
     editor.SetImage(in.picture);
-    if (o.kind == JobKind::RasterGray)
+    if (!thresholded)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    else if (*automatic)
+        editor.SlotHorizontalSliderValueChanged(**automatic);
     editor.on_btnFinish_clicked();
+    if (*automatic)
+        QSettings(kSliceFile, QSettings::IniFormat).remove(kRememberedThreshold);
     return QFileInfo::exists(JobExport::kWorkingPicture);
 }
 
@@ -188,7 +208,8 @@ float ReadSettingNumber(const char *key)
 }
 
 // Everything after a valid command line; returns the time text or a failure.
-std::variant<QString, Failure> Export(Options o)
+// Notes on how the job was made (the automatic threshold) go to `err`.
+std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
@@ -209,8 +230,14 @@ std::variant<QString, Failure> Export(Options o)
             return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1.").arg(JobExport::kWorkingDrawing)};
         placed = DrawingPlacedSize(in.drawing);
     } else {
-        if (!PreparePicture(in, o, editor))
+        std::optional<int> automatic;
+        if (!PreparePicture(in, o, editor, &automatic))
             return Failure{kFailed, QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)};
+        if (automatic) {
+            err << "kestrova: no --threshold given and none remembered; automatic threshold "
+                << *automatic << " (Otsu's method)\n";
+            err.flush();
+        }
         if (JobExport::IsVectorJob(o.kind)) {
             JobExport::TraceWorkingPicture();
             QString error;
@@ -273,7 +300,7 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o);
+        outcome = Export(*o, err);
     } else {
         outcome = std::get<Failure>(parsed);
     }
