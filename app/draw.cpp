@@ -21,6 +21,7 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
+    WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
     ReadMachineSettings();
     HideUnusedControls();

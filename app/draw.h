@@ -3,6 +3,8 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "app/jobexport.h"
+
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
@@ -10,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class Draw;
@@ -21,6 +25,7 @@ class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
 class QDropEvent;
+class QShowEvent;
 class QTranslator;
 class RenderForm;
 class WaitingForm;
@@ -29,6 +34,8 @@ class Draw : public QMainWindow {
     Q_OBJECT
     // The G-code file the last export wrote; the start button streams it.
     Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
+    // True while a trace or a conversion runs on the worker thread.
+    Q_PROPERTY(bool backgroundWorkRunning MEMBER backgroundWorkRunning)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -130,6 +137,8 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Assembly steps of the constructor.
@@ -149,6 +158,13 @@ private:
     bool MachineControlsWanted() const;
     void ShowMachineControls();
     void Jog(const QString &moveTemplate);
+
+    // Work off the GUI thread (draw_background.cpp).
+    enum class WorkUnit { None, Rows, Paths };
+    void WatchToolWindows();
+    void RunOffGuiThread(const std::function<void(const JobExport::Progress &)> &work, WorkUnit unit);
+    void ShowWaitingWindow();
+    QString ProgressFigure(WorkUnit unit, qint64 done, qint64 total) const;
 
     // Languages.
     void ChooseLanguage();
@@ -207,4 +223,6 @@ private:
     // The G-code file written by the last successful export.
     QString lastExportedFile;
     bool machineControls = false;
+    bool backgroundWorkRunning = false;
+    bool placedOnScreen = false;
 };

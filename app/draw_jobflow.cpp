@@ -181,7 +181,8 @@ void Draw::SlotPrint(QString path)
 void Draw::SlotLoadBlackWhite()
 {
     if (IsCncJob() || ui->radioButtonOut->isChecked()) {
-        JobExport::TraceWorkingPicture();
+        JobExport::TraceRun trace;
+        RunOffGuiThread([&trace](const JobExport::Progress &) { trace.Run(); }, WorkUnit::None);
         LoadArtwork(JobExport::kWorkingDrawing);
     } else {
         LoadArtwork(JobExport::kWorkingPicture);
@@ -324,7 +325,10 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
 
-    const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
+    JobExport::ConversionResult result;
+    JobExport::ConversionRun run(job);
+    RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
+                    JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
     if (!result.written) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
