@@ -36,6 +36,8 @@ class Draw : public QMainWindow {
     Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
     // True while a trace or a conversion runs on the worker thread.
     Q_PROPERTY(bool backgroundWorkRunning MEMBER backgroundWorkRunning)
+    // Milliseconds that work off the GUI thread runs before the waiting window shows.
+    Q_PROPERTY(int waitingWindowDelay MEMBER waitingWindowDelay)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -224,5 +226,6 @@ private:
     QString lastExportedFile;
     bool machineControls = false;
     bool backgroundWorkRunning = false;
+    int waitingWindowDelay = 300;
     bool placedOnScreen = false;
 };

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Work that ends sooner shows no waiting window at all.
-constexpr int kWaitingDelayMs = 300;
 constexpr int kFigureIntervalMs = 100;
 
 }  // namespace
@@ -94,13 +92,14 @@ void Draw::RunOffGuiThread(const std::function<void(const JobExport::Progress &)
     });
     QTimer delay;
     delay.setSingleShot(true);
+    // Work that ends sooner than waitingWindowDelay shows no waiting window.
     connect(&delay, &QTimer::timeout, this, [this, &figure] {
         ShowWaitingWindow();
         figure.start(kFigureIntervalMs);
     });
 
     worker->start();
-    delay.start(kWaitingDelayMs);
+    delay.start(waitingWindowDelay);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // The loop also ends early when the application quits; the work may not
     // be left running then.

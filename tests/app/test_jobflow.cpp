@@ -2,6 +2,7 @@
 // open or drop, threshold editor, tracing, placing, typed sizes and export in
 // every job type, with dialogs and notices answered through the prompt seam.
 #include "jobflowfixture.h"
+#include "app/waitingform.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTextBrowser>
@@ -530,6 +533,49 @@ private slots:
             QVERIFY(OpenAndFinish(w, QStringLiteral("other.png")));
         }
         QCOMPARE(estimate->text(), QString());
+    }
+
+    // A large export runs off the GUI thread: the event loop goes on (a timer
+    // fires while it runs), and the waiting window tells the rows done.
+    void eventLoopRunsDuringALargeExport()
+    {
+        QImage stripes(2000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(stripes.scanLine(y));
+            for (int x = 0; x < stripes.width(); ++x)
+                row[x] = (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        QVERIFY(stripes.save(QStringLiteral("stripes.png")));
+        QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).setValue(QStringLiteral("Slice/thread_hold"), 128);
+        Draw w;
+        w.setProperty("waitingWindowDelay", 0);
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("stripes.png")));
+
+        int ticksWhileExporting = 0;
+        QString figure;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, &w, [&] {
+            if (!w.property("backgroundWorkRunning").toBool())
+                return;
+            ++ticksWhileExporting;
+            WaitingForm *waiting = ToolWindow<WaitingForm>();
+            if (waiting && waiting->isVisible() && !waiting->Figure().isEmpty())
+                figure = waiting->Figure();
+        });
+        timer.start(5);
+        Export(w, QStringLiteral("stripes.gcode"));
+        timer.stop();
+
+        QVERIFY(ReadBytes(QStringLiteral("stripes.gcode")).startsWith("G1 F7200"));
+        QVERIFY2(ticksWhileExporting > 0, "the event loop stood still during the export");
+        const QRegularExpression rowsDone(QStringLiteral("^已完成 (\\d+) / 2000 行$"));
+        const QRegularExpressionMatch match = rowsDone.match(figure);
+        QVERIFY2(match.hasMatch(), qPrintable(figure));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QVERIFY(!ToolWindow<WaitingForm>()->isVisible());
+        QVERIFY(!w.property("backgroundWorkRunning").toBool());
+        QVERIFY(!Child<QLabel>(w, "timeLabel")->text().isEmpty());
     }
 
     void qrCodeGoesTheWayOfADroppedPicture()
