@@ -79,10 +79,12 @@ private slots:
         auto *combo = child<QComboBox>(panel, "portCombo");
         QCOMPARE(combo->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(combo->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-        QCOMPARE(combo->minimumSize(), QSize(20, 0));
+        // No fixed minimum widths: layouts keep the room the texts need.
+        QCOMPARE(combo->minimumSize(), QSize(0, 0));
+        QCOMPARE(combo->sizeAdjustPolicy(), QComboBox::AdjustToContents);
         QCOMPARE(child<QPushButton>(panel, "btnConnect")->text(), QStringLiteral("连接"));
         QCOMPARE(child<QPushButton>(panel, "updateUart")->text(), QStringLiteral("更新"));
-        QCOMPARE(child<QPushButton>(panel, "updateUart")->minimumSize(), QSize(20, 0));
+        QCOMPARE(child<QPushButton>(panel, "updateUart")->minimumSize(), QSize(0, 0));
         for (const char *name : {"portCombo", "btnConnect", "updateUart"})
             QCOMPARE(child<QWidget>(panel, name)->focusPolicy(), Qt::NoFocus);
     }
