@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kFigureIntervalMs = 100;
+constexpr int kFigureIntervalMs = 50;
 
 }  // namespace
 
@@ -84,16 +84,17 @@ void Draw::RunOffGuiThread(const std::function<void(const JobExport::Progress &)
     QEventLoop loop;
     std::unique_ptr<QThread> worker(QThread::create([&work, &report] { work(report); }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer figure;
-    figure.setInterval(kFigureIntervalMs);
-    connect(&figure, &QTimer::timeout, this, [&] {
+    const auto showFigure = [&] {
         waitingForm->SetFigure(ProgressFigure(unit, done.load(std::memory_order_relaxed),
                                               total.load(std::memory_order_relaxed)));
-    });
+    };
+    QTimer figure;
+    connect(&figure, &QTimer::timeout, this, showFigure);
     QTimer delay;
     delay.setSingleShot(true);
     // Work that ends sooner than waitingWindowDelay shows no waiting window.
-    connect(&delay, &QTimer::timeout, this, [this, &figure] {
+    connect(&delay, &QTimer::timeout, this, [&] {
+        showFigure();
         ShowWaitingWindow();
         figure.start(kFigureIntervalMs);
     });

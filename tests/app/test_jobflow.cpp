@@ -539,7 +539,7 @@ private slots:
     // fires while it runs), and the waiting window tells the rows done.
     void eventLoopRunsDuringALargeExport()
     {
-        QImage stripes(2000, 2000, QImage::Format_RGB32);
+        QImage stripes(3000, 3000, QImage::Format_RGB32);
         for (int y = 0; y < stripes.height(); ++y) {
             QRgb *row = reinterpret_cast<QRgb *>(stripes.scanLine(y));
             for (int x = 0; x < stripes.width(); ++x)
@@ -569,7 +569,7 @@ private slots:
 
         QVERIFY(ReadBytes(QStringLiteral("stripes.gcode")).startsWith("G1 F7200"));
         QVERIFY2(ticksWhileExporting > 0, "the event loop stood still during the export");
-        const QRegularExpression rowsDone(QStringLiteral("^已完成 (\\d+) / 2000 行$"));
+        const QRegularExpression rowsDone(QStringLiteral("^已完成 (\\d+) / 3000 行$"));
         const QRegularExpressionMatch match = rowsDone.match(figure);
         QVERIFY2(match.hasMatch(), qPrintable(figure));
         QVERIFY(match.captured(1).toInt() > 0);
