@@ -1,4 +1,6 @@
 #include "app/headlessexport.h"
+
+#include "common/machineconfig.h"
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
@@ -173,13 +175,15 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, st
     const bool thresholded = o.kind != JobKind::RasterGray;
     if (thresholded && !o.threshold && !HasRememberedThreshold())
         *automatic = OtsuThreshold(in.picture);
-    editor.SetImage(in.picture);
+    // Both choices are made before the picture comes, so it is prepared once:
+    // made gray, or thresholded at the chosen (remembered) value.
     if (!thresholded)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
     else if (*automatic)
         editor.SlotHorizontalSliderValueChanged(**automatic);
+    editor.SetImage(in.picture);
     editor.on_btnFinish_clicked();
     if (*automatic)
         QSettings(kSliceFile, QSettings::IniFormat).remove(kRememberedThreshold);
@@ -265,6 +269,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    job.nearestPathOrder = o.nearestPathOrder.value_or(
+        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;
