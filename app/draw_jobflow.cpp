@@ -124,7 +124,9 @@ void Draw::RefuseUserFile(const QString &reason)
 
 QImage Draw::ReadUserPicture(const QString &path)
 {
-    PictureFile::Picture read = PictureFile::Read(path);
+    // Decoding a large picture takes seconds: it runs off the GUI thread.
+    PictureFile::Picture read;
+    RunOffGuiThread([&](const JobExport::Progress &) { read = PictureFile::Read(path); }, WorkUnit::None);
     if (read.problem != PictureFile::Problem::None) {
         RefuseUserFile(PictureProblemText(read, path));
         return QImage();
