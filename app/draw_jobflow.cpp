@@ -269,6 +269,13 @@ void Draw::on_file_clicked()
 
 void Draw::ProcessDroppedFile(const QString &path)
 {
+    // Drops still arrive while work runs off the GUI thread (other input
+    // waits); clearing the job now would pull the files from under the worker.
+    if (backgroundWorkRunning) {
+        AppendLog(Pick("请等待当前任务完成后再放入文件。", "Please wait until the current work is done before dropping a file.",
+                       "현재 작업이 끝난 뒤에 파일을 놓으세요."));
+        return;
+    }
     on_btndelete_clicked();
     sourceFile = path;
     if (IsCncJob())

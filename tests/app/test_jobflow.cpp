@@ -558,7 +558,8 @@ private slots:
         connect(&timer, &QTimer::timeout, &w, [&] {
             if (!w.property("backgroundWorkRunning").toBool())
                 return;
-            ++ticksWhileExporting;
+            if (++ticksWhileExporting == 1)  // a drop in the middle leaves the job alone
+                QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("art.png")));
             WaitingForm *waiting = ToolWindow<WaitingForm>();
             if (waiting && waiting->isVisible() && !waiting->Figure().isEmpty())
                 figure = waiting->Figure();
@@ -576,6 +577,9 @@ private slots:
         QVERIFY(!ToolWindow<WaitingForm>()->isVisible());
         QVERIFY(!w.property("backgroundWorkRunning").toBool());
         QVERIFY(!Child<QLabel>(w, "timeLabel")->text().isEmpty());
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 3000);
+        QVERIFY(Log(w).contains(QStringLiteral("请等待当前任务完成后再放入文件。")));
     }
 
     void qrCodeGoesTheWayOfADroppedPicture()
