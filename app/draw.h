@@ -28,6 +28,7 @@ class QDropEvent;
 class QShowEvent;
 class QTranslator;
 class RenderForm;
+class ToolpathSwitch;
 class WaitingForm;
 namespace PictureFile {
 struct Picture;
@@ -212,6 +213,7 @@ private:
     Ui::Draw *ui;
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
+    ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;

@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/toolpathswitch.h"
 #include "common/machineconfig.h"
 #include "app/machinesettings.h"
 #include "ui_draw.h"
@@ -511,4 +512,6 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
         return;
     }
     lastExportedFile = filename;
+    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
 }

@@ -4,6 +4,7 @@
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
+#include "app/headlesspreview.h"
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
@@ -370,7 +371,17 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o, err);
+        if (std::optional<Failure> f = o->preview.isEmpty() ? std::nullopt : CheckPreviewTarget(*o))
+            outcome = *f;
+        else
+            outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
+        if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
+            const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
+            if (auto *line = std::get_if<QString>(&preview))
+                outcome = std::get<QString>(outcome) + QLatin1Char('\n') + *line;
+            else
+                outcome = preview;
+        }
     } else {
         outcome = std::get<Failure>(parsed);
     }
