@@ -107,12 +107,27 @@ void ZRVTserialport::OpenPort(const QString &name)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        emit SigOpenFailed(port->errorString());
         return;
+    }
     isOpen = true;
     gathered.clear();
     partialLine.clear();
     connect(port, &QSerialPort::readyRead, this, &ZRVTserialport::SlotResponseUart);
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnPortError(e); });
+}
+
+// A timeout of a write wait is no fault of the link; every other error of an
+// open port means the link cannot be trusted any more.
+void ZRVTserialport::OnPortError(int error)
+{
+    if (!isOpen || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    const QString reason = port->errorString();
+    qCWarning(lcMachine) << "serial link lost:" << reason;
+    ClosePort();
+    emit SigLinkLost(reason);
 }
 
 void ZRVTserialport::ClosePort()
@@ -129,7 +144,13 @@ void ZRVTserialport::ClosePort()
 
 void ZRVTserialport::SlotWritePort(QString str)
 {
-    const QByteArray bytes = (str + QLatin1Char('\n')).toLatin1();
+    SlotWriteRaw((str + QLatin1Char('\n')).toLatin1());
+}
+
+void ZRVTserialport::SlotWriteRaw(QByteArray bytes)
+{
+    if (!isOpen)
+        return;
     port->write(bytes);
     port->waitForBytesWritten(kWriteWaitMs);
 }
@@ -154,7 +175,7 @@ void ZRVTserialport::SlotResponseUart()
 
 void ZRVTserialport::EmitGathered()
 {
-    const QString text = QString::fromUtf8(gathered);
+    const QString text = QString::fromUtf8(gathered.constData(), gathered.size());
     gathered.clear();
     emit SigResponseUart(text);
 }
@@ -167,7 +188,8 @@ void ZRVTserialport::PassOnReplyLines(const QByteArray &bytes)
         QByteArray line = partialLine.mid(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        emit SigResponseLine(QString::fromUtf8(line));
+        // Sized, so that a NUL among noise bytes does not end the text early.
+        emit SigResponseLine(QString::fromUtf8(line.constData(), line.size()));
         start = end + 1;
     }
     partialLine.remove(0, start);

@@ -17,8 +17,14 @@
 // (line end removed) as soon as its line feed arrives, for callers that pace
 // their commands by the machine's answers.
 //
-// Failures: a port that does not open stays closed and SigConnected(false) is
-// emitted; a write while closed sends nothing. Nothing else is reported.
+// SlotWriteRaw writes bytes as they are, without a line end: grbl's real-time
+// commands ("!", "~", 0x18) are single bytes outside the line stream.
+//
+// Failures: a port that does not open stays closed; SigOpenFailed(reason)
+// carries the port's own error text, then SigConnected(false) follows. A link
+// that breaks while open (cable pulled, far end closed, a read or write error)
+// is closed and reported once through SigLinkLost(reason); no SigConnected
+// follows, since no toggle asked for it. A write while closed sends nothing.
 
 #include <QByteArray>
 #include <QObject>
@@ -48,6 +54,8 @@ signals:
     void SigResponseQStringList(QStringList);
     void SigConnected(bool);
     void SigResponseLine(QString);
+    void SigOpenFailed(QString reason);
+    void SigLinkLost(QString reason);
 
 public slots:
     void init();
@@ -55,8 +63,10 @@ public slots:
     void SlotUpdata();
     void SlotConnect(QString name);
     void SlotWritePort(QString str);
+    void SlotWriteRaw(QByteArray bytes);
 
 private:
+    void OnPortError(int error);
     void ScanPorts();
     void OpenPort(const QString &name);
     void ClosePort();
