@@ -7,6 +7,10 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace {
 
 constexpr qint32 kBaudRate = 115200;
@@ -118,12 +122,33 @@ void ZRVTserialport::OpenPort(const QString &name)
     connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnPortError(e); });
 }
 
-// A timeout of a write wait is no fault of the link; every other error of an
-// open port means the link cannot be trusted any more.
+// True when the port's device reports a hang-up or an error condition (the
+// far end closed, the adapter unplugged).
+bool ZRVTserialport::LinkIsDown() const
+{
+#ifdef Q_OS_UNIX
+    pollfd p{int(port->handle()), POLLIN | POLLOUT, 0};
+    return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return true;
+#endif
+}
+
+// A timeout of a write wait is no fault of the link. Qt also reports a read
+// that finds nothing after a wake-up (EAGAIN, as a resource error) and words a
+// hang-up with a stale reason, so the device itself decides: the link is lost
+// when it reports a hang-up or an error condition.
 void ZRVTserialport::OnPortError(int error)
 {
     if (!isOpen || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
+    if (!LinkIsDown()) {
+        qCDebug(lcMachine) << "serial port error ignored, the link is up:" << port->errorString();
+        port->clearError();
+        // Qt stops watching for input after such an error; a read arms it again.
+        QTimer::singleShot(0, this, &ZRVTserialport::SlotResponseUart);
+        return;
+    }
     const QString reason = port->errorString();
     qCWarning(lcMachine) << "serial link lost:" << reason;
     ClosePort();
@@ -134,6 +159,9 @@ void ZRVTserialport::ClosePort()
 {
     isOpen = false;
     port->disconnect();
+    // What was handed over before the close still goes out (a laser-off last).
+    if (port->bytesToWrite() > 0 && !LinkIsDown())
+        port->waitForBytesWritten(kWriteWaitMs);
     // Bytes still being gathered are passed on before the port goes.
     if (gatherTimer->isActive()) {
         gatherTimer->stop();
@@ -147,12 +175,14 @@ void ZRVTserialport::SlotWritePort(QString str)
     SlotWriteRaw((str + QLatin1Char('\n')).toLatin1());
 }
 
+// The bytes go out from the event loop of the worker's thread, in order. No
+// wait here: a wait reads the port beside the event loop's own watch, and the
+// two race for the same bytes (Qt then reports an error and stops reading).
 void ZRVTserialport::SlotWriteRaw(QByteArray bytes)
 {
     if (!isOpen)
         return;
     port->write(bytes);
-    port->waitForBytesWritten(kWriteWaitMs);
 }
 
 // A first chunk of bytes starts a gather that waits up to one second; the next

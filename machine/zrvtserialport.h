@@ -10,7 +10,9 @@
 //
 // Wire format, host to machine: each command goes out as the Latin-1 bytes of
 // its text ("?" for characters outside Latin-1) followed by one line feed, so a
-// text that already ends in a line feed is followed by an empty line.
+// text that already ends in a line feed is followed by an empty line. Writes
+// are flushed by the worker's event loop, in order; a close first writes out
+// whatever is still waiting.
 // Machine to host: no framing is assumed for SigResponseUart, which carries the
 // bytes that arrived together (a first chunk and whatever follows it within one
 // second), decoded as UTF-8. SigResponseLine carries each complete reply line
@@ -67,6 +69,7 @@ public slots:
 
 private:
     void OnPortError(int error);
+    bool LinkIsDown() const;
     void ScanPorts();
     void OpenPort(const QString &name);
     void ClosePort();

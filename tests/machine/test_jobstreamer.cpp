@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -371,6 +372,79 @@ private slots:
         QCOMPARE(jobs->Reader().StreamLineCount(), qint64(lines));
         QCOMPARE(jobs->Reader().CommandCount(), lines);
         jobs->SlotCancle();
+    }
+
+    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then Ctrl-X;
+    // none of them is a line, so none waits for an answer.
+    void grblPauseResumeAndCancelAreRealtimeBytes()
+    {
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 5000);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(WaitUntil([&] { return machine->LineCount() >= 500; }, kStreamTimeoutMs));
+        jobs->SlotStop();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!"));
+        QTest::qWait(300);
+        const int held = machine->LineCount();
+        QTest::qWait(300);
+        QCOMPARE(machine->LineCount(), held);
+        jobs->SlotRecov();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!~"));
+        QVERIFY(WaitUntil([&] { return machine->LineCount() >= held + 500; }, kStreamTimeoutMs));
+        jobs->SlotCancle();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!~!\x18"));
+        QVERIFY(JobOver());
+        QTest::qWait(300);
+        // Only job lines reached the line buffer, in order.
+        const QStringList lines = machine->Lines();
+        QCOMPARE(lines, moves.mid(0, lines.size()));
+
+        // After the reset nothing is owed: the next job runs to its end.
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        WriteJob(QStringLiteral("second.gcode"), 3);
+        jobs->SlotPrint(QStringLiteral("second.gcode"));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(machine->Lines().mid(lines.size()), (QStringList{JobLine(0), JobLine(1), JobLine(2), "G90"}));
+    }
+
+    // Character counting keeps several lines in grbl's buffer, never more than
+    // it holds, and the job arrives whole and in order.
+    void grblCharacterCountingFillsButNeverOverflowsTheBuffer()
+    {
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineConfig::Store(MachineConfig::kStreaming, QStringLiteral("counting"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        options.workMicroseconds = 300;
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 3000);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(jobs->CharacterCounting());
+        QVERIFY2(finished.wait(kStreamTimeoutMs), qPrintable(QStringLiteral("%1 lines arrived, %2 sent, %3 answered")
+                                                               .arg(machine->LineCount()).arg(jobs->LinesSent())
+                                                               .arg(jobs->LinesAnswered())));
+        QCOMPARE(finished[0][0].toInt(), 0);
+        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QVERIFY(!machine->Overflowed());
+        int longest = 0;
+        for (const QString &m : moves)
+            longest = std::max(longest, int(m.size()) + 1);
+        QVERIFY2(machine->LargestFill() > longest, qPrintable(QString::number(machine->LargestFill())));
+        QVERIFY(machine->LargestFill() < MachineResponder::kBufferSize);
+    }
+
+    void characterCountingNeedsGrbl()
+    {
+        MachineConfig::Store(MachineConfig::kStreaming, QStringLiteral("counting"));
+        StartLink();
+        WriteJob(QStringLiteral("job.gcode"), 3);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(!jobs->CharacterCounting());
+        QTRY_VERIFY(JobOver());
     }
 
     void missingJobFileSendsOnlyG90()
