@@ -130,6 +130,8 @@ void CPSerialPort::SlotWorkerConnected(bool open)
         return;
     if (open)
         emit Sig_portOpened();
+    else if (!connected)
+        emit Sig_portClosed();
     if (open == connected)
         return;
     ShowConnected(open);

@@ -50,6 +50,8 @@ signals:
     void Sig_commandSent(QString);
     // The worker opened the port (after a connect toggle or ConnectTo).
     void Sig_portOpened();
+    // The worker closed the port (after a disconnect toggle): all written.
+    void Sig_portClosed();
     // The port did not open, or the link broke; the text says which and why.
     void Sig_portFailed(QString message);
     void SigWriteRaw(QByteArray);
