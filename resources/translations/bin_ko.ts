@@ -196,4 +196,26 @@
         <translation>기계가 작업의 %2번째 줄에 %1(으)로 응답했습니다: %3</translation>
     </message>
 </context>
+<context>
+    <name>ImgBinaryEdit</name>
+    <message>
+        <source>Warning</source>
+        <translation>경고</translation>
+    </message>
+    <message>
+        <source>Cannot write the working picture %1: %2</source>
+        <translation>작업 그림 %1을(를) 쓸 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JobExport</name>
+    <message>
+        <source>no space is left on the disk</source>
+        <translation>디스크에 남은 공간이 없습니다</translation>
+    </message>
+    <message>
+        <source>the file could not be written completely</source>
+        <translation>파일을 끝까지 쓰지 못했습니다</translation>
+    </message>
+</context>
 </TS>

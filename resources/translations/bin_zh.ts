@@ -4,6 +4,14 @@
 <context>
     <name>ImgBinaryEdit</name>
     <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Cannot write the working picture %1: %2</source>
+        <translation>无法写入工作图片 %1：%2</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>图像预览</translation>
     </message>
@@ -71,6 +79,17 @@
     <message>
         <source>The machine answered %1 to line %2 of the job: %3</source>
         <translation>机器对任务第 %2 行的应答为 %1：%3</translation>
+    </message>
+</context>
+<context>
+    <name>JobExport</name>
+    <message>
+        <source>no space is left on the disk</source>
+        <translation>磁盘已没有剩余空间</translation>
+    </message>
+    <message>
+        <source>the file could not be written completely</source>
+        <translation>文件未能完整写入</translation>
     </message>
 </context>
 </TS>
