@@ -175,11 +175,6 @@ void Draw::ApplyTextFont()
     }
 }
 
-void Draw::SlotConnected(bool connected)
-{
-    ui->frame_2->setEnabled(connected);
-}
-
 void Draw::SLotStartWaitWindow()
 {
     waitingForm->activateWindow();

@@ -230,7 +230,12 @@ QString Usage()
         "  or the file's own $30.\n"
         "\n"
         "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"
-        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n");
+        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n"
+        "\n"
+        "Sending a G-code file to the machine:\n"
+        "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
+        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
+        "  machine gone or Ctrl-C, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

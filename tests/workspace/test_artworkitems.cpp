@@ -272,7 +272,9 @@ void ArtworkItemsTest::inAreaAfterTruncation_data()
     QTest::addColumn<QPointF>("pos");
     QTest::addColumn<bool>("inside");
     for (const QString kind : {"pixmap", "svg"}) {
-        const char *k = qPrintable(kind);
+        // qPrintable's buffer lives only to the end of its statement.
+        const QByteArray name = kind.toLocal8Bit();
+        const char *k = name.constData();
         QTest::addRow("%s at origin", k) << kind << QPointF(0, 0) << true;
         QTest::addRow("%s -0.5 mm left", k) << kind << QPointF(-0.5, 0) << true;
         QTest::addRow("%s -1 mm left", k) << kind << QPointF(-1, 0) << false;
@@ -336,7 +338,9 @@ void ArtworkItemsTest::outlineOnlyWhenSelected_data()
     QTest::addColumn<bool>("red");
     QTest::addColumn<bool>("green");
     for (const QString kind : {"pixmap", "svg"}) {
-        const char *k = qPrintable(kind);
+        // qPrintable's buffer lives only to the end of its statement.
+        const QByteArray name = kind.toLocal8Bit();
+        const char *k = name.constData();
         QTest::addRow("%s selected inside", k) << kind << QPointF(10, 10) << true << false << true;
         QTest::addRow("%s selected outside", k) << kind << QPointF(-10, 10) << true << true << false;
         QTest::addRow("%s not selected inside", k) << kind << QPointF(10, 10) << false << false << false;
