@@ -3,6 +3,8 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "app/jobexport.h"
+
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
@@ -10,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class Draw;
@@ -21,6 +25,7 @@ class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
 class QDropEvent;
+class QShowEvent;
 class QTranslator;
 class RenderForm;
 class ToolpathSwitch;
@@ -33,6 +38,10 @@ class Draw : public QMainWindow {
     Q_OBJECT
     // The G-code file the last export wrote; the start button streams it.
     Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
+    // True while a trace or a conversion runs on the worker thread.
+    Q_PROPERTY(bool backgroundWorkRunning MEMBER backgroundWorkRunning)
+    // Milliseconds that work off the GUI thread runs before the waiting window shows.
+    Q_PROPERTY(int waitingWindowDelay MEMBER waitingWindowDelay)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -138,6 +147,8 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Assembly steps of the constructor.
@@ -158,6 +169,13 @@ private:
     void ShowMachineControls();
     void Jog(const QString &moveTemplate);
 
+    // Work off the GUI thread (draw_background.cpp).
+    enum class WorkUnit { None, Rows, Paths };
+    void WatchToolWindows();
+    void RunOffGuiThread(const std::function<void(const JobExport::Progress &)> &work, WorkUnit unit);
+    void ShowWaitingWindow();
+    QString ProgressFigure(WorkUnit unit, qint64 done, qint64 total) const;
+
     // Languages.
     void ChooseLanguage();
     void InstallTranslation(const QString &resource);
@@ -171,6 +189,7 @@ private:
     void ShowThresholdEditor(bool raise);
     void PictureHandOff(bool raise);
     void OnModeChanged();
+    void ClearEstimate();
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
@@ -222,4 +241,7 @@ private:
     // The G-code file written by the last successful export.
     QString lastExportedFile;
     bool machineControls = false;
+    bool backgroundWorkRunning = false;
+    int waitingWindowDelay = 300;
+    bool placedOnScreen = false;
 };

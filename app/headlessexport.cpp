@@ -9,6 +9,7 @@
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
+#include "imageprep/threshold.h"
 #include "app/jobexport.h"
 #include "materials/materialstore.h"
 #include "workspace/svgrootsize.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -185,17 +187,34 @@ std::optional<Failure> CheckTarget(const QString &target)
     return std::nullopt;
 }
 
-// Makes black_white.jpg with the threshold editor, as its Finish button does:
-// thresholded (or gray) picture, threshold remembered in Slice.ini.
-// False, with the editor's own words in `error`, when the picture was not written.
-bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QString *error)
+const QString kSliceFile = QStringLiteral("Slice.ini");
+const QString kRememberedThreshold = QStringLiteral("Slice/thread_hold");
+
+bool HasRememberedThreshold()
 {
+    return QSettings(kSliceFile, QSettings::IniFormat).contains(kRememberedThreshold);
+}
+
+// Makes black_white.jpg with the threshold editor, as its Finish button does:
+// thresholded (or gray) picture, threshold remembered in Slice.ini. Without
+// --threshold and without a remembered one, the threshold is Otsu's automatic
+// one, reported through `automatic`; it is used for this picture only and not
+// remembered, so the next picture gets its own. False, with the editor's own
+// words in `error`, when the picture was not written.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
+                    QString *error)
+{
+    const bool thresholded = o.kind != JobKind::RasterGray;
+    if (thresholded && !o.threshold && !HasRememberedThreshold())
+        *automatic = OtsuThreshold(in.picture);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
-    if (o.kind == JobKind::RasterGray)
+    if (!thresholded)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    else if (*automatic)
+        editor.SlotHorizontalSliderValueChanged(**automatic);
     editor.SetImage(in.picture);
     // The editor tells a failed write as a notice; here it becomes the message.
     QString notice;
@@ -203,6 +222,8 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QS
         [&notice](const UserPrompts::Notice &n, QWidget *) { notice = n.text; });
     editor.on_btnFinish_clicked();
     UserPrompts::SetNoticeHandler(before);
+    if (*automatic)
+        QSettings(kSliceFile, QSettings::IniFormat).remove(kRememberedThreshold);
     if (QFileInfo::exists(JobExport::kWorkingPicture))
         return true;
     *error = notice.isEmpty() ? QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)
@@ -254,6 +275,7 @@ Gcode::MotionLimits MachineLimits(const Options &o)
 }
 
 // Everything after a valid command line; returns the time text or a failure.
+// Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
     if (!o.material.isEmpty()) {
@@ -286,8 +308,14 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         placed = DrawingPlacedSize(in.drawing);
     } else {
         QString error;
-        if (!PreparePicture(in, o, editor, &error))
+        std::optional<int> automatic;
+        if (!PreparePicture(in, o, editor, &automatic, &error))
             return Failure{kFailed, error};
+        if (automatic) {
+            err << "kestrova: no --threshold given and none remembered; automatic threshold "
+                << *automatic << " (Otsu's method)\n";
+            err.flush();
+        }
         if (JobExport::IsVectorJob(o.kind)) {
             if (!JobExport::TraceWorkingPicture(&error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")

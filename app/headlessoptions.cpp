@@ -237,7 +237,8 @@ QString Usage()
         "  --mode MODE         outline (default), gray or bw for a laser job;\n"
         "                      cnc for a CNC job (outlines). SVG input: outline or cnc\n"
         "  --threshold N       black/white threshold of a picture, 0 to 255\n"
-        "                      (default: the last one used, from Slice.ini)\n"
+        "                      (default: the last one used, from Slice.ini; without\n"
+        "                      one, Otsu's automatic threshold, printed on standard error)\n"
         "  --x MM, --y MM      top-left corner of the artwork on the 170 x 200 mm\n"
         "                      work area, from its top-left corner (default 0 0)\n"
         "  --width MM          width of the artwork; the height follows its proportions\n"
@@ -276,7 +277,12 @@ QString Usage()
         "\n"
         "Exit status: 0 written (or estimated); 1 unusable input, artwork outside the\n"
         "work area, a target that cannot be written (OUT is then left as it was), or\n"
-        "a file to estimate that cannot be read; 2 bad command line.\n");
+        "a file to estimate that cannot be read; 2 bad command line.\n"
+        "\n"
+        "Sending a G-code file to the machine:\n"
+        "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
+        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
+        "  machine gone or Ctrl-C, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

@@ -21,6 +21,7 @@
 #include "vector/vectorparams.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SvgDrawing;
@@ -74,6 +75,12 @@ void SetVectorHeader(const std::string &latin1Text);  // replaces the header, cu
 void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
+
+// Called after each path is written with the paths written so far and the
+// drawing's path count, on the converting thread; an empty function (the
+// start value) reports nothing. Like the parameters, not to be changed during
+// a run.
+void SetVectorProgress(std::function<void(long written, long paths)> progress);
 
 // How the paths are ordered for travel: Nearest (default) is a deterministic
 // nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random
