@@ -7,20 +7,23 @@
 // the speed the junction deviation allows: v^2 = a * delta * sin(theta/2) /
 // (1 - sin(theta/2)), theta the angle between the reversed incoming and the
 // outgoing direction, a the acceleration limit along the corner's bisector.
-// The machine looks ahead over a bounded buffer of blocks: a block's exit speed
-// is planned knowing only the blocks buffered behind it, the newest of them
-// ending at rest. Speeds run in trapezoid or triangle profiles (constant
-// acceleration, no jerk limit).
+// The machine looks ahead over a bounded buffer of blocks, as the firmware's
+// planner does (a backward pass from the newest block, which must be able to
+// stop, and a forward pass from the last block whose speed is final): a
+// block's exit speed is planned knowing only the blocks buffered behind it
+// when it starts to run (the sender keeps the buffer full; the firmware may
+// still raise that speed while the block runs, which is not modelled). Speeds
+// run in trapezoid or triangle profiles (constant acceleration, no jerk limit).
 //
 // Units: positions in mm, feeds and rates in mm/min, accelerations in mm/s^2,
 // times in seconds. Costs O(1) per block (at most two passes over the buffer),
 // without allocation after construction; moves from rest to rest (where the
 // machine stops before and after) are timed in batches, which keeps the model
-// cheap inside writers whose every laser switch stops the machine. One object, one thread; no failures:
-// a limit that is not a positive number takes its default (a junction
-// deviation of 0 stops at every corner), a move to a point that is not finite
-// is ignored, a move shorter than kShortestMove adds nothing, and a feed below
-// kMinimumFeed runs at it.
+// cheap inside writers whose every laser switch stops the machine.
+// One object, one thread; no failures: a limit that is not a positive number
+// takes its default (a junction deviation of 0 stops at every corner), a move
+// to a point that is not finite is ignored, a move shorter than kShortestMove
+// adds nothing, and a feed below kMinimumFeed runs at it.
 
 #include <array>
 #include <cstddef>
