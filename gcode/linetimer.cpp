@@ -57,16 +57,27 @@ void LineTimer::Read(const char *text, std::size_t size)
     const char *end = text + size;
     while (text < end) {
         const char *newline = static_cast<const char *>(std::memchr(text, '\n', std::size_t(end - text)));
-        if (!newline) {
-            pending.append(text, end);
-            return;
-        }
-        if (pending.empty()) {
+        const char *lineEnd = newline ? newline : end;
+        if (overlong) {
+            // The rest of a line too long to keep is passed over.
+        } else if (pending.size() + std::size_t(lineEnd - text) > kMaxLineBytes) {
+            overlong = true;
+            pending.clear();
+        } else if (newline && pending.empty()) {
             Line(text, newline);
         } else {
-            pending.append(text, newline);
-            Line(pending.data(), pending.data() + pending.size());
-            pending.clear();
+            pending.append(text, lineEnd);
+            if (newline) {
+                Line(pending.data(), pending.data() + pending.size());
+                pending.clear();
+            }
+        }
+        if (!newline)
+            return;
+        if (overlong) {
+            overlong = false;
+            ++lines;
+            ++refused;
         }
         text = newline + 1;
     }
@@ -74,6 +85,11 @@ void LineTimer::Read(const char *text, std::size_t size)
 
 void LineTimer::Finish()
 {
+    if (overlong) {
+        overlong = false;
+        ++lines;
+        ++refused;
+    }
     if (pending.empty())
         return;
     Line(pending.data(), pending.data() + pending.size());

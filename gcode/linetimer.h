@@ -15,7 +15,9 @@
 // run as a straight move to their end point.
 //
 // Units: mm (inches after G20 are converted), mm/min, seconds. Text may arrive
-// in pieces of any size; a line ends at "\n" ("\r" counts as a space).
+// in pieces of any size; a line ends at "\n" ("\r" counts as a space); a line
+// longer than kMaxLineBytes is refused, so memory stays bounded whatever the
+// text holds.
 // Positions are taken from the clock, so lines read here and moves a writer
 // tells the clock directly may follow each other; the modes (G0/G1, G90/G91,
 // G20/G21) are this reader's, and a writer's direct moves are absolute mm.
@@ -43,8 +45,11 @@ public:
     // Reads a last line that has no line end.
     void Finish();
 
+    // Lines longer than this are refused whole, without being kept.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
     // A line has begun and not ended yet.
-    bool Pending() const { return !pending.empty(); }
+    bool Pending() const { return !pending.empty() || overlong; }
 
     long long Lines() const { return lines; }
     long long RefusedLines() const { return refused; }
@@ -60,6 +65,7 @@ private:
     JobClock &clock;
     std::string pending;
     std::string cleaned;  // the current line without spaces and comments
+    bool overlong = false;  // in a line longer than kMaxLineBytes
     int motion = 0;                    // modal G0, G1, G2 or G3
     int plane = 17;
     bool incremental = false;

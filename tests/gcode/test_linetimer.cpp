@@ -111,6 +111,9 @@ void LineTimerTest::lines_data()
     QTest::newRow("other codes change nothing")
         << QByteArray("N10 G17 G21 G54 T1 M8\nG1 X100 F3000 *57\n") << full << 2 << 0;
     QTest::newRow("last line without a line end") << QByteArray("G1 X100 F3000") << full << 1 << 0;
+    QTest::newRow("a line too long to keep is refused")
+        << ("G1 X50 F3000 (" + QByteArray(200000, 'x') + ")\nG1 X100 F3000\n" + QByteArray(70000, ' '))
+        << full << 3 << 2;
     QTest::newRow("nothing") << QByteArray("") << 0.0 << 0 << 0;
 }
 
@@ -125,6 +128,11 @@ void LineTimerTest::lines()
              qPrintable(QStringLiteral("%1 s, expected %2 s").arg(timed.seconds, 0, 'g', 9).arg(seconds, 0, 'g', 9)));
     QCOMPARE(timed.lines, (long long)lines);
     QCOMPARE(timed.refused, (long long)refused);
+    // The same in small pieces.
+    const Timed pieces = TimeText(text, 7);
+    QCOMPARE(pieces.seconds, timed.seconds);
+    QCOMPARE(pieces.lines, timed.lines);
+    QCOMPARE(pieces.refused, timed.refused);
 }
 
 void LineTimerTest::arcs_data()
