@@ -9,6 +9,7 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "workspace/placement.h"
 #include "workspace/renderform.h"
 #include "common/userprompts.h"
 
@@ -27,10 +28,7 @@ QString ReadRememberedFolder()
     return MachineSettings::Read(kFolderKey).toString();
 }
 
-QString SizeText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
+using Placement::SizeText;
 
 } // namespace
 
@@ -234,8 +232,7 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    const double ratio = value / before;
-    other->setText(SizeText(other->text().toDouble() * ratio));
+    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
     const float width = ui->w_line->text().toFloat();
     const float height = ui->h_line->text().toFloat();
     SlotGetRect(QRectF(0, 0, width, height));
