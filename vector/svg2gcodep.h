@@ -20,6 +20,10 @@ public:
     // Estimated drawing time in seconds of the conversions since the last call.
     float TakeEstimatedTime();
 
+    // true: the deterministic nearest-neighbour path order (default); false:
+    // the clock-seeded random improvement.
+    void SetNearestPathOrder(bool nearest);
+
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);
     void SetGcoderHeader(QString str);  // Latin-1, cut to 63 characters
