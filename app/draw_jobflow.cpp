@@ -290,6 +290,7 @@ void Draw::on_btnExportGcode_clicked()
 
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
+    pos = Placement::ExportOrigin(pos, QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble()));
     JobExport::StoreArtworkOffset(pos);
     JobExport::Conversion job;
     job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),

@@ -175,10 +175,11 @@ std::variant<QString, Failure> Export(Options o)
                                                "must lie inside the 170 x 200 mm work area.")
                                     .arg(size.width()).arg(size.height()).arg(o.position.x()).arg(o.position.y())};
 
-    JobExport::StoreArtworkOffset(o.position);
+    const QPointF origin = Placement::ExportOrigin(o.position, size);
+    JobExport::StoreArtworkOffset(origin);
     JobExport::Conversion job;
     job.kind = o.kind;
-    job.origin = o.position;
+    job.origin = origin;
     job.widthMm = size.width();
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();

@@ -69,8 +69,9 @@ void SetVectorHeader(const std::string &latin1Text);  // replaces the header, cu
 void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
-// Seeds the random path order with `seed` (> 0) instead of the clock, so that two runs
-// of one drawing give the same file; 0 goes back to the clock. For tests.
+// Seeds the random path order with `seed` (> 0) instead of the clock, so that
+// two runs of one drawing give the same file; 0 goes back to the clock. For
+// tests.
 void SetVectorOrderSeed(std::int64_t seed);
 
 // How the paths are ordered for travel: Nearest (default) is a deterministic

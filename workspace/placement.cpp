@@ -73,4 +73,21 @@ bool InsideWorkArea(const QPointF &pos, const QSizeF &size)
                                            ArtworkGeometry::kAreaHeight);
 }
 
+namespace {
+
+double IntoRange(double value, double low, double high)
+{
+    return value < low ? low : value > high && high >= low ? high : value;
+}
+
+}  // namespace
+
+QPointF ExportOrigin(const QPointF &pos, const QSizeF &shown)
+{
+    const double frameWidth = static_cast<int>(shown.width());
+    const double frameHeight = static_cast<int>(shown.height());
+    return QPointF(IntoRange(pos.x(), 0, ArtworkGeometry::kAreaWidth - frameWidth),
+                   IntoRange(pos.y(), 0, ArtworkGeometry::kAreaHeight - frameHeight));
+}
+
 }  // namespace Placement

@@ -52,4 +52,11 @@ QSizeF ItemSize(const QSizeF &placed, const QSizeF &shown, bool typed);
 // millimetres of position and size.
 bool InsideWorkArea(const QPointF &pos, const QSizeF &size);
 
+// The job's origin for an artwork the in-area test accepted at `pos` with the
+// exported size `shown`: the in-area test works on whole millimetres, so an
+// accepted position may lie up to 1 mm outside the area; it is moved just
+// inside, so that the job's frame (whole mm of the size) lies within the work
+// area. A position that fits is returned as it is.
+QPointF ExportOrigin(const QPointF &pos, const QSizeF &shown);
+
 }  // namespace Placement

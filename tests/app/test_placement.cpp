@@ -141,6 +141,11 @@ private slots:
         QTest::newRow("drawing in mm, height, offsets") << "outline" << "sized.svg" << "h_line" << "25" << QPointF(40, 60);
         QTest::newRow("drawing fitted, placed size") << "outline" << "unsized.svg" << "" << "" << QPointF(0, 0);
         QTest::newRow("drawing fitted, width, offsets") << "outline" << "unsized.svg" << "w_line" << "120" << QPointF(12.5, 20);
+        // Accepted on whole millimetres, though up to 1 mm outside: the job
+        // starts just inside the work area.
+        QTest::newRow("traced picture, just left and above") << "outline" << "squares.png" << "" << "" << QPointF(-0.5, -0.75);
+        QTest::newRow("raster picture, just left") << "bw" << "squares.png" << "" << "" << QPointF(-0.5, 0);
+        QTest::newRow("drawing, just right and below") << "outline" << "sized.svg" << "w_line" << "150" << QPointF(20.6, 99.5);
     }
 
     void windowAndCommandLineWriteTheSameFile()
@@ -177,6 +182,16 @@ private slots:
         QVERIFY2(window.startsWith("G1 F2000 \n") || window.startsWith("G1 F7200 \n"), window.left(40).constData());
         QVERIFY(window.count("M107") >= 6);  // every outline or run was written
         QCOMPARE(ReadBytes(QStringLiteral("cli.gcode")), window);
+        // The frame the file traces first lies inside the work area.
+        const QList<QByteArray> lines = window.split('\n');
+        static const QRegularExpression corner(QStringLiteral("^G[01] X(\\S+) Y(\\S+)"));
+        for (int i = 2; i < lines.indexOf("M0 "); ++i) {
+            const QRegularExpressionMatch m = corner.match(QString::fromLatin1(lines[i]));
+            if (!m.hasMatch())
+                continue;
+            const double x = m.captured(1).toDouble(), y = m.captured(2).toDouble();
+            QVERIFY2(x >= 0 && x <= 170 && y >= 0 && y <= 200, lines[i].constData());
+        }
     }
 
     // The traced drawing's page is the whole picture: its outline burns where
