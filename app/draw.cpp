@@ -8,6 +8,7 @@
 #include "workspace/renderform.h"
 #include "common/userprompts.h"
 #include "app/waitingform.h"
+#include "app/toolpathswitch.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -21,11 +22,15 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
+    WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
     ReadMachineSettings();
     HideUnusedControls();
     ChooseLanguage();
     RetranslateAll();
+    // The toggle goes beside the frame of the export button, which has no room.
+    toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
+    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
     SetUpSlidersAndFontBox();
@@ -113,6 +118,13 @@ void Draw::SetUpSlidersAndFontBox()
     connect(ui->TextToImgButton, &QPushButton::clicked, this, &Draw::SlotTextToImgButton);
     connect(jobController, &FrontEnd::Sig_uishow, this, &Draw::SlotLogMsg);
 
+    // A new speed, power or mode makes the last job's estimate stale.
+    for (QSlider *slider : {ui->powerHorizontalSlider, ui->speedHorizontalSlider})
+        connect(slider, &QSlider::valueChanged, this, &Draw::ClearEstimate);
+    for (QRadioButton *radio : {ui->radioButtonCNC, ui->radioButtonLaser, ui->radioButtonOut,
+                                ui->radioButtonGray, ui->radioButtonBlackWhite})
+        connect(radio, &QRadioButton::toggled, this, &Draw::ClearEstimate);
+
     ui->speedHorizontalSlider->setValue(33);
     ui->powerHorizontalSlider->setValue(91);
     ui->FontSizeSpinBox->setValue(99);
@@ -161,11 +173,6 @@ void Draw::ApplyTextFont()
     } else {
         ui->textEdit->setFont(textFont);
     }
-}
-
-void Draw::SlotConnected(bool connected)
-{
-    ui->frame_2->setEnabled(connected);
 }
 
 void Draw::SLotStartWaitWindow()

@@ -3,6 +3,8 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "app/jobexport.h"
+
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
@@ -10,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class Draw;
@@ -21,8 +25,10 @@ class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
 class QDropEvent;
+class QShowEvent;
 class QTranslator;
 class RenderForm;
+class ToolpathSwitch;
 class WaitingForm;
 namespace PictureFile {
 struct Picture;
@@ -32,6 +38,10 @@ class Draw : public QMainWindow {
     Q_OBJECT
     // The G-code file the last export wrote; the start button streams it.
     Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
+    // True while a trace or a conversion runs on the worker thread.
+    Q_PROPERTY(bool backgroundWorkRunning MEMBER backgroundWorkRunning)
+    // Milliseconds that work off the GUI thread runs before the waiting window shows.
+    Q_PROPERTY(int waitingWindowDelay MEMBER waitingWindowDelay)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -133,6 +143,8 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Assembly steps of the constructor.
@@ -153,6 +165,13 @@ private:
     void ShowMachineControls();
     void Jog(const QString &moveTemplate);
 
+    // Work off the GUI thread (draw_background.cpp).
+    enum class WorkUnit { None, Rows, Paths };
+    void WatchToolWindows();
+    void RunOffGuiThread(const std::function<void(const JobExport::Progress &)> &work, WorkUnit unit);
+    void ShowWaitingWindow();
+    QString ProgressFigure(WorkUnit unit, qint64 done, qint64 total) const;
+
     // Languages.
     void ChooseLanguage();
     void InstallTranslation(const QString &resource);
@@ -166,6 +185,7 @@ private:
     void ShowThresholdEditor(bool raise);
     void PictureHandOff(bool raise);
     void OnModeChanged();
+    void ClearEstimate();
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
@@ -193,6 +213,7 @@ private:
     Ui::Draw *ui;
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
+    ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;
@@ -216,4 +237,7 @@ private:
     // The G-code file written by the last successful export.
     QString lastExportedFile;
     bool machineControls = false;
+    bool backgroundWorkRunning = false;
+    int waitingWindowDelay = 300;
+    bool placedOnScreen = false;
 };

@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/toolpathswitch.h"
 #include "common/machineconfig.h"
 #include "app/machinesettings.h"
 #include "ui_draw.h"
@@ -122,7 +123,9 @@ void Draw::RefuseUserFile(const QString &reason)
 
 QImage Draw::ReadUserPicture(const QString &path)
 {
-    PictureFile::Picture read = PictureFile::Read(path);
+    // Decoding a large picture takes seconds: it runs off the GUI thread.
+    PictureFile::Picture read;
+    RunOffGuiThread([&](const JobExport::Progress &) { read = PictureFile::Read(path); }, WorkUnit::None);
     if (read.problem != PictureFile::Problem::None) {
         RefuseUserFile(PictureProblemText(read, path));
         return QImage();
@@ -191,6 +194,7 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    ClearEstimate();
     artworkFile = path;
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
@@ -264,6 +268,13 @@ void Draw::on_file_clicked()
 
 void Draw::ProcessDroppedFile(const QString &path)
 {
+    // Drops still arrive while work runs off the GUI thread (other input
+    // waits); clearing the job now would pull the files from under the worker.
+    if (backgroundWorkRunning) {
+        AppendLog(Pick("请等待当前任务完成后再放入文件。", "Please wait until the current work is done before dropping a file.",
+                       "현재 작업이 끝난 뒤에 파일을 놓으세요."));
+        return;
+    }
     on_btndelete_clicked();
     sourceFile = path;
     if (IsCncJob())
@@ -311,8 +322,11 @@ void Draw::SlotPrint(QString path)
 void Draw::SlotLoadBlackWhite()
 {
     if (IsCncJob() || ui->radioButtonOut->isChecked()) {
+        JobExport::TraceRun trace;
         QString error;
-        if (!JobExport::TraceWorkingPicture(&error)) {
+        bool traced = false;
+        RunOffGuiThread([&](const JobExport::Progress &) { traced = trace.Run(&error); }, WorkUnit::None);
+        if (!traced) {
             const QString text = Pick("无法写入工作图形 %1：%2", "Cannot write the working drawing %1: %2",
                                       "작업 도면 %1을(를) 쓸 수 없습니다: %2")
                                      .arg(JobExport::kWorkingDrawing, error);
@@ -326,15 +340,17 @@ void Draw::SlotLoadBlackWhite()
     }
 }
 
+// The job is prepared again from the same source in the new mode. The source
+// is taken as a copy: clearing the job empties sourceFile before it is read.
 void Draw::OnModeChanged()
 {
+    ClearEstimate();
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);
     } else if (sourceFile.isEmpty()) {
         on_file_clicked();
     } else {
-        // A copy: clearing the job clears sourceFile itself.
         ProcessDroppedFile(QString(sourceFile));
     }
 }
@@ -343,8 +359,16 @@ void Draw::on_radioButtonOut_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonGray_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 
+// The estimate belongs to the job last exported: any change of the artwork or
+// of the job's settings makes it stale.
+void Draw::ClearEstimate()
+{
+    ui->timeLabel->clear();
+}
+
 void Draw::SlotGetRect(QRectF m)
 {
+    ClearEstimate();
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
@@ -386,6 +410,7 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
@@ -458,7 +483,10 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
 
-    const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
+    JobExport::ConversionResult result;
+    JobExport::ConversionRun run(job);
+    RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
+                    JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
     if (!result.written) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
@@ -482,4 +510,6 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
         return;
     }
     lastExportedFile = filename;
+    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
 }

@@ -4,8 +4,10 @@
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
+#include "app/headlesspreview.h"
 
 #include "imageprep/imgbinaryedit.h"
+#include "imageprep/threshold.h"
 #include "app/jobexport.h"
 #include "materials/materialstore.h"
 #include "workspace/placement.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -134,17 +137,34 @@ std::optional<Failure> CheckTarget(const QString &target)
     return std::nullopt;
 }
 
-// Makes black_white.jpg with the threshold editor, as its Finish button does:
-// thresholded (or gray) picture, threshold remembered in Slice.ini.
-// False, with the editor's own words in `error`, when the picture was not written.
-bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QString *error)
+const QString kSliceFile = QStringLiteral("Slice.ini");
+const QString kRememberedThreshold = QStringLiteral("Slice/thread_hold");
+
+bool HasRememberedThreshold()
 {
+    return QSettings(kSliceFile, QSettings::IniFormat).contains(kRememberedThreshold);
+}
+
+// Makes black_white.jpg with the threshold editor, as its Finish button does:
+// thresholded (or gray) picture, threshold remembered in Slice.ini. Without
+// --threshold and without a remembered one, the threshold is Otsu's automatic
+// one, reported through `automatic`; it is used for this picture only and not
+// remembered, so the next picture gets its own. False, with the editor's own
+// words in `error`, when the picture was not written.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
+                    QString *error)
+{
+    const bool thresholded = o.kind != JobKind::RasterGray;
+    if (thresholded && !o.threshold && !HasRememberedThreshold())
+        *automatic = OtsuThreshold(in.picture);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
-    if (o.kind == JobKind::RasterGray)
+    if (!thresholded)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    else if (*automatic)
+        editor.SlotHorizontalSliderValueChanged(**automatic);
     editor.SetImage(in.picture);
     // The editor tells a failed write as a notice; here it becomes the message.
     QString notice;
@@ -152,6 +172,8 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QS
         [&notice](const UserPrompts::Notice &n, QWidget *) { notice = n.text; });
     editor.on_btnFinish_clicked();
     UserPrompts::SetNoticeHandler(before);
+    if (*automatic)
+        QSettings(kSliceFile, QSettings::IniFormat).remove(kRememberedThreshold);
     if (QFileInfo::exists(JobExport::kWorkingPicture))
         return true;
     *error = notice.isEmpty() ? QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)
@@ -184,6 +206,7 @@ float ReadSettingNumber(const char *key)
 }
 
 // Everything after a valid command line; returns the time text or a failure.
+// Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
     if (!o.material.isEmpty()) {
@@ -216,8 +239,14 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         placed = Placement::DrawingPlacedSize(in.drawing);
     } else {
         QString error;
-        if (!PreparePicture(in, o, editor, &error))
+        std::optional<int> automatic;
+        if (!PreparePicture(in, o, editor, &automatic, &error))
             return Failure{kFailed, error};
+        if (automatic) {
+            err << "kestrova: no --threshold given and none remembered; automatic threshold "
+                << *automatic << " (Otsu's method)\n";
+            err.flush();
+        }
         if (JobExport::IsVectorJob(o.kind)) {
             if (!JobExport::TraceWorkingPicture(&error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
@@ -287,7 +316,17 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o, err);
+        if (std::optional<Failure> f = o->preview.isEmpty() ? std::nullopt : CheckPreviewTarget(*o))
+            outcome = *f;
+        else
+            outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
+        if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
+            const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
+            if (auto *line = std::get_if<QString>(&preview))
+                outcome = std::get<QString>(outcome) + QLatin1Char('\n') + *line;
+            else
+                outcome = preview;
+        }
     } else {
         outcome = std::get<Failure>(parsed);
     }

@@ -11,6 +11,9 @@
 // with a warning line on standard error.
 // Units: positions and sizes in mm on the 170 x 200 mm work area, top-left
 // origin; speed and power are slider positions 0 to 100.
+// `kestrova --preview OUT.png FILE.gcode` draws a G-code file's toolpath
+// instead, and `--preview OUT.png` beside `--export` draws the file just
+// written (headlesspreview.h); its report follows the time on standard output.
 
 #include <QStringList>
 

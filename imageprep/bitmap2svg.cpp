@@ -32,7 +32,13 @@ void Bitmap2Svg::SaveSvg(QString path)
     QPainter painter;
     if (!painter.begin(&generator))
         return;
-    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    // A cosmetic pen is written as a non-scaling stroke: the outline shows two
+    // screen pixels wide at any zoom, whatever the picture's resolution (in
+    // picture pixels, a small picture's outline would be millimetres wide and a
+    // large one's too thin to see). The G-code follows the paths only.
+    QPen pen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     for (const QxPotrace::Polygon &polygon : tracer.polygons()) {
         painter.drawPolygon(polygon.boundary, Qt::OddEvenFill);

@@ -8,8 +8,10 @@
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QThread>
 
 Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
 
@@ -72,9 +74,24 @@ RasterSettings Bitmap2Gcode::Settings(double scale) const
     return settings;
 }
 
+void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progress)
+{
+    rowProgress = std::move(progress);
+}
+
 void Bitmap2Gcode::ReportFileFailure()
 {
-    UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, tr("提示"), tr("无法创建文件"));
+    const QString title = tr("提示");
+    const QString text = tr("无法创建文件");
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text);
+        return;
+    }
+    // Notices are shown by the GUI thread only.
+    QMetaObject::invokeMethod(
+        app, [title, text] { UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text); },
+        Qt::QueuedConnection);
 }
 
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
@@ -110,6 +127,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
 
     RasterGroupWriter writer(out, lines, settings, style, image.width(), estimated_time,
                              preview.isNull() ? nullptr : &preview);
+    writer.SetRowProgress(rowProgress);
     if (scan == Scan::BlackWhite) {
         writer.WriteBlackWhite(image, step);
     } else {

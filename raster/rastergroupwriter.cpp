@@ -117,6 +117,8 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     static constexpr Shape rightToLeftShapes[] = {SwitchOnShape,           SwitchOffShape,
                                                   SwitchOffShape,          SwitchOnShape,
                                                   PowerChangeRightToLeft,  GrayEdgeShape};
+    if (rowProgress)
+        rowProgress(row, scanRows);
     this->leftToRight = leftToRight;
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
@@ -236,10 +238,12 @@ void RasterGroupWriter::BindShape(Shape shape)
 
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 {
+    scanRows = rgb32.height();
     ScanBlackWhite(rgb32, step, *this);
 }
 
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
+    scanRows = source.height();
     ScanGray(source, step, *this);
 }

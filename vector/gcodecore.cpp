@@ -27,6 +27,7 @@ VectorParams g_params;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 std::atomic<bool> g_running{false};
+std::function<void(long, long)> g_progress;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -125,6 +126,8 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
         if (k + 1 < pathCount)
             PrefetchPath(table, table.order[k + 1]);
         writer.WritePath(table, table.order[k]);
+        if (g_progress)
+            g_progress(long(k + 1), long(pathCount));
     }
     writer.WriteEnding();
     if (!file.Close()) {
@@ -274,5 +277,7 @@ void SetVectorYOffset(float y) { g_params.yOffset = y; }
 void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
 void SetVectorOrderSeed(std::int64_t seed) { g_params.orderSeed = seed; }
 void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
+
+void SetVectorProgress(std::function<void(long written, long paths)> progress) { g_progress = std::move(progress); }
 
 const VectorParams &VectorCoreParams() { return g_params; }

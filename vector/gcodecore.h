@@ -22,6 +22,7 @@
 #include "vector/vectorparams.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SvgDrawing;
@@ -73,6 +74,12 @@ void SetVectorMachineYmax(std::int32_t ymax);
 // two runs of one drawing give the same file; 0 goes back to the clock. For
 // tests.
 void SetVectorOrderSeed(std::int64_t seed);
+
+// Called after each path is written with the paths written so far and the
+// drawing's path count, on the converting thread; an empty function (the
+// start value) reports nothing. Like the parameters, not to be changed during
+// a run.
+void SetVectorProgress(std::function<void(long written, long paths)> progress);
 
 // How the paths are ordered for travel: Nearest (default) is a deterministic
 // nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -27,6 +29,8 @@ namespace {
 const QString kBackgroundPicture = QStringLiteral(":/img/background4.jpg");
 const QSize kBackgroundSize(867, 750);
 const QString kSvgFile = QStringLiteral("black_white.svg");
+const QColor kLabelText(240, 240, 240);
+const QColor kLabelPlate(25, 25, 25, 210);
 
 QRectF ArtworkRectOf(QGraphicsItem *item)
 {
@@ -87,24 +91,40 @@ void PGraphicsScene::AddBackground()
             &PGraphicsScene::SlotPixitemDropped);
 }
 
+// A dimension label stands outside the frame, light text on a dark plate, so
+// that it reads on the light machine picture and on the dark frame alike.
+// `anchor` is the point of the label's plate named by `align`.
+void PGraphicsScene::AddDimensionLabel(const QString &text, const QPointF &anchor, Qt::Alignment align)
+{
+    auto *label = new QGraphicsTextItem(text);
+    label->document()->setDocumentMargin(1);
+    label->setDefaultTextColor(kLabelText);
+    const QSizeF size = label->boundingRect().size();
+    QPointF topLeft = anchor;
+    if (align & Qt::AlignRight)
+        topLeft.rx() -= size.width();
+    else if (align & Qt::AlignHCenter)
+        topLeft.rx() -= size.width() / 2;
+    if (align & Qt::AlignBottom)
+        topLeft.ry() -= size.height();
+    else if (align & Qt::AlignVCenter)
+        topLeft.ry() -= size.height() / 2;
+    QGraphicsRectItem *plate = addRect(QRectF(topLeft, size), Qt::NoPen, kLabelPlate);
+    plate->setData(0, QStringLiteral("label plate"));
+    label->setPos(topLeft);
+    addItem(label);
+}
+
 void PGraphicsScene::AddLabelsAndLines()
 {
     const int w = areaWidth;
     const int h = areaHeight;
-    const struct {
-        QString text;
-        QPointF pos;
-    } labels[] = {
-        {tr("Preview Area"), QPointF(w - 85, h - 25)},
-        {tr("170mm"), QPointF(w, h - 10)},
-        {tr("200mm"), QPointF(-35, -10)},
-        {tr("0mm"), QPointF(-25, h - 10)},
-    };
-    for (const auto &label : labels) {
-        QGraphicsTextItem *text = addText(label.text);
-        text->setDefaultTextColor(Qt::gray);
-        text->setPos(label.pos);
-    }
+    // The gap between a label and the frame, in mm.
+    const double gap = 3;
+    AddDimensionLabel(tr("Preview Area"), QPointF(w / 2.0, -gap), Qt::AlignHCenter | Qt::AlignBottom);
+    AddDimensionLabel(tr("170mm"), QPointF(w, h + gap), Qt::AlignRight | Qt::AlignTop);
+    AddDimensionLabel(tr("200mm"), QPointF(-gap, 0), Qt::AlignRight | Qt::AlignTop);
+    AddDimensionLabel(tr("0mm"), QPointF(-gap, h), Qt::AlignRight | Qt::AlignBottom);
 
     QPen pen(Qt::black, 1, Qt::SolidLine);
     addLine(w, 0, w, h, pen);

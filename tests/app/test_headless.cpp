@@ -94,7 +94,7 @@ private slots:
         const Outcome o = RunCommandLine({QStringLiteral("--help")});
         QCOMPARE(o.code, 0);
         for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
-                                   "--speed", "--power", "--material"})
+                                   "--speed", "--power", "--material", "--preview", "--pixel", "--no-travel"})
             QVERIFY2(o.out.contains(QLatin1String(option)), option);
         QVERIFY(o.err.isEmpty());
     }
@@ -119,6 +119,12 @@ private slots:
         QTest::newRow("power not whole") << QStringList{"--export", out, "--power", "50.5", "art.png"} << "--power";
         QTest::newRow("material with speed") << QStringList{"--export", out, "--material", "椴木", "--speed", "3", "art.png"} << "--material";
         QTest::newRow("option twice") << QStringList{"--export", out, "--x", "1", "--x", "2", "art.png"} << "more than once";
+        QTest::newRow("pixel without preview") << QStringList{"--export", out, "--pixel", "0.2", "art.png"} << "--preview";
+        QTest::newRow("pixel too fine") << QStringList{"--preview", "p.png", "--pixel", "0.001", "job.gcode"} << "--pixel";
+        QTest::newRow("pixel not a number") << QStringList{"--preview", "p.png", "--pixel", "fine", "job.gcode"} << "--pixel";
+        QTest::newRow("export option with preview alone")
+            << QStringList{"--preview", "p.png", "--mode", "bw", "job.gcode"} << "belongs to --export";
+        QTest::newRow("preview without a file") << QStringList{"--preview", "p.png"} << "input";
     }
 
     void badCommandLines()
@@ -318,12 +324,147 @@ private slots:
         QCOMPARE(ReadBytes(QStringLiteral("again.gcode")), ReadBytes(QStringLiteral("light.gcode")));
     }
 
+    void automaticThresholdWithoutARememberedOne_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("shape");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QByteArray>("marker");
+        // Two gray levels: the automatic threshold lies midway between them.
+        QTest::newRow("black shape traced") << "outline" << QColor(Qt::black) << 127 << QByteArray("M106 S232");
+        QTest::newRow("gray shape engraved") << "bw" << QColor(150, 150, 150) << 202 << QByteArray("M106 S232 \n");
+        QTest::newRow("light gray shape traced") << "cnc" << QColor(230, 230, 230) << 242 << QByteArray("G4 P0.5\n");
+    }
+
+    // Without --threshold and without a remembered threshold the picture gets
+    // its own automatic threshold, which is printed and not remembered.
+    void automaticThresholdWithoutARememberedOne()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QColor, shape);
+        QFETCH(int, threshold);
+        QFETCH(QByteArray, marker);
+        QVERIFY(WriteBarPicture(QStringLiteral("shape.png"), 64, 48, shape));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", mode, "shape.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(kTimeLine.match(o.out).hasMatch(), qPrintable(o.out));
+        QVERIFY2(o.err.contains(QStringLiteral("automatic threshold %1 ").arg(threshold)), qPrintable(o.err));
+        QVERIFY(ReadBytes(QStringLiteral("out.gcode")).contains(marker));
+        QVERIFY(!QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).contains(QStringLiteral("Slice/thread_hold")));
+    }
+
+    void givenOrRememberedThresholdIsNotReplaced_data()
+    {
+        QTest::addColumn<QStringList>("threshold");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("given") << QStringList{"--threshold", "100"} << false;
+        QTest::newRow("remembered") << QStringList() << true;
+    }
+
+    void givenOrRememberedThresholdIsNotReplaced()
+    {
+        QFETCH(QStringList, threshold);
+        QFETCH(bool, remembered);
+        if (remembered)
+            QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).setValue(QStringLiteral("Slice/thread_hold"), 100);
+        // A gray shape that the threshold 100 leaves light: nothing is engraved.
+        QVERIFY(WriteBarPicture(QStringLiteral("shape.png"), 64, 48, QColor(150, 150, 150)));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + threshold
+                                         + QStringList{"shape.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("automatic")), qPrintable(o.err));
+        QVERIFY(!ReadBytes(QStringLiteral("out.gcode")).contains("M106 S232 \n"));
+    }
+
     void inputMayBeAWorkingFile()
     {
         QVERIFY(QFile::copy(QStringLiteral("art.png"), QStringLiteral("print.jpg")));
         const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "print.jpg"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QVERIFY(ReadBytes(QStringLiteral("out.gcode")).startsWith("G1 F7200"));
+    }
+
+    void previewOfAGcodeFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("travels");
+        QTest::newRow("defaults") << QStringList{} << QSize(1700, 2000) << true;
+        QTest::newRow("0.5 mm without travels") << QStringList{"--pixel", "0.5", "--no-travel"} << QSize(340, 400)
+                                                << false;
+    }
+
+    void previewOfAGcodeFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        QFETCH(bool, travels);
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190\nM107\nG0 X0 Y0\n"));
+        const Outcome o = RunCommandLine(QStringList{"--preview", "out.png"} + options + QStringList{"job.gcode"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QCOMPARE(o.out, QStringLiteral("preview out.png: 5 lines read, 0 skipped, 0 moves outside the work area, "
+                                       "burn 90.0 mm\n"));
+        const QImage picture(QStringLiteral("out.png"));
+        QCOMPARE(picture.size(), size);
+        const double pixel = 170.0 / size.width();
+        QCOMPARE(qGray(picture.pixel(int(50 / pixel), int(10 / pixel))), 0);
+        // The travel home runs from X 100, Y 190 to the origin.
+        bool travelShown = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            travelShown |= picture.pixel(int(50 / pixel), int((200 - 95) / pixel) + dy) != qRgb(255, 255, 255);
+        QCOMPARE(travelShown, travels);
+    }
+
+    void previewFailuresLeaveThePicture()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("out.png"), "old picture"));
+        Outcome o = RunCommandLine({"--preview", "out.png", "missing.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("does not exist")), qPrintable(o.err));
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.gcode")));
+        o = RunCommandLine({"--preview", "out.png", "folder.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G1 X1\n"));
+        o = RunCommandLine({"--preview", "no/such/out.png", "job.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("Cannot write")), qPrintable(o.err));
+        QCOMPARE(ReadBytes(QStringLiteral("out.png")), QByteArray("old picture"));
+        // Never over a file of the run or of the program, and before any work.
+        for (const QStringList &arguments :
+             {QStringList{"--preview", "job.gcode", "job.gcode"}, QStringList{"--preview", "Config.ini", "job.gcode"},
+              QStringList{"--export", "new.gcode", "--preview", "art.png", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "./new.gcode", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "black_white.jpg", "art.png"}}) {
+            o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("Refusing to write the preview")), qPrintable(o.err));
+        }
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("G1 X1\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
+    }
+
+    // One run writes the G-code and the preview of that G-code.
+    void exportWithPreview()
+    {
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "--preview", "art.png.png",
+                                          "--pixel", "0.2", "art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QStringList lines = o.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(kTimeLine.match(lines[0] + QLatin1Char('\n')).hasMatch(), qPrintable(o.out));
+        const int gcodeLines = ReadBytes(QStringLiteral("out.gcode")).count('\n');
+        QVERIFY2(lines[1].startsWith(QStringLiteral("preview art.png.png: %1 lines read, 0 skipped, 0 moves outside")
+                                         .arg(gcodeLines)),
+                 qPrintable(lines[1]));
+        const QImage picture(QStringLiteral("art.png.png"));
+        QCOMPARE(picture.size(), QSize(850, 1000));
+        // The artwork fills the work area's width from its top-left corner.
+        int dark = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < 340; ++y)
+                dark += qGray(picture.pixel(x, y)) < 128 && qRed(picture.pixel(x, y)) == qBlue(picture.pixel(x, y));
+        QVERIFY(dark > 1000);
     }
 
     // Pictures as phones and the web deliver them are engraved as every
