@@ -11,6 +11,7 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "workspace/placement.h"
 #include "workspace/pgraphicsscene.h"
 #include "workspace/renderform.h"
 #include "common/picturefile.h"
@@ -34,10 +35,7 @@ QString ReadRememberedFolder()
     return MachineSettings::Read(kFolderKey).toString();
 }
 
-QString SizeText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
+using Placement::SizeText;
 
 bool HasPlacedArtwork(RenderForm *form)
 {
@@ -400,8 +398,7 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    const double ratio = value / before;
-    other->setText(SizeText(other->text().toDouble() * ratio));
+    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
     const float width = ui->w_line->text().toFloat();
     const float height = ui->h_line->text().toFloat();
     SlotGetRect(QRectF(0, 0, width, height));
@@ -466,6 +463,7 @@ void Draw::on_btnExportGcode_clicked()
 
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
+    pos = Placement::ExportOrigin(pos, QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble()));
     JobExport::StoreArtworkOffset(pos);
     JobExport::Conversion job;
     job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),

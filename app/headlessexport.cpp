@@ -7,12 +7,11 @@
 #include "app/headlessoptions.h"
 #include "app/headlesspreview.h"
 
-#include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
 #include "app/jobexport.h"
 #include "materials/materialstore.h"
-#include "workspace/svgrootsize.h"
+#include "workspace/placement.h"
 #include "vector/vectordiagnostics.h"
 #include "common/picturefile.h"
 #include "common/userprompts.h"
@@ -38,9 +37,6 @@ namespace {
 
 using JobExport::JobKind;
 
-constexpr double kAreaWidth = ArtworkGeometry::kAreaWidth;
-constexpr double kAreaHeight = ArtworkGeometry::kAreaHeight;
-
 // Speed and power of a named preset of the interface language's preset file.
 std::optional<Failure> ApplyMaterial(Options &o)
 {
@@ -59,51 +55,6 @@ std::optional<Failure> ApplyMaterial(Options &o)
     o.speed = int(std::clamp(m->currentSpeed, 0.0f, 100.0f));
     o.power = int(std::clamp(m->currentPower, 0.0f, 100.0f));
     return std::nullopt;
-}
-
-// The size the workspace gives a picture: its pixel size fitted into the work area.
-QSizeF PicturePlacedSize(const QSize &pixels)
-{
-    const double s = ArtworkGeometry::FitFactor(pixels, QSizeF(kAreaWidth, kAreaHeight));
-    return QSizeF(pixels.width() * s, pixels.height() * s);
-}
-
-// The size the workspace gives a drawing: its width and height in mm when its
-// root element states them (a missing height follows the drawing's own
-// proportions), or else its default size fitted into 170 x 170 mm. Empty when
-// the drawing has no size.
-QSizeF DrawingPlacedSize(const QByteArray &text)
-{
-    const QSizeF drawn = QSvgRenderer(text).defaultSize();
-    const double s = ArtworkGeometry::FitFactor(drawn, QSizeF(kAreaWidth, kAreaWidth));
-    if (s == 0)
-        return QSizeF();
-    const QSizeF mm = SvgRootMillimetres(text);
-    if (mm.width() != 0)
-        return QSizeF(mm.width(), mm.height() != 0 ? mm.height() : mm.width() * drawn.height() / drawn.width());
-    return drawn * s;
-}
-
-// The window's size boxes show six significant digits, and the conversion reads
-// them back; the command line passes its sizes the same way.
-double AsShown(double value)
-{
-    return QString::number(value, 'g', 6).toDouble();
-}
-
-QSizeF TypedSize(const QSizeF &placed, const Options &o)
-{
-    if (o.width)
-        return QSizeF(AsShown(*o.width), AsShown(placed.height() * *o.width / placed.width()));
-    if (o.height)
-        return QSizeF(AsShown(placed.width() * *o.height / placed.height()), AsShown(*o.height));
-    return QSizeF(AsShown(placed.width()), AsShown(placed.height()));
-}
-
-// The workspace's in-area test, on whole millimetres of position and size.
-bool InsideWorkArea(const QPointF &pos, const QSizeF &size)
-{
-    return ArtworkGeometry::InsideWorkArea(pos, size, 0, int(kAreaWidth), int(kAreaHeight));
 }
 
 QByteArray ReadWhole(const QString &path, QString *error)
@@ -250,16 +201,6 @@ bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
     return true;
 }
 
-// Keeps the vector converter's progress lines off standard output while it
-// runs, so that standard output carries the time text alone.
-class QuietVectorDiagnostics {
-public:
-    QuietVectorDiagnostics() { SetDiagnosticsOutput(nullptr); }
-    ~QuietVectorDiagnostics() { SetDiagnosticsOutput(stdout); }
-    QuietVectorDiagnostics(const QuietVectorDiagnostics &) = delete;
-    QuietVectorDiagnostics &operator=(const QuietVectorDiagnostics &) = delete;
-};
-
 float ReadSettingNumber(const char *key)
 {
     return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
@@ -305,7 +246,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         if (!WriteWorkingDrawing(in.drawing, &error))
             return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2.")
                                         .arg(JobExport::kWorkingDrawing, error)};
-        placed = DrawingPlacedSize(in.drawing);
+        placed = Placement::DrawingPlacedSize(in.drawing);
     } else {
         QString error;
         std::optional<int> automatic;
@@ -320,24 +261,27 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             if (!JobExport::TraceWorkingPicture(&error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
                                             .arg(JobExport::kWorkingDrawing, error, o.output)};
-            placed = DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
+            placed = Placement::DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
         } else {
-            placed = PicturePlacedSize(in.picture.size());
+            placed = Placement::PicturePlacedSize(in.picture.size());
         }
     }
     if (placed.isEmpty())
         return Failure{kFailed, QStringLiteral("The artwork of %1 is empty: there is nothing to engrave.").arg(o.input)};
 
-    const QSizeF size = TypedSize(placed, o);
-    if (!InsideWorkArea(o.position, size))
+    // The sizes the window's boxes would show, and the item they give.
+    const QSizeF size = Placement::ShownSize(placed, o.width, o.height);
+    const QSizeF item = Placement::ItemSize(placed, size, o.width || o.height);
+    if (!Placement::InsideWorkArea(o.position, item))
         return Failure{kFailed, QStringLiteral("Out of the preview area!!! The artwork (%1 x %2 mm at %3, %4) "
                                                "must lie inside the 170 x 200 mm work area.")
                                     .arg(size.width()).arg(size.height()).arg(o.position.x()).arg(o.position.y())};
 
-    JobExport::StoreArtworkOffset(o.position);
+    const QPointF origin = Placement::ExportOrigin(o.position, size);
+    JobExport::StoreArtworkOffset(origin);
     JobExport::Conversion job;
     job.kind = o.kind;
-    job.origin = o.position;
+    job.origin = origin;
     job.widthMm = size.width();
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();
@@ -349,7 +293,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
-        const QuietVectorDiagnostics quiet;
+        // Standard output carries the time text alone.
+        const QuietDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
     }
     if (!result.written)

@@ -22,6 +22,11 @@ void Bitmap2Svg::SaveSvg(QString path)
     generator.setFileName(path);
     generator.setTitle(tr("Quorrin Svg Generate"));
     generator.setDescription(tr("An SVG drawing created by the SVG Generator Provide by quorrin."));
+    // The page is the whole picture, so the drawing is placed and burnt at the
+    // picture's size, wherever the traced outlines lie within it. A trace
+    // without outlines keeps no page: there is nothing to place.
+    if (!image.isNull() && !tracer.polygons().isEmpty())
+        generator.setViewBox(QRect(QPoint(0, 0), image.size()));
     qDebug() << "relution is :" << generator.resolution();
 
     QPainter painter;

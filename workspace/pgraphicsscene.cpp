@@ -2,9 +2,9 @@
 
 #include "common/picturefile.h"
 
-#include "workspace/artworkgeometry.h"
 #include "workspace/backgrqgraphicsitem.h"
 #include "workspace/pixmapitem.h"
+#include "workspace/placement.h"
 #include "workspace/svgitem.h"
 #include "workspace/svgrootsize.h"
 
@@ -162,10 +162,7 @@ void PGraphicsScene::AddImageItem(QString path)
     item->SetArtworkRect(QRectF(0, 0, picture.width(), picture.height()));
     addItem(item);
 
-    const QRectF rect = item->ArtworkRect();
-    const double s = ArtworkGeometry::FitFactor(rect.size(), QSizeF(areaWidth, areaHeight));
-    const QRectF r(item->scenePos().x(), item->scenePos().y(), rect.width() * s,
-                   rect.height() * s);
+    const QRectF r(item->scenePos(), Placement::PicturePlacedSize(picture.size()));
     connect(item, &PixmapItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
     item->ResetRect(r);
     emit item->SigPosTag(r);
@@ -193,22 +190,9 @@ void PGraphicsScene::AddSvgItem()
     auto *item = new SvgItem();
     renderer->setParent(item);
     item->setSharedRenderer(renderer.release());
-    const double dw = ds.width();
-    const double dh = ds.height();
-    item->SetArtworkRect(QRectF(0, 0, dw, dh));
-    const double s = ArtworkGeometry::FitFactor(QSizeF(dw, dh), QSizeF(areaWidth, areaWidth));
-    item->SetArtworkRect(QRectF(0, 0, dw * s, dh * s));
+    item->SetArtworkRect(QRectF(QPointF(0, 0), Placement::DrawingPlacedSize(ds, SvgRootMillimetres(document))));
     addItem(item);
     item->setPos(0, 0);
-
-    const QSizeF mm = SvgRootMillimetres(document);
-    if (mm.width() != 0) {
-        // A width in mm without a height in mm keeps the drawing's own proportions.
-        const double height = mm.height() != 0 ? mm.height() : mm.width() * dh / dw;
-        qDebug() << "width is :" << mm.width();
-        qDebug() << "height is :" << height;
-        item->ResetRect(QRectF(0, 0, mm.width(), height));
-    }
 
     connect(item, &SvgItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
     item->setSelected(true);
@@ -239,9 +223,7 @@ void PGraphicsScene::ScaleSelectedItems(double width)
         const QRectF rect = ArtworkRectOf(item);
         if (!IsArtwork(item) || !(rect.width() > 0))
             continue;
-        const double s = width / rect.width();
-        ResetArtworkRect(item, QRectF(item->scenePos().x(), item->scenePos().y(),
-                                      rect.width() * s, rect.height() * s));
+        ResetArtworkRect(item, QRectF(item->scenePos(), Placement::ScaledToWidth(rect.size(), width)));
     }
     update();
 }
