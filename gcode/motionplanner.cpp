@@ -99,6 +99,7 @@ void MotionPlanner::QueueMove(const Point3 &delta, double lengthSqr, double aske
     const double slowerCruise = std::min(block.nominal, previousNominal);
     block.maxEntrySqr = std::min(junctionSqr, slowerCruise * slowerCruise);
     block.entrySqr = 0.0;
+    block.twiceAL = 2.0 * block.acceleration * block.length;
 
     if (count == capacity)
         RetireOldest();
@@ -120,6 +121,7 @@ void MotionPlanner::PlanLoneMove()
     block.nominal = std::min(lone.asked, length / AxisShare(lone.delta, inverseRate));
     block.maxEntrySqr = 0.0;
     block.entrySqr = 0.0;
+    block.twiceAL = 2.0 * block.acceleration * block.length;
     At(0) = block;
     count = 1;
     planned = 0;
@@ -187,25 +189,32 @@ void MotionPlanner::Replan()
     const int newest = count - 1;
     if (newest <= planned)
         return;
+    // Each pass carries the speed it has just set in a register: reading it
+    // back from the block would put a store and a load on the chain.
     Block &last = At(newest);
-    last.entrySqr = std::min(last.maxEntrySqr, 2.0 * last.acceleration * last.length);
+    double nextEntry = std::min(last.maxEntrySqr, last.twiceAL);
+    last.entrySqr = nextEntry;
     for (int k = newest - 1; k > planned; --k) {
         Block &block = At(k);
-        const double reachable = At(k + 1).entrySqr + 2.0 * block.acceleration * block.length;
-        block.entrySqr = std::min(block.maxEntrySqr, reachable);
+        nextEntry = std::min(block.maxEntrySqr, nextEntry + block.twiceAL);
+        block.entrySqr = nextEntry;
     }
+    double entry = At(planned).entrySqr;
     for (int k = planned; k < newest; ++k) {
         const Block &block = At(k);
         Block &next = At(k + 1);
-        if (block.entrySqr < next.entrySqr) {
-            const double reachable = block.entrySqr + 2.0 * block.acceleration * block.length;
-            if (reachable < next.entrySqr) {
+        double nextSqr = next.entrySqr;
+        if (entry < nextSqr) {
+            const double reachable = entry + block.twiceAL;
+            if (reachable < nextSqr) {
+                nextSqr = reachable;
                 next.entrySqr = reachable;
                 planned = k + 1;
             }
         }
-        if (next.entrySqr == next.maxEntrySqr)
+        if (nextSqr == next.maxEntrySqr)
             planned = k + 1;
+        entry = nextSqr;
     }
 }
 

@@ -104,6 +104,7 @@ private:
         double nominal;      // mm/s, cruise speed
         double maxEntrySqr;  // (mm/s)^2: junction, this and the previous cruise speed
         double entrySqr;     // (mm/s)^2, planned
+        double twiceAL;      // (mm/s)^2: 2 a L, what the block can add to or take from a speed squared
     };
 
     static MotionLimits Usable(const MotionLimits &asked);
