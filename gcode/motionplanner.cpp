@@ -114,11 +114,13 @@ void MotionPlanner::QueueMove(const Point3 &delta, double lengthSqr, double aske
 void MotionPlanner::PlanLoneMove()
 {
     hasLone = false;
-    const double length = std::sqrt(lone.lengthSqr);
+    const std::size_t i = std::size_t(batchCount);
+    const Point3 delta{batchDx[i], batchDy[i], batchDz[i]};
+    const double length = std::sqrt(batchLengthSqr[i]);
     Block block;
     block.length = length;
-    block.acceleration = length / AxisShare(lone.delta, inverseAcceleration);
-    block.nominal = std::min(lone.asked, length / AxisShare(lone.delta, inverseRate));
+    block.acceleration = length / AxisShare(delta, inverseAcceleration);
+    block.nominal = std::min(batchAsked[i], length / AxisShare(delta, inverseRate));
     block.maxEntrySqr = 0.0;
     block.entrySqr = 0.0;
     block.twiceAL = 2.0 * block.acceleration * block.length;
@@ -126,7 +128,7 @@ void MotionPlanner::PlanLoneMove()
     count = 1;
     planned = 0;
     const double inverseLength = 1.0 / length;
-    previousUnit = {lone.delta[0] * inverseLength, lone.delta[1] * inverseLength, lone.delta[2] * inverseLength};
+    previousUnit = {delta[0] * inverseLength, delta[1] * inverseLength, delta[2] * inverseLength};
     previousNominal = block.nominal;
 }
 
@@ -273,9 +275,11 @@ double MotionPlanner::TotalSeconds() const
         seconds += RestToRestSeconds(batchDx[size_t(i)], batchDy[size_t(i)], batchDz[size_t(i)],
                                      batchLengthSqr[size_t(i)], batchAsked[size_t(i)], inverseRate,
                                      inverseAcceleration);
-    if (hasLone)
-        seconds += RestToRestSeconds(lone.delta[0], lone.delta[1], lone.delta[2], lone.lengthSqr, lone.asked,
-                                     inverseRate, inverseAcceleration);
+    const int waiting = batchCount + (hasLone ? 1 : 0);
+    for (int i = batchCount; i < waiting; ++i)
+        seconds += RestToRestSeconds(batchDx[size_t(i)], batchDy[size_t(i)], batchDz[size_t(i)],
+                                     batchLengthSqr[size_t(i)], batchAsked[size_t(i)], inverseRate,
+                                     inverseAcceleration);
     for (int k = 0; k < count; ++k)
         seconds += BlockSeconds(At(k), k + 1 < count ? At(k + 1).entrySqr : 0.0);
     return seconds;

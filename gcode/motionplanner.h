@@ -66,7 +66,13 @@ public:
         position = target;
         ++blocks;
         if (count == 0 && !hasLone) {
-            lone = {delta, lengthSqr, AskedSpeed(feed, rapid)};
+            // Kept in the batch's next place, counted when the machine stops.
+            const std::size_t i = std::size_t(batchCount);
+            batchDx[i] = delta[0];
+            batchDy[i] = delta[1];
+            batchDz[i] = delta[2];
+            batchLengthSqr[i] = lengthSqr;
+            batchAsked[i] = AskedSpeed(feed, rapid);
             hasLone = true;
             return;
         }
@@ -113,14 +119,10 @@ private:
     Block &At(int offset) { return ring[std::size_t(Slot(offset))]; }
     const Block &At(int offset) const { return ring[std::size_t(Slot(offset))]; }
     // A move that runs alone from rest to rest: while the machine stands, a
-    // new move waits here; if the machine must stop after it (the usual case
-    // where laser switches stop it) it joins the batch of such moves, timed
-    // together; if another move follows first, it becomes a planned block.
-    struct LoneMove {
-        Point3 delta;
-        double lengthSqr;
-        double asked;  // mm/s; infinite for a rapid
-    };
+    // new move waits in the batch's next place; if the machine must stop after
+    // it (the usual case where laser switches stop it) it joins the batch of
+    // such moves, timed together; if another move follows first, it becomes a
+    // planned block.
     static constexpr int kBatch = 256;
 
     static double AxisShare(const Point3 &delta, const Point3 &inverse);
@@ -137,12 +139,6 @@ private:
     void BatchLoneMove()
     {
         hasLone = false;
-        const std::size_t i = std::size_t(batchCount);
-        batchDx[i] = lone.delta[0];
-        batchDy[i] = lone.delta[1];
-        batchDz[i] = lone.delta[2];
-        batchLengthSqr[i] = lone.lengthSqr;
-        batchAsked[i] = lone.asked;
         if (++batchCount == kBatch)
             TimeBatch();
     }
@@ -165,8 +161,7 @@ private:
     Point3 previousUnit{0.0, 0.0, 0.0};  // direction of the newest block
     double previousNominal = 0.0;  // mm/s, of the newest block
 
-    LoneMove lone{};
-    bool hasLone = false;
+    bool hasLone = false;  // a move waits in the batch's next place
     // The batch, one array per quantity so that timing it runs in vector lanes.
     std::array<double, kBatch> batchDx{}, batchDy{}, batchDz{}, batchLengthSqr{}, batchAsked{};
     int batchCount = 0;
