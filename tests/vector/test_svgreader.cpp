@@ -95,7 +95,7 @@ void TestSvgReader::elementsBecomePaths_data()
     QTest::newRow("moveto alone dropped") << QByteArray("<path d='M5 5 M0 0 L1 1'/>") << "4" << "0";
     QTest::newRow("closed point dropped") << QByteArray("<path d='M5 5 Z'/>") << "" << "";
     QTest::newRow("quadratic") << QByteArray("<path d='M0 0 Q5 10 10 0'/>") << "4" << "0";
-    QTest::newRow("cubic and smooth") << QByteArray("<path d='M0 0 C0 5 5 5 5 0 S10 -5 10 0'/>") << "7" << "0";
+    QTest::newRow("cubic and smooth") << QByteArray("<path d='M0 10 C0 15 5 15 5 10 S10 5 10 10'/>") << "7" << "0";
     QTest::newRow("rect") << QByteArray("<rect x='1' y='2' width='10' height='5'/>") << "13" << "1";
     QTest::newRow("polygon") << QByteArray("<polygon points='0,0 10,0 10,10'/>") << "10" << "1";
     QTest::newRow("polyline") << QByteArray("<polyline points='0,0 10,0 10,10'/>") << "7" << "0";
@@ -175,10 +175,12 @@ void TestSvgReader::transformsAndUnits_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QRectF>("bounds");
 
-    QTest::newRow("user units are 254 mm") << QByteArray() << QByteArray("<path d='M1 2 L3 4'/>")
-                                           << QRectF(254, 508, 508, 508);
+    // CSS: 96 user units (px) to the inch.
+    const double px = 25.4 / 96;
+    QTest::newRow("user units are css px") << QByteArray() << QByteArray("<path d='M96 192 L288 384'/>")
+                                           << QRectF(25.4, 50.8, 50.8, 50.8);
     QTest::newRow("px like user units") << QByteArray() << QByteArray("<line x1='1px' y1='2' x2='3' y2='4px'/>")
-                                        << QRectF(254, 508, 508, 508);
+                                        << QRectF(px, 2 * px, 2 * px, 2 * px);
     QTest::newRow("absolute units in mm") << QByteArray()
                                           << QByteArray("<rect x='1cm' y='0' width='1in' height='10pt'/>")
                                           << QRectF(10, 0, 25.4, 10 * 25.4 / 72);
@@ -187,7 +189,7 @@ void TestSvgReader::transformsAndUnits_data()
     QTest::newRow("viewBox origin") << QByteArray("width='100mm' height='50mm' viewBox='100 100 1000 500'")
                                     << QByteArray("<path d='M100 100 L200 200'/>") << QRectF(0, 0, 10, 10);
     QTest::newRow("viewBox without size") << QByteArray("viewBox='0 0 10 10'") << QByteArray("<path d='M1 1 L2 2'/>")
-                                          << QRectF(254, 254, 254, 254);
+                                          << QRectF(px, px, px, px);
     QTest::newRow("group transform") << kMmRoot
                                      << QByteArray("<g transform='translate(10 20) scale(2)'><path d='M1 1 L2 2'/></g>")
                                      << QRectF(12, 22, 2, 2);
@@ -234,8 +236,11 @@ void TestSvgReader::undrawnContentIsLeftOut_data()
     QTest::newRow("display in style") << QByteArray("<path style='fill:red;display:none' d='M0 0 L50 50'/>");
     QTest::newRow("text") << QByteArray("<text x='0' y='50'>Hello</text>");
     QTest::newRow("image") << QByteArray("<image x='0' y='0' width='50' height='50'/>");
-    QTest::newRow("use") << QByteArray("<defs><path id='q' d='M0 0 L50 50'/></defs><use xlink:href='#q' "
-                                       "xmlns:xlink='http://www.w3.org/1999/xlink'/>");
+    QTest::newRow("symbol not used") << QByteArray("<symbol id='s'><path d='M0 0 L50 50'/></symbol>");
+    QTest::newRow("use of nothing") << QByteArray("<use xlink:href='#missing' xmlns:xlink='http://www.w3.org/1999/xlink'/>");
+    QTest::newRow("use of a file") << QByteArray("<use href='other.svg#q'/>");
+    QTest::newRow("failed condition") << QByteArray("<path systemLanguage='xx' d='M0 0 L50 50'/>");
+    QTest::newRow("unknown extension") << QByteArray("<path requiredExtensions='urn:x' d='M0 0 L50 50'/>");
     QTest::newRow("other namespace") << QByteArray("<x:path xmlns:x='urn:other' d='M0 0 L50 50'/>");
     QTest::newRow("empty viewport") << QByteArray("<svg width='0' height='10'><path d='M0 0 L50 50'/></svg>");
 }
@@ -335,7 +340,7 @@ void TestSvgReader::readsFromFile()
     SvgDrawing drawing;
     QVERIFY(ReadSvgDrawing(QFile::encodeName(name).constData(), drawing));
     QCOMPARE(PointCounts(drawing), QStringLiteral("4"));
-    QCOMPARE(BoundsOf(drawing).maxX, 254.0f);
+    QCOMPARE(BoundsOf(drawing).maxX, float(25.4 / 96));
     QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.filePath(QStringLiteral("missing.svg"))).constData(), drawing));
     QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.path()).constData(), drawing));  // a folder
 }

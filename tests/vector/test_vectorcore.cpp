@@ -365,18 +365,21 @@ void TestVectorCore::noHorizontalExtent_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("starts");
     QTest::addColumn<QString>("lastPoint");
+    QTest::addColumn<QByteArray>("root");
 
     // Vertical extent 50 scaled to the height 100.
     QTest::newRow("vertical line") << QByteArray("<path d='M5 0 L5 50'/>") << QStringList{"G0 X0.0 Y201.0"}
-                                   << "G1 X0.0 Y101.0 Z0.000 ";
+                                   << "G1 X0.0 Y101.0 Z0.000 " << kMmRoot;
     QTest::newRow("vertical curve") << QByteArray("<path d='M5 50 C5 10 5 20 5 0'/>")
-                                    << QStringList{"G0 X0.0 Y101.0"} << "G1 X0.0 Y201.0 Z0.000 ";
+                                    << QStringList{"G0 X0.0 Y101.0"} << "G1 X0.0 Y201.0 Z0.000 " << kMmRoot;
     QTest::newRow("single point") << QByteArray("<path d='M5 5 L5 5'/>") << QStringList{"G0 X0.0 Y101.0"}
-                                  << "G1 X0.0 Y101.0 Z0.000 ";
+                                  << "G1 X0.0 Y101.0 Z0.000 " << kMmRoot;
     // Extents beyond float range and extreme aspect ratios never give nan or inf.
-    QTest::newRow("float range") << QByteArray("<path d='M-3e38 0 L3e38 1'/>") << QStringList{"G0 X0.0 Y101.0"}
-                                 << QString();
-    QTest::newRow("extreme aspect") << QByteArray("<path d='M0 0 L1e-30 1e30'/>") << QStringList() << QString();
+    // (A root without a page: a page would clip such a drawing to its own size.)
+    QTest::newRow("float range") << QByteArray("<path d='M-1e39 0 L1e39 1'/>") << QStringList{"G0 X0.0 Y101.0"}
+                                 << QString() << QByteArray();
+    QTest::newRow("extreme aspect") << QByteArray("<path d='M0 0 L1e-30 1e30'/>") << QStringList() << QString()
+                                    << kMmRoot;
 }
 
 void TestVectorCore::noHorizontalExtent()
@@ -384,8 +387,9 @@ void TestVectorCore::noHorizontalExtent()
     QFETCH(QByteArray, body);
     QFETCH(QStringList, starts);
     QFETCH(QString, lastPoint);
+    QFETCH(QByteArray, root);
 
-    const QStringList lines = ConvertBody(body);
+    const QStringList lines = ConvertBody(body, root);
     QVERIFY(!HasNonNumber(lines));
     QCOMPARE(PathStarts(lines), starts);
     const QStringList points = DrawnPoints(lines);
