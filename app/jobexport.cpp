@@ -106,7 +106,7 @@ bool RunRaster(const Conversion &job, float *seconds)
     return true;
 }
 
-void RunVector(const Conversion &job, float *seconds)
+void RunVector(const Conversion &job, float *seconds, QStringList *messages)
 {
     const int width = static_cast<int>(job.widthMm);
     const int height = static_cast<int>(job.heightMm);
@@ -121,6 +121,7 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetTravelZValue(job.cncTravelZ);
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     *seconds = converter.TakeEstimatedTime();
+    *messages = converter.DrawingMessages();
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ ConversionResult ConvertToLocalGcode(const Conversion &job)
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (IsVectorJob(job.kind))
-        RunVector(job, &result.seconds);
+        RunVector(job, &result.seconds, &result.drawingMessages);
     else if (!RunRaster(job, &result.seconds))
         return result;
     result.written = HasGcode();

@@ -22,6 +22,7 @@ constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
 float g_estimatedTime = 0.0f;
+std::vector<std::string> g_drawingMessages;
 std::atomic<bool> g_running{false};
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -71,7 +72,11 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
     auto start = std::chrono::steady_clock::now();
     SvgDrawing drawing;
-    if (!ReadSvgDrawing(svgPath, drawing)) {
+    const bool read = ReadSvgDrawing(svgPath, drawing);
+    g_drawingMessages = drawing.messages;
+    for (const std::string &message : drawing.messages)
+        PrintDiagnostic(message.c_str());
+    if (!read) {
         PrintCantOpen(svgPath);
         return -1;
     }
@@ -172,6 +177,7 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
     RunGuard guard;
     if (!guard.Acquired())
         return -1;
+    g_drawingMessages.clear();
     try {
         return Convert(svgPath, gcodePath, times);
     } catch (const std::bad_alloc &) {
@@ -186,6 +192,8 @@ float TakeEstimatedTime()
     g_estimatedTime = 0.0f;
     return t;
 }
+
+const std::vector<std::string> &LastDrawingMessages() { return g_drawingMessages; }
 
 void SetVectorWidth(std::int32_t width) { g_params.width = width; }
 void SetVectorHeight(std::int32_t height) { g_params.height = height; }

@@ -168,7 +168,7 @@ public:
                 ? table_.find(std::string(p, nameEnd)) : table_.end();
             if (found == table_.end() || found->second.external) {
                 if (found != table_.end())
-                    Note("The external entity &" + found->first + "; was left out: external files are never read.");
+                    Note("The external entity &" + found->first + "; was left out: no outside file is read.");
                 out_.push_back('&');
                 continue;
             }
@@ -190,12 +190,12 @@ private:
     {
         for (const std::string *active : active_) {
             if (*active == name) {
-                problem_ = "The entity &" + name + "; refers to itself.";
+                problem_ = "The drawing's entity &" + name + "; refers to itself.";
                 return false;
             }
         }
         if (depth >= kMaxEntityDepth) {
-            problem_ = "Entities are nested more than " + std::to_string(kMaxEntityDepth) + " deep.";
+            problem_ = "The drawing's entities are nested more than " + std::to_string(kMaxEntityDepth) + " deep.";
             return false;
         }
         active_.push_back(&name);
@@ -226,7 +226,7 @@ private:
 
     bool TooLarge()
     {
-        problem_ = "Its entities expand to more than " + std::to_string(kMaxEntityGrowth >> 20) + " MB of text.";
+        problem_ = "The drawing's entities expand to more than " + std::to_string(kMaxEntityGrowth >> 20) + " MB of text.";
         return false;
     }
 

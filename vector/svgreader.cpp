@@ -268,7 +268,7 @@ struct ReadState {
     {
         pendingPoints += n;
         if (long(drawing->points.size() / 2) + pendingPoints > kMaxSvgPoints)
-            throw DrawingRefused{"It holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
     }
 };
 
@@ -668,9 +668,9 @@ private:
             if (!(std::fabs(v) <= kMaxFloat))
                 return;
         if (long(drawing.paths.size()) >= kMaxSvgPaths)
-            throw DrawingRefused{"It holds more than " + std::to_string(kMaxSvgPaths) + " paths."};
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPaths) + " paths."};
         if (long((drawing.points.size() + path.points.size()) / 2) > kMaxSvgPoints)
-            throw DrawingRefused{"It holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
         const int firstPoint = int(drawing.points.size() / 2);
         for (double v : path.points)
             drawing.points.push_back(float(v));
@@ -824,7 +824,8 @@ public:
         if (!target)
             return;
         if (++state_->useInstances > kMaxSvgUseInstances)
-            throw DrawingRefused{"It draws more than " + std::to_string(kMaxSvgUseInstances) + " uses."};
+            throw DrawingRefused{"The drawing repeats elements through use more than " + std::to_string(kMaxSvgUseInstances)
+                                 + " times."};
         if (std::isfinite(x_) && std::isfinite(y_))
             transform_translate(x_, y_);
         drawsReference_ = true;
@@ -982,7 +983,7 @@ bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &draw
         buffer.push_back('\0');
         return ReadTerminatedText(buffer.data(), size, drawing);
     } catch (const std::bad_alloc &) {
-        return Refuse(drawing, "There is not enough memory to read it.");
+        return Refuse(drawing, "There is not enough memory to read the drawing.");
     }
 }
 
@@ -1010,6 +1011,6 @@ bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing)
     try {
         return ReadTerminatedText(buffer.data(), buffer.size() - 1, drawing);
     } catch (const std::bad_alloc &) {
-        return Refuse(drawing, "There is not enough memory to read it.");
+        return Refuse(drawing, "There is not enough memory to read the drawing.");
     }
 }

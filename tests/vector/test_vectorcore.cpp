@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
 #include <cfloat>
 #include <cstring>
 #include <clocale>
@@ -138,6 +139,7 @@ private slots:
     void failedWriteLeavesNoFile();
 
     void flattenStraightAndCurved();
+    void flattenSCurve();
     void flattenLimits();
     void orderImprovementKeepsEnds();
     void orderWithFewPathsUnchanged();
@@ -485,6 +487,34 @@ void TestVectorCore::flattenStraightAndCurved()
     QCOMPARE(buffer.points[buffer.count - 1].y, 100.0f);
     for (int i = 0; i < buffer.count; ++i)
         QVERIFY(std::fabs(std::hypot(buffer.points[i].x, buffer.points[i].y) - 100) < 0.5);
+}
+
+// An S-shaped cubic whose midpoint lies on its chord: the flattened line stays
+// within the tolerance of the curve everywhere, not only at the midpoint.
+void TestVectorCore::flattenSCurve()
+{
+    FlattenBuffer buffer;
+    const float x[4] = {100, 180, 100, 180}, y[4] = {90, 90, 155, 155};
+    FlattenCubic(buffer, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3], 0.5f, 0);
+    QVERIFY(buffer.count > 4);
+    QCOMPARE(buffer.points[buffer.count - 1].x, 180.0f);
+    std::vector<FlattenPoint> line{{x[0], y[0]}};
+    line.insert(line.end(), buffer.points, buffer.points + buffer.count);
+    double worst = 0;
+    for (int k = 0; k <= 1000; ++k) {
+        const double t = k / 1000.0, u = 1 - t;
+        const double px = u * u * u * x[0] + 3 * u * u * t * x[1] + 3 * u * t * t * x[2] + t * t * t * x[3];
+        const double py = u * u * u * y[0] + 3 * u * u * t * y[1] + 3 * u * t * t * y[2] + t * t * t * y[3];
+        double nearest = INFINITY;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const double ax = line[i].x, ay = line[i].y, bx = line[i + 1].x - ax, by = line[i + 1].y - ay;
+            const double l2 = bx * bx + by * by;
+            const double s = l2 > 0 ? std::clamp(((px - ax) * bx + (py - ay) * by) / l2, 0.0, 1.0) : 0;
+            nearest = std::fmin(nearest, std::hypot(ax + s * bx - px, ay + s * by - py));
+        }
+        worst = std::fmax(worst, nearest);
+    }
+    QVERIFY2(worst <= 0.5 + 1e-3, qPrintable(QString::number(worst)));
 }
 
 void TestVectorCore::flattenLimits()
