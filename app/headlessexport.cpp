@@ -1,4 +1,6 @@
 #include "app/headlessexport.h"
+
+#include "common/machineconfig.h"
 #include "app/machinesettings.h"
 
 #include "app/headlessoptions.h"
@@ -157,11 +159,13 @@ std::optional<Failure> CheckTarget(const QString &target)
 // thresholded (or gray) picture, threshold remembered in Slice.ini.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
 {
-    editor.SetImage(in.picture);
+    // Both choices are made before the picture comes, so it is prepared once:
+    // made gray, or thresholded at the chosen (remembered) value.
     if (o.kind == JobKind::RasterGray)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.SetImage(in.picture);
     editor.on_btnFinish_clicked();
     return QFileInfo::exists(JobExport::kWorkingPicture);
 }
@@ -238,6 +242,8 @@ std::variant<QString, Failure> Export(Options o)
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
     job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
     job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    job.nearestPathOrder = o.nearestPathOrder.value_or(
+        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;

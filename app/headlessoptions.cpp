@@ -1,5 +1,7 @@
 #include "app/headlessoptions.h"
 
+#include "common/machineconfig.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -58,10 +60,11 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              thresholdOption = valued("threshold", "N"), xOption = valued("x", "MM"),
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
-                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME");
+                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             pathOrderOption = valued("path-order", "ORDER");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, helpOption});
+                       heightOption, speedOption, powerOption, materialOption, pathOrderOption, helpOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -127,6 +130,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--%1 takes a whole number from 0 to 100.").arg(option->names().first()));
         *target = *value;
     }
+    if (parser.isSet(pathOrderOption)) {
+        MachineConfig::PathOrder order;
+        if (!MachineConfig::ParsePathOrder(parser.value(pathOrderOption), order))
+            return BadCommandLine(QStringLiteral("Unknown path order '%1': use nearest or specified.")
+                                      .arg(parser.value(pathOrderOption)));
+        o.nearestPathOrder = order == MachineConfig::PathOrder::Nearest;
+    }
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
@@ -160,6 +170,10 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
+        "                      (deterministic nearest-neighbour tour) or specified\n"
+        "                      (random improvement seeded from the clock); default:\n"
+        "                      key path_order of group Machine in Config.ini, else nearest\n"
         "  --help, -h          show this text\n"
         "\n"
         "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"

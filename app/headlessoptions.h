@@ -27,6 +27,7 @@ struct Options {
     int speed = 33;
     int power = 91;
     QString material;
+    std::optional<bool> nearestPathOrder;  // --path-order; unset: Config.ini's choice
     bool help = false;
 };
 

@@ -74,6 +74,7 @@ struct Conversion {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
+    bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
 };
 
 struct ConversionResult {

@@ -59,6 +59,11 @@ void Svg2GcodeP::SetTravelZValue(float z) { SetVectorTravelZ(z); }
 void Svg2GcodeP::SetMachineYmax(int maxy) { SetVectorMachineYmax(maxy); }
 void Svg2GcodeP::SetLaser(int p) { SetVectorLaserPower(p); }
 
+void Svg2GcodeP::SetNearestPathOrder(bool nearest)
+{
+    SetVectorPathOrder(nearest ? VectorPathOrder::Nearest : VectorPathOrder::Random);
+}
+
 void Svg2GcodeP::SetgGcodeWidth(int w, int h)
 {
     SetVectorWidth(w);

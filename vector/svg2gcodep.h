@@ -25,6 +25,10 @@ public:
     // refused, or what it left out. English, without the file name.
     QStringList DrawingMessages() const;
 
+    // true: the deterministic nearest-neighbour path order (default); false:
+    // the clock-seeded random improvement.
+    void SetNearestPathOrder(bool nearest);
+
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);
     void SetGcoderHeader(QString str);  // Latin-1, cut to 63 characters
