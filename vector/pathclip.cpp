@@ -201,17 +201,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+double Tolerance(const double *points, int pointCount)
+{
+    double extent = 1;
+    for (int i = 0; i < pointCount * 2; ++i)
+        extent = std::fmax(extent, std::fabs(points[i]));
+    return 1e-9 * extent;
+}
+
+}  // namespace
+
+bool PathInside(const double *points, int pointCount, const std::vector<ClipHalfPlane> &region)
+{
+    const double tolerance = Tolerance(points, pointCount);
+    for (int i = 0; i < pointCount; ++i)
+        for (const ClipHalfPlane &h : region)
+            if (h.a * points[2 * i] + h.b * points[2 * i + 1] + h.c < -tolerance)
+                return false;
+    return true;
+}
+
 bool ClipCubicPath(const double *points, int pointCount, bool closed, const std::vector<ClipHalfPlane> &region,
                    std::vector<ClippedPath> &out)
 {
     const int segments = (pointCount - 1) / 3;
     if (segments < 1)
         return false;
-    double extent = 1;
-    for (int i = 0; i < pointCount * 2; ++i)
-        extent = std::fmax(extent, std::fabs(points[i]));
     const std::size_t firstOut = out.size();
-    Clipper clipper(region, 1e-9 * extent, out);
+    Clipper clipper(region, Tolerance(points, pointCount), out);
     bool whole = true;
     for (int s = 0; s < segments; ++s) {
         const double *q = points + 6 * s;

@@ -23,6 +23,10 @@ struct ClippedPath {
     bool closed;
 };
 
+// Whether every point (control points too) lies inside: then the whole path
+// does, and clipping would keep it unchanged.
+bool PathInside(const double *points, int pointCount, const std::vector<ClipHalfPlane> &region);
+
 // Appends the inside parts of the path to out. Returns true when the whole
 // path lies inside (then it is appended unchanged, closed flag kept).
 bool ClipCubicPath(const double *points, int pointCount, bool closed, const std::vector<ClipHalfPlane> &region,

@@ -2,6 +2,7 @@
 
 #include "vector/svgprepare.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -496,15 +497,193 @@ UnitBase RootUnits(const Node *root)
     return base;
 }
 
+// A style sheet of the document's style elements, for simple selectors only:
+// a type, '*', classes and an id, alone or together (rect.a#b), in groups. A
+// rule whose selector holds anything else (combinators, attributes, pseudo
+// classes) or sits in an at-rule is skipped; @import is never followed.
+struct SheetRule {
+    std::string type, id;
+    std::vector<std::string> classes;
+    int specificity;  // ids, classes, types as 100, 10, 1
+    int order;
+    std::string declarations;
+};
+
+// A compound selector; false when it uses what the sheet does not support.
+bool ParseSelector(std::string_view text, SheetRule &rule)
+{
+    text = Trim(text);
+    if (text.empty())
+        return false;
+    const auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::size_t i = 0;
+    const auto name = [&]() {
+        const std::size_t start = i;
+        while (i < text.size() && isNameChar(text[i]))
+            ++i;
+        return std::string(text.substr(start, i - start));
+    };
+    rule.specificity = 0;
+    if (text[0] == '*') {
+        ++i;
+    } else if (isNameChar(text[0])) {
+        rule.type = name();
+        rule.specificity += 1;
+    }
+    while (i < text.size()) {
+        const char marker = text[i++];
+        const std::string n = name();
+        if (n.empty())
+            return false;
+        if (marker == '.') {
+            rule.classes.push_back(n);
+            rule.specificity += 10;
+        } else if (marker == '#') {
+            rule.id = n;
+            rule.specificity += 100;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WithoutComments(std::string_view css)
+{
+    std::string out;
+    while (!css.empty()) {
+        const std::size_t open = css.find("/*");
+        out.append(css.substr(0, open));
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = css.find("*/", open + 2);
+        css = (close == std::string_view::npos) ? std::string_view() : css.substr(close + 2);
+    }
+    return out;
+}
+
+void ParseSheet(std::string_view text, std::vector<SheetRule> &rules)
+{
+    const std::string css = WithoutComments(text);
+    std::string_view rest(css);
+    while (!(rest = Trim(rest)).empty()) {
+        if (rest.front() == '@') {  // an at-rule: a statement or a block, skipped whole
+            const std::size_t semicolon = rest.find(';'), brace = rest.find('{');
+            if (semicolon != std::string_view::npos && (brace == std::string_view::npos || semicolon < brace)) {
+                rest.remove_prefix(semicolon + 1);
+                continue;
+            }
+            if (brace == std::string_view::npos)
+                return;
+            int depth = 0;
+            std::size_t i = brace;
+            for (; i < rest.size(); ++i) {
+                depth += (rest[i] == '{') - (rest[i] == '}');
+                if (depth == 0)
+                    break;
+            }
+            rest.remove_prefix(std::min(rest.size(), i + 1));
+            continue;
+        }
+        const std::size_t open = rest.find('{');
+        const std::size_t close = rest.find('}', open == std::string_view::npos ? 0 : open);
+        if (open == std::string_view::npos || close == std::string_view::npos)
+            return;
+        const std::string_view selectors = rest.substr(0, open);
+        const std::string declarations(Trim(rest.substr(open + 1, close - open - 1)));
+        rest.remove_prefix(close + 1);
+        std::string_view group = selectors;
+        while (!group.empty()) {
+            const std::size_t comma = group.find(',');
+            SheetRule rule;
+            if (ParseSelector(group.substr(0, comma), rule)) {
+                rule.order = int(rules.size());
+                rule.declarations = declarations;
+                rules.push_back(std::move(rule));
+            }
+            group = (comma == std::string_view::npos) ? std::string_view() : group.substr(comma + 1);
+        }
+    }
+}
+
+bool HasClass(std::string_view classes, const std::string &name)
+{
+    for (std::string_view c : SplitArguments(classes))
+        if (c == name)
+            return true;
+    return false;
+}
+
+bool Matches(const SheetRule &rule, const Node *node)
+{
+    if (!rule.type.empty() && std::string_view(node->local_name(), node->local_name_size()) != rule.type)
+        return false;
+    if (!rule.id.empty() && ValueOf(FindAttribute(node, "id")) != rule.id)
+        return false;
+    const std::string_view classes = ValueOf(FindAttribute(node, "class"));
+    for (const std::string &c : rule.classes)
+        if (!HasClass(classes, c))
+            return false;
+    return true;
+}
+
+std::vector<SheetRule> DocumentSheet(const Node *root)
+{
+    std::vector<SheetRule> rules;
+    const Node *node = root;
+    while (node) {
+        if (node->type() == rapidxml_ns::node_element
+            && std::string_view(node->local_name(), node->local_name_size()) == "style") {
+            for (const Node *text = node->first_node(); text; text = text->next_sibling())
+                if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
+                    ParseSheet(std::string_view(text->value(), text->value_size()), rules);
+        }
+        if (node->first_node() && node->type() == rapidxml_ns::node_element) {
+            node = node->first_node();
+            continue;
+        }
+        while (node && node != root && !node->next_sibling())
+            node = node->parent();
+        node = (node && node != root) ? node->next_sibling() : nullptr;
+    }
+    return rules;
+}
+
+// The sheet's declarations for the element go before its own style, in
+// cascade order (specificity, then sheet order), so its own style wins.
+void ApplySheet(rapidxml_ns::xml_document<> &document, Node *node, const std::vector<SheetRule> &sheet)
+{
+    std::vector<const SheetRule *> matched;
+    for (const SheetRule &rule : sheet)
+        if (Matches(rule, node))
+            matched.push_back(&rule);
+    if (matched.empty())
+        return;
+    std::stable_sort(matched.begin(), matched.end(), [](const SheetRule *a, const SheetRule *b) {
+        return a->specificity < b->specificity;
+    });
+    std::string style;
+    for (const SheetRule *rule : matched)
+        style += rule->declarations + ';';
+    style += std::string(ValueOf(FindAttribute(node, "style")));
+    SetAttribute(document, node, "style", style);
+}
+
 }  // namespace
 
 void PrepareSvgDocument(rapidxml_ns::xml_document<> &document, Node *root)
 {
     const UnitBase base = RootUnits(root);
+    const std::vector<SheetRule> sheet = DocumentSheet(root);
     // Iterative walk: the tree may be deep.
     Node *node = root;
     while (node) {
         if (node->type() == rapidxml_ns::node_element) {
+            if (!sheet.empty())
+                ApplySheet(document, node, sheet);
             RewriteUnits(document, node, base);
             if (std::string_view(node->local_name(), node->local_name_size()) == "ellipse")
                 ResolveAutoRadii(document, node);

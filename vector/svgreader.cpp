@@ -550,10 +550,11 @@ public:
         for (RawPath &path : paths_) {
             TransformInPlace(path.points);
             pieces.clear();
-            if (clip_.empty())
+            const int pointCount = int(path.points.size() / 2);
+            if (clip_.empty() || PathInside(path.points.data(), pointCount, clip_))
                 pieces.push_back({std::move(path.points), path.closed});
             else
-                ClipCubicPath(path.points.data(), int(path.points.size() / 2), path.closed, clip_, pieces);
+                ClipCubicPath(path.points.data(), pointCount, path.closed, clip_, pieces);
             for (const ClippedPath &piece : pieces)
                 AppendIfFinite(drawing, piece);
         }

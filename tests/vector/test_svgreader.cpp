@@ -431,6 +431,16 @@ void TestSvgReader::drawnGeometry_data()
     QTest::newRow("CSS transform in style")
         << kMmRoot << QByteArray("<rect x='10' y='10' width='10' height='10' style='transform: translate(5px, 5px) scale(2)'/>")
         << QRectF(25, 25, 20, 20) << 1 << 0.0;
+    QTest::newRow("CSS transform in a sheet")
+        << kMmRoot << QByteArray("<style>/* simple selectors */ rect.moved { transform: translate(5px, 5px) } "
+                                 "#gone, g rect { display: none }</style>"
+                                 "<rect class='big moved' x='10' y='10' width='10' height='10'/>"
+                                 "<rect id='gone' width='1' height='1'/>")
+        << QRectF(15, 15, 10, 10) << 1 << 0.0;
+    QTest::newRow("own style wins over the sheet")
+        << kMmRoot << QByteArray("<style>rect { transform: scale(3) }</style>"
+                                 "<rect style='transform: none' x='10' y='10' width='10' height='10'/>")
+        << QRectF(10, 10, 10, 10) << 1 << 0.0;
     QTest::newRow("CSS rotate in turns with origin keyword")
         << kMmRoot << QByteArray("<rect x='0' y='0' width='10' height='4' style='transform:rotate(0.5turn);"
                                  "transform-origin:center'/>")
