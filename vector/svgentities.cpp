@@ -102,6 +102,12 @@ void ReadEntityDeclaration(Cursor &c, EntityTable &table)
     else if (!ReadQuoted(c, entity.value))
         entity.external = true;  // malformed: never expanded
     SkipDeclaration(c);
+    // The five predefined entities keep their meaning even where a document
+    // declares them (as XML allows, with escaped values).
+    static const char *const kPredefined[] = {"amp", "lt", "gt", "quot", "apos"};
+    for (const char *predefined : kPredefined)
+        if (name == predefined)
+            return;
     if (!name.empty())
         table.emplace(name, std::move(entity));
 }

@@ -12,9 +12,9 @@
 // a value are expanded in turn, at most kMaxEntityDepth deep. Inside an
 // attribute value the expanded text has its quotes and '<' escaped, so it
 // stays one value; in content a value may hold elements, which then become
-// part of the document. Predefined and character references, references to
-// undeclared names and to external entities (SYSTEM or PUBLIC) are left as
-// written: nothing is ever fetched. Parameter entities are not expanded.
+// part of the document. Predefined entities (even where redeclared) and
+// character references, references to undeclared names and to external
+// entities (SYSTEM or PUBLIC) are left as written: nothing is ever fetched. Parameter entities are not expanded.
 //
 // Bounds: an entity that refers to itself (directly or through others),
 // nesting deeper than kMaxEntityDepth, or an expansion that would add more than

@@ -511,6 +511,10 @@ void TestSvgReader::entitiesAreExpandedSafely_data()
     QTest::newRow("entity within an entity")
         << QByteArray("<!DOCTYPE svg [<!ENTITY a 'M1 1'><!ENTITY b '&a; L2 2'>]>") + svg + "<path d='&b;'/></svg>" << 1
         << QString();
+    QTest::newRow("predefined entity declared")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY lt '&#38;#60;'><!ENTITY n 'x'>]>") + svg
+               + "<path id='a&lt;&n;' d='M1 1 L2 2'/><use href='#a&lt;x'/></svg>"
+        << 2 << QString();
     QTest::newRow("external entity is not read")
         << QByteArray("<!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>") + svg
                + "<desc>&x;</desc><path d='M1 1 L2 2'/></svg>"
