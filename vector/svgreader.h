@@ -9,7 +9,9 @@
 // against the root's, vw, vh, vmin and vmax against the outermost viewport, %
 // against the nearest viewport. Transforms (attribute, CSS property, with
 // transform-origin), viewBox, preserveAspectRatio and nested viewports are
-// applied, so every point is in the drawing's outer coordinate system.
+// applied, so every point is in the drawing's outer coordinate system. Style
+// comes from `style` attributes and from style sheets with simple selectors
+// (svgprepare.h).
 //
 // Content: one shape per drawn element (path, rect, circle, ellipse, line,
 // polyline, polygon), in document order, also where a `use` draws it (of any
