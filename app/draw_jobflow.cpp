@@ -487,16 +487,23 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     JobExport::ConversionRun run(job);
     RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
                     JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
+    // The reader's own words about the drawing, with the user's file name.
+    QString drawingNote;
+    for (const QString &message : result.drawingMessages)
+        drawingNote += QStringLiteral("\n%1: %2").arg(QFileInfo(sourceFile).fileName(), message);
     if (!result.written) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
                                   "No Gcode was generated, the file was not written!!!",
-                                  "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!");
+                                  "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!")
+            + drawingNote;
         AppendLog(text);
         Warn(text);
         return;
     }
+    if (!drawingNote.isEmpty())
+        AppendLog(drawingNote.mid(1));
     const QString time = JobExport::FormatEstimatedTime(result.seconds);
     AppendLog(Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
     ui->timeLabel->setText(tr("%1").arg(time));

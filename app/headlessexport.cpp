@@ -286,6 +286,12 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         const QuietDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
     }
+    for (const QString &message : result.drawingMessages)
+        if (result.written)
+            std::fprintf(stderr, "warning: %s: %s\n", qPrintable(o.input), qPrintable(message));
+    if (!result.written && !result.drawingMessages.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
+                                    .arg(o.input, result.drawingMessages.join(QLatin1Char(' ')), o.output)};
     if (!result.written)
         return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
     QString error;

@@ -221,13 +221,14 @@ void SetUpVector(Svg2GcodeP &converter, const Conversion &job)
 
 // The conversion reads its offsets and runs the vector core; it touches none
 // of the converter's widget state, so it may run on a worker thread.
-void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds)
+void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds, QStringList *messages)
 {
     if (progress)
         SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     SetVectorProgress({});
     *seconds = converter.TakeEstimatedTime();
+    *messages = converter.DrawingMessages();
 }
 
 }  // namespace
@@ -248,7 +249,7 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (vector)
-        RunVector(*vector, progress, &result.seconds);
+        RunVector(*vector, progress, &result.seconds, &result.drawingMessages);
     else if (!RunRaster(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();

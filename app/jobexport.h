@@ -136,6 +136,7 @@ struct Conversion {
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the converter's time estimate
+    QStringList drawingMessages;  // vector jobs: why the drawing was refused, or what was left out of it
 };
 
 // Removes local.gcode, then converts the working picture (raster jobs) or the

@@ -26,6 +26,7 @@ constexpr int kOrderPasses = 30;
 VectorParams g_params;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
+std::vector<std::string> g_drawingMessages;
 std::atomic<bool> g_running{false};
 std::function<void(long, long)> g_progress;
 
@@ -76,7 +77,11 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
     auto start = std::chrono::steady_clock::now();
     SvgDrawing drawing;
-    if (!ReadSvgDrawing(svgPath, drawing)) {
+    const bool read = ReadSvgDrawing(svgPath, drawing);
+    g_drawingMessages = drawing.messages;
+    for (const std::string &message : drawing.messages)
+        PrintDiagnostic(message.c_str());
+    if (!read) {
         PrintCantOpen(svgPath);
         return -1;
     }
@@ -240,6 +245,7 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
     RunGuard guard;
     if (!guard.Acquired())
         return -1;
+    g_drawingMessages.clear();
     try {
         return Convert(svgPath, gcodePath, times);
     } catch (const std::bad_alloc &) {
@@ -254,6 +260,8 @@ float TakeEstimatedTime()
     g_estimatedTime = 0.0f;
     return t;
 }
+
+const std::vector<std::string> &LastDrawingMessages() { return g_drawingMessages; }
 
 void SetVectorWidth(std::int32_t width) { g_params.width = width; }
 void SetVectorHeight(std::int32_t height) { g_params.height = height; }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SvgDrawing;
 
@@ -57,6 +58,11 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
 
 float TakeEstimatedTime();
+
+// What the SVG reader said about the drawing of the last run: why it was
+// refused, or what it left out (English sentences without the file name; see
+// svgreader.h). Empty when it had nothing to say.
+const std::vector<std::string> &LastDrawingMessages();
 
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);

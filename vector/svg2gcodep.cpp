@@ -22,6 +22,14 @@ Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent) {}
 
 float Svg2GcodeP::TakeEstimatedTime() { return ::TakeEstimatedTime(); }
 
+QStringList Svg2GcodeP::DrawingMessages() const
+{
+    QStringList messages;
+    for (const std::string &message : LastDrawingMessages())
+        messages << QString::fromStdString(message);
+    return messages;
+}
+
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
     {

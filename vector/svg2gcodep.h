@@ -7,9 +7,10 @@
 // process-wide parameter set, so all instances share it. GUI thread; a
 // conversion blocks until the file is written. Failures are not reported here:
 // an SVG that cannot be read or an output that cannot be written leaves no
-// output file.
+// output file; DrawingMessages then tells a reason the reader gave.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Svg2GcodeP : public QWidget {
@@ -19,6 +20,10 @@ public:
 
     // Estimated drawing time in seconds of the conversions since the last call.
     float TakeEstimatedTime();
+
+    // What the SVG reader said about the last conversion's drawing: why it was
+    // refused, or what it left out. English, without the file name.
+    QStringList DrawingMessages() const;
 
     // true: the deterministic nearest-neighbour path order (default); false:
     // the clock-seeded random improvement.

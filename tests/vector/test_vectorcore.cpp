@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
 #include <cfloat>
 #include <cstring>
 #include <clocale>
@@ -139,6 +140,7 @@ private slots:
     void failedWriteLeavesNoFile();
 
     void flattenStraightAndCurved();
+    void flattenSCurve();
     void flattenLimits();
     void orderImprovementKeepsEnds();
     void orderWithFewPathsUnchanged();
@@ -375,6 +377,7 @@ void TestVectorCore::noHorizontalExtent_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("starts");
     QTest::addColumn<QString>("lastPoint");
+    QTest::addColumn<QByteArray>("root");
 
     // Without a page, an axis without extent puts the drawing on the frame's
     // middle line; the other axis fills the frame.
@@ -392,13 +395,14 @@ void TestVectorCore::noHorizontalExtent_data()
     // Extents beyond float range and extreme aspect ratios never give nan or inf.
     QTest::newRow("huge extent") << QByteArray() << QByteArray("<path d='M-1e30 0 L1e30 1'/>")
                                  << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
-    // A start far off the page is travelled to on the frame's edge.
+    // On a page such lines are clipped to it; what is left at these extremes is
+    // below the clipper's precision, so nothing is drawn (and nothing breaks).
     QTest::newRow("float range on a page") << kMmRoot << QByteArray("<path d='M-3e38 0 L3e38 1'/>")
-                                           << QStringList{"G0 X0.0 Y200.0"} << QString();
+                                           << QStringList() << QString();
     QTest::newRow("extreme aspect") << QByteArray() << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
                                     << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
     QTest::newRow("extreme aspect on a page") << kMmRoot << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
-                                              << QStringList{"G0 X0.0 Y200.0"} << QString();
+                                              << QStringList() << QString();
 }
 
 void TestVectorCore::noHorizontalExtent()
@@ -504,6 +508,34 @@ void TestVectorCore::flattenStraightAndCurved()
     QCOMPARE(buffer.points[buffer.count - 1].y, 100.0f);
     for (int i = 0; i < buffer.count; ++i)
         QVERIFY(std::fabs(std::hypot(buffer.points[i].x, buffer.points[i].y) - 100) < 0.5);
+}
+
+// An S-shaped cubic whose midpoint lies on its chord: the flattened line stays
+// within the tolerance of the curve everywhere, not only at the midpoint.
+void TestVectorCore::flattenSCurve()
+{
+    FlattenBuffer buffer;
+    const float x[4] = {100, 180, 100, 180}, y[4] = {90, 90, 155, 155};
+    FlattenCubic(buffer, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3], 0.5f, 0);
+    QVERIFY(buffer.count > 4);
+    QCOMPARE(buffer.points[buffer.count - 1].x, 180.0f);
+    std::vector<FlattenPoint> line{{x[0], y[0]}};
+    line.insert(line.end(), buffer.points, buffer.points + buffer.count);
+    double worst = 0;
+    for (int k = 0; k <= 1000; ++k) {
+        const double t = k / 1000.0, u = 1 - t;
+        const double px = u * u * u * x[0] + 3 * u * u * t * x[1] + 3 * u * t * t * x[2] + t * t * t * x[3];
+        const double py = u * u * u * y[0] + 3 * u * u * t * y[1] + 3 * u * t * t * y[2] + t * t * t * y[3];
+        double nearest = INFINITY;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const double ax = line[i].x, ay = line[i].y, bx = line[i + 1].x - ax, by = line[i + 1].y - ay;
+            const double l2 = bx * bx + by * by;
+            const double s = l2 > 0 ? std::clamp(((px - ax) * bx + (py - ay) * by) / l2, 0.0, 1.0) : 0;
+            nearest = std::fmin(nearest, std::hypot(ax + s * bx - px, ay + s * by - py));
+        }
+        worst = std::fmax(worst, nearest);
+    }
+    QVERIFY2(worst <= 0.5 + 1e-3, qPrintable(QString::number(worst)));
 }
 
 void TestVectorCore::flattenLimits()
