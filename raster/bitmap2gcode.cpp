@@ -1,17 +1,23 @@
 #include "raster/bitmap2gcode.h"
 
+#include "gcode/movetime.h"
+#include "gcode/writer.h"
 #include "raster/errordiffusion.h"
 #include "raster/gcodelines.h"
 #include "raster/halftone.h"
-#include "raster/movetime.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
 
 #include <QDebug>
-#include <QFileInfo>
+#include <QFile>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
+
+void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
+{
+    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -22,7 +28,7 @@ float Bitmap2Gcode::TakeEstimatedTime()
 
 void Bitmap2Gcode::AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed)
 {
-    estimated_time += MoveTime(x1, y1, x2, y2, speed);
+    estimated_time += Gcode::MoveTime(x1, y1, x2, y2, speed);
 }
 
 void Bitmap2Gcode::SetTravelSpeed(int travel_speed)
@@ -80,12 +86,12 @@ void Bitmap2Gcode::ReportFileFailure()
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
-    GcodeStream out;
-    if (!out.Open(savefile)) {
+    Gcode::Writer out;
+    if (!out.Open(QFile::encodeName(savefile).toStdString())) {
         ReportFileFailure();
         return;
     }
-    const float estimateBefore = estimated_time;
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterLines lines = RasterLines::Translated();
     const RasterSettings settings = Settings(scale);
     const int step = RowStep(scale);
@@ -95,20 +101,20 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     if (scan == Scan::BlackWhite) {
         qDebug() << "image format" << src.format();
         image = OpaqueRgb32(src);
-        WriteHeader(out, lines, lines.blackWhiteStart, 7200);
+        RasterFile::WriteHeader(out, lines, lines.blackWhiteStart, 7200);
     } else {
         image = GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
         }
-        WriteHeader(out, lines, lines.grayStart, 3600);
+        RasterFile::WriteHeader(out, lines, lines.grayStart, 3600);
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    WriteFramePreviewAndPause(out, lines,
+    RasterFile::WriteFramePreviewAndPause(out, lines,
                               RasterGroupWriter::Frame(settings, image.width(), image.height()));
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), estimated_time,
+    RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate,
                              preview.isNull() ? nullptr : &preview);
     if (scan == Scan::BlackWhite) {
         writer.WriteBlackWhite(image, step);
@@ -118,15 +124,15 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
             preview.save(QStringLiteral("Grayimage.jpg"));
         qDebug() << "export finish!!";
     }
-    WriteFooter(out, lines);
+    RasterFile::WriteFooter(out, lines);
 
-    if (!out.Finish()) {
+    if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
-        if (QFileInfo(savefile).isFile())
-            QFile::remove(savefile);
-        estimated_time = estimateBefore;
+        out.Discard();
         ReportFileFailure();
+        return;
     }
+    estimated_time += estimate->Seconds();
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)

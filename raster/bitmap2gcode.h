@@ -17,6 +17,8 @@
 // is reported as a critical notice ("Can't creat file") through UserPrompts;
 // no such file is left behind and the estimate keeps its earlier value.
 
+#include "gcode/movetime.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -36,6 +38,10 @@ public:
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
+
+    // The estimator each export charges its moves to (default: the trapezoid
+    // rule of gcode/movetime.h); an empty factory restores the default.
+    void SetEstimator(Gcode::EstimatorFactory factory);
 
     QPointF origin;
 
@@ -70,4 +76,5 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    Gcode::EstimatorFactory newEstimator;
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace GcodeNumbers;
+
 namespace {
 
 constexpr float kFlattenTolerance = 0.5f;
@@ -16,7 +18,7 @@ constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
 std::string FixedText(float value, int decimals)
 {
     char text[kMaxNumberChars];
-    return std::string(text, FormatFixed(text, double(value), decimals));
+    return std::string(text, FormatFixedHalfEven(text, double(value), decimals));
 }
 
 char *Put(char *out, const char *text, std::size_t n)
@@ -41,11 +43,11 @@ inline char *StoreMoveLine(char *out, const PackedText &x, const PackedText &y, 
 char *ComposeMoveLine(char *out, float x, float y, float z)
 {
     out = Put(out, "G1 X", 4);
-    out = FormatFixed(out, double(x), 1);
+    out = FormatFixedHalfEven(out, double(x), 1);
     out = Put(out, " Y", 2);
-    out = FormatFixed(out, double(y), 1);
+    out = FormatFixedHalfEven(out, double(y), 1);
     out = Put(out, " Z", 2);
-    out = FormatFixed(out, double(z), 3);
+    out = FormatFixedHalfEven(out, double(z), 3);
     return Put(out, " \n", 2);
 }
 
@@ -54,13 +56,12 @@ void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001)
 
 }  // namespace
 
-ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
-                             float &estimate)
+ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
+                             Gcode::MoveEstimator &estimate)
     : file_(file),
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
-      timer_(params.feedSpeed),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -77,6 +78,7 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
+    std::fill(movedFeed_, movedFeed_ + FlattenBuffer::kCapacity, params.feedSpeed);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -135,11 +137,11 @@ void ContourWriter::WritePathStart(float x0, float y0)
         AddToZCounter(zCounter_);
     char *out = file_.Begin(4 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<4>(out, zPrev);
+    out = FormatFloatFixedHalfEven<4>(out, zPrev);
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
     file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
@@ -150,11 +152,11 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 {
     char *out = file_.Begin(3 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
+    out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
     file_.Commit(out);
 }
@@ -164,12 +166,12 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // twice (copying the first line back out of the buffer would wait for its
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
-// as every character written could otherwise alias it.
+// as every character written could otherwise alias it. The drawn points of a
+// segment are charged to the estimate together, after it is written.
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
-    const MoveTimer timer = timer_;
-    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_, estimate = estimate_;
+    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
     double zKey = zKey_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
@@ -181,6 +183,8 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
 
         const int count = flatten_.count;
+        const float fromX = lastX, fromY = lastY;
+        int moved = 0;
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the bounds or not a number, and points the mapping
@@ -202,13 +206,13 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             const float z = zCounter * 0.0625f;
             const double key = FloatFixedKey<3>(z);
             if (key != zKey) {
-                zPacked = PackFloatFixed<3>(z, zText);
+                zPacked = PackFloatFixedHalfEven<3>(z, zText);
                 zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
             }
 
             char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
             PackedText xText, yText;
-            if (PackFloatFixed<1>(x, xText) & PackFloatFixed<1>(y, yText) & zPacked) {
+            if (PackFloatFixedHalfEven<1>(x, xText) & PackFloatFixedHalfEven<1>(y, yText) & zPacked) {
                 out = StoreMoveLine(out, xText, yText, zText);
                 out = StoreMoveLine(out, xText, yText, zText);
             } else {
@@ -220,17 +224,19 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             file_.Commit(out);
 
             AddToZCounter(zCounter);
-            timer.Add(estimate, lastX, lastY, x, y);
+            movedX_[moved] = x;
+            movedY_[moved] = y;
+            ++moved;
             lastX = x;
             lastY = y;
         }
+        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
         s.pathIndex = -1;
     }
 
     zCounter_ = zCounter;
     lastX_ = lastX;
     lastY_ = lastY;
-    estimate_ = estimate;
     zKey_ = zKey;
     zText_ = zText;
     zPacked_ = zPacked;

@@ -1,7 +1,7 @@
 #include "vector/gcodecore.h"
 
 #include "vector/contourwriter.h"
-#include "vector/gcodefile.h"
+#include "gcode/writer.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
 #include "vector/svgreader.h"
@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <new>
 
+namespace VectorCore {
 namespace {
 
 constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
 float g_estimatedTime = 0.0f;
+Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
 std::atomic<bool> g_running{false};
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -89,11 +91,11 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     random.Next();
     random.Next();
 
-    GcodeFile file;
+    Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
-    float estimate = 0.0f;
-    ContourWriter writer(file, g_params, mapping, estimate);
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
+    ContourWriter writer(file, g_params, mapping, *estimate);
     writer.WritePreamble();
     PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
 
@@ -125,7 +127,7 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     }
     if (times)
         times->write = SecondsSince(start);
-    g_estimatedTime += estimate;
+    g_estimatedTime += estimate->Seconds();
     return 0;
 }
 
@@ -195,10 +197,15 @@ void SetVectorPrintZ(float z) { g_params.printZ = z; }
 void SetVectorTravelZ(float z) { g_params.travelZ = z; }
 void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
 
+void SetEstimator(Gcode::EstimatorFactory factory)
+{
+    g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
+
 void SetVectorLaserPower(int power)
 {
-    char text[kMaxNumberChars + 8] = "M106 S";
-    char *end = FormatInt(text + 6, power);
+    char text[GcodeNumbers::kMaxNumberChars + 8] = "M106 S";
+    char *end = GcodeNumbers::FormatInteger(text + 6, power);
     *end++ = ' ';
     g_params.laserOnLine.assign(text, end);
 }
@@ -209,3 +216,5 @@ void SetVectorYOffset(float y) { g_params.yOffset = y; }
 void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
 
 const VectorParams &VectorCoreParams() { return g_params; }
+
+}  // namespace VectorCore

@@ -17,12 +17,15 @@
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
 
+#include "gcode/movetime.h"
 #include "vector/vectorparams.h"
 
 #include <cstdint>
 #include <string>
 
 struct SvgDrawing;
+
+namespace VectorCore {
 
 // Measurements of one drawing: bounds of every stored point (control points
 // included) and the counts; point count = sum over paths of (points - 1).
@@ -53,6 +56,10 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
 
 float TakeEstimatedTime();
 
+// The estimator each run charges its drawn points to (default: the trapezoid
+// rule of gcode/movetime.h); an empty factory restores the default.
+void SetEstimator(Gcode::EstimatorFactory factory);
+
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);
 void SetVectorFeedSpeed(float feed);
@@ -67,3 +74,5 @@ void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
 
 const VectorParams &VectorCoreParams();
+
+}  // namespace VectorCore

@@ -3,7 +3,8 @@
 #include "workingfolder.h"
 #include "raster/bitmap2gcode.h"
 #include "raster/gcodelines.h"
-#include "raster/movetime.h"
+#include "gcode/movetime.h"
+#include "gcode/writer.h"
 #include "raster/rastergroupwriter.h"
 #include "rasterpictures.h"
 #include "raster/rasterscan.h"
@@ -407,16 +408,16 @@ private slots:
         const QImage picture = Gray({grays});
         QImage image(picture.size(), QImage::Format_Grayscale8);
         image.fill(255);
-        GcodeStream out;
-        QVERIFY(out.Open(QStringLiteral("local.gcode")));
+        Gcode::Writer out;
+        QVERIFY(out.Open("local.gcode"));
         RasterSettings settings;
         settings.scale = scale;
         settings.power = 255;
-        float estimate = 0;
+        Gcode::TrapezoidEstimator estimate;
         const RasterLines lines = RasterLines::Translated();
         RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
         ScanGray(picture, RowStep(scale), writer);
-        QVERIFY(out.Finish());
+        QVERIFY(out.Close());
         QVector<int> found;
         for (int c = 0; c < image.width(); ++c)
             found << image.constScanLine(0)[c];
@@ -469,7 +470,7 @@ private slots:
         QFETCH(float, seconds);
         // Along a diagonal, so both coordinates count.
         const float dx = distance * 0.6f, dy = distance * 0.8f;
-        QVERIFY(qAbs(MoveTime(3, 4, 3 + dx, 4 - dy, speed) - seconds) < 1e-5f);
+        QVERIFY(qAbs(Gcode::MoveTime(3, 4, 3 + dx, 4 - dy, speed) - seconds) < 1e-5f);
         Bitmap2Gcode converter;
         converter.AccumulateMoveTime(3, 4, 3 + dx, 4 - dy, speed);
         converter.AccumulateMoveTime(0, 0, dx, dy, speed);
