@@ -3,6 +3,8 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "common/machineconfig.h"
+
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
@@ -72,6 +74,8 @@ public slots:
     void on_lineCNCTravelZ_editingFinished();
     void on_lineCNCFeedZ_editingFinished();
     void on_linePixixcelDist_editingFinished();
+    // Output dialect of the exported files (key dialect of group Machine).
+    void on_comboDialect_activated(int index);
 
     // Print and manual machine control.
     void on_start_clicked();
@@ -205,5 +209,6 @@ private:
     bool effectPicture = false;
     // The G-code file written by the last successful export.
     QString lastExportedFile;
+    MachineConfig::Dialect lastExportedDialect = MachineConfig::Dialect::Specified;
     bool machineControls = false;
 };

@@ -309,6 +309,16 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.sourcePixelWidth = thresholdEditor->SourceWidth();
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    job.dialect = Gcode::DialectFromConfig(MachineConfig::Load());
+    if (JobExport::CncHeightsRefused(job)) {
+        const QString text = Pick("抬刀Z高度 (%1 mm) 必须高于雕刻Z高度 (%2 mm)，文件没有写入!!!",
+                                  "The travel Z (%1 mm) must lie above the cut Z (%2 mm); the file was not written!!!",
+                                  "이동 Z 높이(%1 mm)는 가공 Z 높이(%2 mm)보다 높아야 합니다. 파일을 쓰지 않았습니다!!!")
+                                 .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ));
+        AppendLog(text);
+        Warn(text);
+        return;
+    }
 
     const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
     if (!result.written) {
@@ -334,4 +344,5 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
         return;
     }
     lastExportedFile = filename;
+    lastExportedDialect = job.dialect.dialect;
 }

@@ -7,6 +7,7 @@
 #include "app/machinesettings.h"
 #include "ui_draw.h"
 
+#include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/frontend.h"
 
@@ -57,6 +58,15 @@ void Draw::on_start_clicked()
         AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
         return;
     }
+    // A grbl file does not pause after its frame preview: the operator
+    // confirms here instead, before anything moves.
+    if (lastExportedDialect == MachineConfig::Dialect::Grbl
+        && !UserPrompts::AskYesNo(this, languageIndex == 0 ? tr("提示") : tr("Notice"),
+                                  languageIndex == 0
+                                      ? tr("机器先以低功率描出边框，然后不停顿地开始雕刻。材料已放好吗？")
+                                      : tr("The machine traces the frame at low power and then engraves "
+                                           "without a pause. Is the work piece in place?")))
+        return;
     emit Sig_print(lastExportedFile);
 }
 

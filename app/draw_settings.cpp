@@ -4,6 +4,7 @@
 #include "app/machinesettings.h"
 #include "ui_draw.h"
 
+#include "common/machineconfig.h"
 #include "common/userprompts.h"
 
 #include <QFile>
@@ -39,6 +40,12 @@ void Draw::ReadMachineSettings()
         ui->frame_grayout->hide();
     }
     settings.endGroup();
+    ui->comboDialect->setCurrentText(MachineConfig::DialectName(MachineConfig::Load().dialect));
+}
+
+void Draw::on_comboDialect_activated(int index)
+{
+    MachineConfig::Store(MachineConfig::kDialect, ui->comboDialect->itemText(index));
 }
 
 void Draw::StoreSetting(const QString &key, const QString &value)

@@ -6,6 +6,7 @@
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 #include "materials/materialstore.h"
 #include "workspace/svgrootsize.h"
 #include "vector/vectordiagnostics.h"
@@ -187,9 +188,36 @@ float ReadSettingNumber(const char *key)
     return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
 }
 
+// The dialect and the CNC heights: the command line's, else Config.ini's.
+void FillDialect(const Options &o, JobExport::Conversion &job)
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    job.dialect = Gcode::DialectFromConfig(machine);
+    if (o.dialect)
+        job.dialect.dialect = *o.dialect;
+    if (o.maxS)
+        job.dialect.maxS = *o.maxS;
+    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber("cnc_feed_z");
+    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber("cnc_travel_z");
+}
+
+Failure HeightsRefused(const JobExport::Conversion &job)
+{
+    return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
+                                    "nothing was written.")
+                         .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ))};
+}
+
 // Everything after a valid command line; returns the time text or a failure.
 std::variant<QString, Failure> Export(Options o)
 {
+    {
+        JobExport::Conversion heights;
+        heights.kind = o.kind;
+        FillDialect(o, heights);
+        if (JobExport::CncHeightsRefused(heights))
+            return HeightsRefused(heights);
+    }
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -236,8 +264,9 @@ std::variant<QString, Failure> Export(Options o)
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
-    job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
-    job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    FillDialect(o, job);
+    if (JobExport::CncHeightsRefused(job))
+        return HeightsRefused(job);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;

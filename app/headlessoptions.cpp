@@ -46,6 +46,33 @@ std::optional<JobKind> ParseMode(const QString &text)
     return std::nullopt;
 }
 
+std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, const QCommandLineOption &dialect,
+                                           const QCommandLineOption &maxS, const QCommandLineOption &cutZ,
+                                           const QCommandLineOption &travelZ, Options &o)
+{
+    if (parser.isSet(dialect)) {
+        MachineConfig::Dialect chosen;
+        if (!MachineConfig::ParseDialect(parser.value(dialect), chosen))
+            return BadCommandLine(QStringLiteral("Unknown dialect '%1': use specified or grbl.").arg(parser.value(dialect)));
+        o.dialect = chosen;
+    }
+    if (parser.isSet(maxS)) {
+        o.maxS = ParseWhole(parser.value(maxS), 1, 1000000);
+        if (!o.maxS)
+            return BadCommandLine(QStringLiteral("--max-s takes a whole number from 1 to 1000000 (grbl's $30)."));
+    }
+    for (const auto &[option, target] : {std::pair{&cutZ, &o.cutZ}, std::pair{&travelZ, &o.travelZ}}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (o.kind != JobKind::VectorCnc)
+            return BadCommandLine(QStringLiteral("--%1 applies to a CNC job (--mode cnc).").arg(option->names().first()));
+        *target = ParseNumber(parser.value(*option));
+        if (!*target)
+            return BadCommandLine(QStringLiteral("--%1 takes a height in millimetres.").arg(option->names().first()));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
@@ -58,10 +85,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              thresholdOption = valued("threshold", "N"), xOption = valued("x", "MM"),
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
-                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME");
+                             powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             dialectOption = valued("dialect", "NAME"), maxSOption = valued("max-s", "S"),
+                             cutZOption = valued("cut-z", "MM"), travelZOption = valued("travel-z", "MM");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, helpOption});
+                       heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
+                       cutZOption, travelZOption, helpOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -130,6 +160,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
+    if (std::optional<Failure> f = ParseDialectOptions(parser, dialectOption, maxSOption, cutZOption, travelZOption, o))
+        return *f;
     return o;
 }
 
@@ -160,6 +192,12 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
+        "                      default: key dialect of group Machine in Config.ini\n"
+        "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"
+        "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
+        "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
+        "                      must lie above the cut height\n"
         "  --help, -h          show this text\n"
         "\n"
         "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"

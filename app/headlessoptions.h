@@ -4,6 +4,7 @@
 // in mm on the work area; speed and power as slider positions 0 to 100.
 
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 
 #include <QPointF>
 #include <QString>
@@ -27,6 +28,11 @@ struct Options {
     int speed = 33;
     int power = 91;
     QString material;
+    // Output dialect and CNC heights; unset ones come from Config.ini.
+    std::optional<MachineConfig::Dialect> dialect;
+    std::optional<int> maxS;
+    std::optional<double> cutZ;
+    std::optional<double> travelZ;
     bool help = false;
 };
 

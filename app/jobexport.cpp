@@ -98,6 +98,7 @@ bool RunRaster(const Conversion &job, float *seconds)
     converter.SetTravelSpeed(job.params.travel);
     converter.SetFeedSpeed(job.params.feed);
     converter.SetPower(float(job.params.laser));
+    converter.SetDialect(job.dialect);
     if (job.kind == JobKind::RasterBlackWhite)
         converter.ExportBlackPix(picture, kWorkingGcode, scale);
     else
@@ -119,17 +120,26 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetLaser(job.params.laser);
     converter.SetPrintZValue(job.cncFeedZ);
     converter.SetTravelZValue(job.cncTravelZ);
+    converter.SetDialect(job.dialect);
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     *seconds = converter.TakeEstimatedTime();
 }
 
 }  // namespace
 
+bool CncHeightsRefused(const Conversion &job)
+{
+    return job.kind == JobKind::VectorCnc && job.dialect.dialect == Gcode::Dialect::Grbl
+        && !Gcode::Grbl::TravelAboveCut(job.cncFeedZ, job.cncTravelZ);
+}
+
 ConversionResult ConvertToLocalGcode(const Conversion &job)
 {
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
+    if (CncHeightsRefused(job))
+        return result;
     if (IsVectorJob(job.kind))
         RunVector(job, &result.seconds);
     else if (!RunRaster(job, &result.seconds))

@@ -13,6 +13,8 @@
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
 // the target as it was when it does not. No messages are shown here.
 
+#include "gcode/dialect.h"
+
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -74,7 +76,12 @@ struct Conversion {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
+    Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
 };
+
+// True when the job cannot be written in its dialect: a grbl CNC job whose
+// travel Z is not above its cut Z. Such a job is not converted.
+bool CncHeightsRefused(const Conversion &job);
 
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
@@ -83,7 +90,8 @@ struct ConversionResult {
 
 // Removes local.gcode, then converts the working picture (raster jobs) or the
 // working drawing (vector jobs) into it. A raster job whose working picture
-// cannot be read, or whose source width is unknown, is not converted.
+// cannot be read, or whose source width is unknown, is not converted, nor is
+// a job that CncHeightsRefused.
 ConversionResult ConvertToLocalGcode(const Conversion &job);
 
 // Copies local.gcode to `target` in blocks, through a temporary file that

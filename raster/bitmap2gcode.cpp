@@ -4,6 +4,7 @@
 #include "gcode/writer.h"
 #include "raster/errordiffusion.h"
 #include "raster/gcodelines.h"
+#include "raster/grblrasterwriter.h"
 #include "raster/halftone.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
@@ -83,6 +84,11 @@ void Bitmap2Gcode::ReportFileFailure()
     UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, tr("提示"), tr("无法创建文件"));
 }
 
+void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
+{
+    dialect = options;
+}
+
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
@@ -92,39 +98,49 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         return;
     }
     const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
-    const RasterLines lines = RasterLines::Translated();
     const RasterSettings settings = Settings(scale);
     const int step = RowStep(scale);
+    const bool blackWhite = scan == Scan::BlackWhite;
+    const int headerFeed = blackWhite ? 7200 : 3600;
 
     QImage image;
     QImage preview;
-    if (scan == Scan::BlackWhite) {
+    if (blackWhite) {
         qDebug() << "image format" << src.format();
         image = OpaqueRgb32(src);
-        RasterFile::WriteHeader(out, lines, lines.blackWhiteStart, 7200);
     } else {
         image = GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
         }
-        RasterFile::WriteHeader(out, lines, lines.grayStart, 3600);
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    RasterFile::WriteFramePreviewAndPause(out, lines,
-                              RasterGroupWriter::Frame(settings, image.width(), image.height()));
+    QImage *previewTarget = preview.isNull() ? nullptr : &preview;
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate,
-                             preview.isNull() ? nullptr : &preview);
-    if (scan == Scan::BlackWhite) {
-        writer.WriteBlackWhite(image, step);
+    if (dialect.dialect == Gcode::Dialect::Grbl) {
+        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, image.height(), step, headerFeed);
+        else
+            writer.WriteGray(image, image.height(), step, headerFeed);
     } else {
-        writer.WriteGray(image, step);
-        if (!preview.isNull())
+        const RasterLines lines = RasterLines::Translated();
+        RasterFile::WriteHeader(out, lines, blackWhite ? lines.blackWhiteStart : lines.grayStart, headerFeed);
+        RasterFile::WriteFramePreviewAndPause(out, lines,
+                                              RasterGroupWriter::Frame(settings, image.width(), image.height()));
+        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, step);
+        else
+            writer.WriteGray(image, step);
+        RasterFile::WriteFooter(out, lines);
+    }
+    if (!blackWhite) {
+        if (previewTarget)
             preview.save(QStringLiteral("Grayimage.jpg"));
         qDebug() << "export finish!!";
     }
-    RasterFile::WriteFooter(out, lines);
 
     if (!out.Close()) {
         // A cut-off file must not pass for a finished job.

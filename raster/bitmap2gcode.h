@@ -17,6 +17,7 @@
 // is reported as a critical notice ("Can't creat file") through UserPrompts;
 // no such file is left behind and the estimate keeps its earlier value.
 
+#include "gcode/dialect.h"
 #include "gcode/movetime.h"
 
 #include <QImage>
@@ -42,6 +43,9 @@ public:
     // The estimator each export charges its moves to (default: the trapezoid
     // rule of gcode/movetime.h); an empty factory restores the default.
     void SetEstimator(Gcode::EstimatorFactory factory);
+
+    // The dialect of the files written from now on (default: the house format).
+    void SetDialect(const Gcode::DialectOptions &options);
 
     QPointF origin;
 
@@ -77,4 +81,5 @@ private:
     float power = 0;
     float estimated_time = 0;
     Gcode::EstimatorFactory newEstimator;
+    Gcode::DialectOptions dialect;
 };

@@ -1,6 +1,7 @@
 #include "vector/gcodecore.h"
 
 #include "vector/contourwriter.h"
+#include "vector/grblcontourwriter.h"
 #include "gcode/writer.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
@@ -69,6 +70,41 @@ void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
     PrintReorderEnd();
 }
 
+// The file after its opening: preamble, segment table and path order, header,
+// path blocks and ending, through either dialect's writer. `writeStart` is
+// when the path blocks began, for the benchmarks' times.
+template <class PathWriter>
+void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeasure &measure,
+               ParkMillerRandom &random, VectorPhaseTimes *times,
+               std::chrono::steady_clock::time_point &writeStart)
+{
+    writer.WritePreamble();
+    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
+
+    SegmentTable table;
+    BuildSegmentTable(drawing, table);
+    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+
+    auto start = std::chrono::steady_clock::now();
+    ImproveOrderPasses(table, random);
+    if (times) {
+        times->reorder = SecondsSince(start);
+        times->trials = kOrderPasses * TrialsPerPass(measure.pathCount);
+    }
+
+    writeStart = std::chrono::steady_clock::now();
+    writer.WriteHeader();
+    const std::size_t pathCount = table.order.size();
+    for (std::size_t k = 0; k < pathCount; ++k) {
+        // The improved order visits the table out of place: ask for the next
+        // path's first records while this one is written.
+        if (k + 1 < pathCount)
+            PrefetchPath(table, table.order[k + 1]);
+        writer.WritePath(table, table.order[k]);
+    }
+    writer.WriteEnding();
+}
+
 int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
     auto start = std::chrono::steady_clock::now();
@@ -91,42 +127,26 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     random.Next();
     random.Next();
 
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl && !g_params.LaserMode()
+        && !Gcode::Grbl::TravelAboveCut(g_params.printZ, g_params.travelZ)) {
+        PrintTravelBelowCut(g_params.travelZ, g_params.printZ);
+        return kTravelZNotAboveCutZ;
+    }
     Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
     const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
-    ContourWriter writer(file, g_params, mapping, *estimate);
-    writer.WritePreamble();
-    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
-
-    SegmentTable table;
-    BuildSegmentTable(drawing, table);
-    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
-
-    start = std::chrono::steady_clock::now();
-    ImproveOrderPasses(table, random);
-    if (times) {
-        times->reorder = SecondsSince(start);
-        times->trials = kOrderPasses * TrialsPerPass(measure.pathCount);
-    }
-
-    start = std::chrono::steady_clock::now();
-    writer.WriteHeader();
-    const std::size_t pathCount = table.order.size();
-    for (std::size_t k = 0; k < pathCount; ++k) {
-        // The improved order visits the table out of place: ask for the next
-        // path's first records while this one is written.
-        if (k + 1 < pathCount)
-            PrefetchPath(table, table.order[k + 1]);
-        writer.WritePath(table, table.order[k]);
-    }
-    writer.WriteEnding();
+    std::chrono::steady_clock::time_point writeStart;
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
+        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
+    else
+        WriteFile(ContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
     if (!file.Close()) {
         file.Discard();
         return -1;
     }
     if (times)
-        times->write = SecondsSince(start);
+        times->write = SecondsSince(writeStart);
     g_estimatedTime += estimate->Seconds();
     return 0;
 }
@@ -202,8 +222,11 @@ void SetEstimator(Gcode::EstimatorFactory factory)
     g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
 }
 
+void SetVectorDialect(const Gcode::DialectOptions &options) { g_params.dialect = options; }
+
 void SetVectorLaserPower(int power)
 {
+    g_params.laserPower = power;
     char text[GcodeNumbers::kMaxNumberChars + 8] = "M106 S";
     char *end = GcodeNumbers::FormatInteger(text + 6, power);
     *end++ = ' ';

@@ -13,6 +13,8 @@
 // -1); the setters must not be called during a run. Runs on the caller's thread
 // and blocks it. Progress and problems go to standard output.
 //
+// Dialect: the house format, or grbl (gcode/dialect.h) after SetVectorDialect.
+//
 // Failure: -1 when the SVG cannot be read (diagnostic "error: Can't open input
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
@@ -51,6 +53,11 @@ struct VectorPhaseTimes {
     std::int64_t trials = 0;  // order improvement trials made
 };
 
+// A CNC job in the grbl dialect whose travel Z is not above its cut Z is
+// refused with this result (diagnostic "error: travel Z ... is not above the
+// cut Z ..."); nothing is written then.
+constexpr int kTravelZNotAboveCutZ = -2;
+
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
 
@@ -72,6 +79,7 @@ void SetVectorHeader(const std::string &latin1Text);  // replaces the header, cu
 void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
+void SetVectorDialect(const Gcode::DialectOptions &options);  // the house format by default
 
 const VectorParams &VectorCoreParams();
 

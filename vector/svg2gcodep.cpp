@@ -43,6 +43,8 @@ void Svg2GcodeP::SetGcoderHeader(QString str)
     VectorCore::SetVectorHeader(std::string(latin1.constData(), std::size_t(latin1.size())));
 }
 
+void Svg2GcodeP::SetDialect(const Gcode::DialectOptions &options) { VectorCore::SetVectorDialect(options); }
+
 void Svg2GcodeP::SetPrintMode(int mode) { VectorCore::SetVectorPrintMode(mode); }
 void Svg2GcodeP::SetTravelSpeed(int travel_speed) { VectorCore::SetVectorTravelSpeed(float(travel_speed)); }
 void Svg2GcodeP::SetFeedSpeed(int feed_speed) { VectorCore::SetVectorFeedSpeed(float(feed_speed)); }

@@ -9,6 +9,8 @@
 // an SVG that cannot be read or an output that cannot be written leaves no
 // output file.
 
+#include "gcode/dialect.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,9 @@ public:
 
     // Estimated drawing time in seconds of the conversions since the last call.
     float TakeEstimatedTime();
+
+    // The dialect of the files written from now on (shared like every parameter).
+    void SetDialect(const Gcode::DialectOptions &options);
 
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);

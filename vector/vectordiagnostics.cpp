@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    char buffer_[512];
+    char buffer_[1024];
     std::size_t used_ = 0;
 };
 
@@ -93,3 +93,8 @@ void PrintReorderStart() { DiagnosticLine().Text("reorder ").Print(false); }
 void PrintReorderPass(int pass) { DiagnosticLine().Int(pass).Text("... ").Print(false, true); }
 
 void PrintReorderEnd() { DiagnosticLine().Print(); }
+
+void PrintTravelBelowCut(float travelZ, float cutZ)
+{
+    DiagnosticLine().Text("error: travel Z ").Fixed6(travelZ).Text(" is not above the cut Z ").Fixed6(cutZ).Print();
+}
