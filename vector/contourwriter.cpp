@@ -78,7 +78,7 @@ ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, co
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
-    std::fill(movedFeed_, movedFeed_ + FlattenBuffer::kCapacity, params.feedSpeed);
+    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -177,14 +177,20 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
+    float fromX = lastX, fromY = lastY;
+    int moved = 0;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
 
         const int count = flatten_.count;
-        const float fromX = lastX, fromY = lastY;
-        int moved = 0;
+        if (moved + count > kMovedCapacity) {
+            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
+            fromX = lastX;
+            fromY = lastY;
+            moved = 0;
+        }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the bounds or not a number, and points the mapping
@@ -230,9 +236,9 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             lastX = x;
             lastY = y;
         }
-        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
         s.pathIndex = -1;
     }
+    estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 
     zCounter_ = zCounter;
     lastX_ = lastX;

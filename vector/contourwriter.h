@@ -83,7 +83,8 @@ private:
     RepeatedText endLines_;     // lines after every path
     std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
-    // The drawn points of one segment, charged to the estimate together.
-    float movedX_[FlattenBuffer::kCapacity], movedY_[FlattenBuffer::kCapacity];
-    float movedFeed_[FlattenBuffer::kCapacity];
+    // The drawn points of a path, charged to the estimate together (in
+    // batches of a few segments for long paths).
+    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
+    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

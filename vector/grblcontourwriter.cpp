@@ -23,7 +23,7 @@ GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &pa
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
-    std::fill(movedFeed_, movedFeed_ + FlattenBuffer::kCapacity, params.feedSpeed);
+    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void GrblContourWriter::WritePreamble()
@@ -64,12 +64,18 @@ void GrblContourWriter::DrawTo(double x, double y)
 void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const std::size_t recordCount = table.records.size();
+    float fromX = lastX_, fromY = lastY_;
+    int moved = 0;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
-        const float fromX = lastX_, fromY = lastY_;
-        int moved = 0;
+        if (moved + flatten_.count > kMovedCapacity) {
+            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
+            fromX = lastX_;
+            fromY = lastY_;
+            moved = 0;
+        }
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             if (px > mapping_.maxX || px < mapping_.minX || std::isnan(px)) {
@@ -93,9 +99,9 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
             lastX_ = x;
             lastY_ = y;
         }
-        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
         s.pathIndex = -1;
     }
+    estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 }
 
 void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)

@@ -41,6 +41,8 @@ private:
     int laserS_;
     float lastX_, lastY_;
     FlattenBuffer flatten_;
-    float movedX_[FlattenBuffer::kCapacity], movedY_[FlattenBuffer::kCapacity];
-    float movedFeed_[FlattenBuffer::kCapacity];
+    // The drawn points of a path, charged to the estimate together (in
+    // batches of a few segments for long paths).
+    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
+    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };
