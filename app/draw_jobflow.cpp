@@ -3,7 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 #include "ui_draw.h"
 
 #include "imageprep/imagefile.h"
@@ -24,7 +24,7 @@ const QString kFolderKey = QStringLiteral("pre_vector_path");
 
 QString ReadRememberedFolder()
 {
-    return MachineSettings::Read(kFolderKey).toString();
+    return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
 
 QString SizeText(double value)

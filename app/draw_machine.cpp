@@ -4,7 +4,7 @@
 // (key "machine_controls" of group "Vorlix" in Config.ini). Commands go to the
 // job controller as signals, the hand-typed line to the port panel.
 #include "app/draw.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 #include "ui_draw.h"
 
 #include "common/userprompts.h"
@@ -15,8 +15,6 @@
 #include <QProcess>
 
 namespace {
-
-const QString kMachineControlsKey = QStringLiteral("machine_controls");
 
 QString ExecutableSuffix()
 {
@@ -31,7 +29,7 @@ QString ExecutableSuffix()
 
 bool Draw::MachineControlsWanted() const
 {
-    return MachineSettings::Read(kMachineControlsKey).toString() == QLatin1String("on");
+    return IniSettings::Vorlix::Read(IniSettings::Vorlix::kMachineControls).toString() == QLatin1String("on");
 }
 
 // The port panel goes into the top bar; the print buttons wait for a connection.

@@ -1,5 +1,5 @@
 #include "app/headlessexport.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 
 #include "app/headlessoptions.h"
 
@@ -185,7 +185,7 @@ public:
 
 float ReadSettingNumber(const char *key)
 {
-    return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
+    return IniSettings::Vorlix::Read(key).toString().toFloat();
 }
 
 // The dialect and the CNC heights: the command line's, else Config.ini's.
@@ -197,8 +197,8 @@ void FillDialect(const Options &o, JobExport::Conversion &job)
         job.dialect.dialect = *o.dialect;
     if (o.maxS)
         job.dialect.maxS = *o.maxS;
-    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber("cnc_feed_z");
-    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber("cnc_travel_z");
+    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
+    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
 }
 
 Failure HeightsRefused(const JobExport::Conversion &job)

@@ -1,5 +1,5 @@
 #include "app/jobexport.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 
 #include "raster/bitmap2gcode.h"
 #include "imageprep/bitmap2svg.h"
@@ -16,9 +16,11 @@ namespace JobExport {
 
 QStringList WorkingFiles()
 {
-    return {kWorkingPicture,           kWorkingDrawing,           kWorkingGcode,
-            QStringLiteral("Grayimage.jpg"), QStringLiteral("hi.png"), QStringLiteral("point.png"),
-            QStringLiteral("ui.svg"),  QStringLiteral("print.jpg"), QStringLiteral("tmp.svg")};
+    QStringList names = {kWorkingPicture, kWorkingDrawing, kWorkingGcode};
+    for (const char *name : {WorkingFile::kGrayPreview, WorkingFile::kHalftone, WorkingFile::kDotsPicture,
+                             WorkingFile::kDotsDrawing, WorkingFile::kPrintPicture, WorkingFile::kSceneDrawing})
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 void RemoveWorkingFiles()
@@ -74,7 +76,7 @@ void TraceWorkingPicture()
 
 void StoreArtworkOffset(const QPointF &pos)
 {
-    MachineSettings::Store({{QStringLiteral("xoffset"), pos.x()}, {QStringLiteral("yoffset"), pos.y()}});
+    IniSettings::Vorlix::Store({{IniSettings::Vorlix::kXOffset, pos.x()}, {IniSettings::Vorlix::kYOffset, pos.y()}});
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
 // the target as it was when it does not. No messages are shown here.
 
+#include "common/workingfiles.h"
 #include "gcode/dialect.h"
 
 #include <QPointF>
@@ -22,9 +23,9 @@
 namespace JobExport {
 
 // Working files that pass work between the steps of a job.
-inline const QString kWorkingPicture = QStringLiteral("black_white.jpg");
-inline const QString kWorkingDrawing = QStringLiteral("black_white.svg");
-inline const QString kWorkingGcode = QStringLiteral("local.gcode");
+inline const QString kWorkingPicture = QString::fromLatin1(WorkingFile::kPicture);
+inline const QString kWorkingDrawing = QString::fromLatin1(WorkingFile::kDrawing);
+inline const QString kWorkingGcode = QString::fromLatin1(WorkingFile::kGcode);
 
 // Every working file of the program that clearing a job removes.
 QStringList WorkingFiles();

@@ -1,4 +1,5 @@
 #include "machine/gsendmodel.h"
+#include "common/workingfiles.h"
 
 #include "machine/machinelog.h"
 
@@ -46,7 +47,7 @@ const QRegularExpression &CommentCut()
 
 } // namespace
 
-GSendModel::GSendModel() : fileName(QStringLiteral("test.gcode")), file(fileName), stream(&file)
+GSendModel::GSendModel() : fileName(QString::fromLatin1(WorkingFile::kStreamedJob)), file(fileName), stream(&file)
 {
     stream.setCodec("UTF-8");
 }

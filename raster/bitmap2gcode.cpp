@@ -1,4 +1,5 @@
 #include "raster/bitmap2gcode.h"
+#include "common/workingfiles.h"
 
 #include "gcode/movetime.h"
 #include "gcode/writer.h"
@@ -138,7 +139,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     }
     if (!blackWhite) {
         if (previewTarget)
-            preview.save(QStringLiteral("Grayimage.jpg"));
+            preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
         qDebug() << "export finish!!";
     }
 
@@ -162,6 +163,6 @@ QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
     const QImage halftone = HalftoneCells(src);
     if (!halftone.isNull())
-        halftone.save(QStringLiteral("hi.png"), "PNG", 100);
+        halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;
 }

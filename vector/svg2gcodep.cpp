@@ -1,18 +1,18 @@
 #include "vector/svg2gcodep.h"
+#include "common/settings.h"
 
 #include "vector/gcodecore.h"
 
 #include <QFile>
-#include <QSettings>
 
 #include <cmath>
 
 namespace {
 
 // A hand-edited value that is not a finite number counts as no offset.
-float OffsetValue(const QSettings &settings, const char *key)
+float OffsetValue(const IniSettings::Group &settings, const char *key)
 {
-    const double value = settings.value(QLatin1String(key)).toDouble();
+    const double value = settings.Value(key).toDouble();
     return std::isfinite(value) ? float(value) : 0.0f;
 }
 
@@ -25,11 +25,9 @@ float Svg2GcodeP::TakeEstimatedTime() { return VectorCore::TakeEstimatedTime(); 
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
     {
-        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("Vorlix"));
-        VectorCore::SetVectorXOffset(OffsetValue(settings, "xoffset"));
-        VectorCore::SetVectorYOffset(OffsetValue(settings, "yoffset"));
-        settings.endGroup();
+        const IniSettings::Group settings(IniSettings::Vorlix::kGroup);
+        VectorCore::SetVectorXOffset(OffsetValue(settings, IniSettings::Vorlix::kXOffset));
+        VectorCore::SetVectorYOffset(OffsetValue(settings, IniSettings::Vorlix::kYOffset));
     }
     // File names in the file system's own encoding, so any name reaches it intact.
     const QByteArray input = QFile::encodeName(inputfile);

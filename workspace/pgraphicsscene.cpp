@@ -1,4 +1,5 @@
 #include "workspace/pgraphicsscene.h"
+#include "common/workingfiles.h"
 
 #include "workspace/artworkgeometry.h"
 #include "workspace/backgrqgraphicsitem.h"
@@ -24,7 +25,7 @@ namespace {
 
 const QString kBackgroundPicture = QStringLiteral(":/img/background4.jpg");
 const QSize kBackgroundSize(867, 750);
-const QString kSvgFile = QStringLiteral("black_white.svg");
+const QString kSvgFile = QString::fromLatin1(WorkingFile::kDrawing);
 
 QRectF ArtworkRectOf(QGraphicsItem *item)
 {
