@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "common/machineconfig.h"
 #include "common/settings.h"
 #include "ui_draw.h"
 
@@ -307,6 +308,7 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.widthMm = ui->w_line->text().toDouble();
     job.heightMm = ui->h_line->text().toDouble();
     job.sourcePixelWidth = thresholdEditor->SourceWidth();
+    job.nearestPathOrder = MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest;
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
     job.dialect = Gcode::DialectFromConfig(MachineConfig::Load());

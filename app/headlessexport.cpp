@@ -158,11 +158,13 @@ std::optional<Failure> CheckTarget(const QString &target)
 // thresholded (or gray) picture, threshold remembered in Slice.ini.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
 {
-    editor.SetImage(in.picture);
+    // Both choices are made before the picture comes, so it is prepared once:
+    // made gray, or thresholded at the chosen (remembered) value.
     if (o.kind == JobKind::RasterGray)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    editor.SetImage(in.picture);
     editor.on_btnFinish_clicked();
     return QFileInfo::exists(JobExport::kWorkingPicture);
 }
@@ -267,6 +269,8 @@ std::variant<QString, Failure> Export(Options o)
     FillDialect(o, job);
     if (JobExport::CncHeightsRefused(job))
         return HeightsRefused(job);
+    job.nearestPathOrder = o.nearestPathOrder.value_or(
+        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
         const QuietVectorDiagnostics quiet;

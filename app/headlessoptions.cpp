@@ -1,5 +1,7 @@
 #include "app/headlessoptions.h"
 
+#include "common/machineconfig.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -87,11 +89,12 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
                              powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
                              dialectOption = valued("dialect", "NAME"), maxSOption = valued("max-s", "S"),
-                             cutZOption = valued("cut-z", "MM"), travelZOption = valued("travel-z", "MM");
+                             cutZOption = valued("cut-z", "MM"), travelZOption = valued("travel-z", "MM"),
+                             pathOrderOption = valued("path-order", "ORDER");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
-                       cutZOption, travelZOption, helpOption});
+                       cutZOption, travelZOption, pathOrderOption, helpOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -157,6 +160,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--%1 takes a whole number from 0 to 100.").arg(option->names().first()));
         *target = *value;
     }
+    if (parser.isSet(pathOrderOption)) {
+        MachineConfig::PathOrder order;
+        if (!MachineConfig::ParsePathOrder(parser.value(pathOrderOption), order))
+            return BadCommandLine(QStringLiteral("Unknown path order '%1': use nearest or specified.")
+                                      .arg(parser.value(pathOrderOption)));
+        o.nearestPathOrder = order == MachineConfig::PathOrder::Nearest;
+    }
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
@@ -192,6 +202,10 @@ QString Usage()
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
+        "                      (deterministic nearest-neighbour tour) or specified\n"
+        "                      (random improvement seeded from the clock); default:\n"
+        "                      key path_order of group Machine in Config.ini, else nearest\n"
         "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
         "                      default: key dialect of group Machine in Config.ini\n"
         "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"

@@ -28,6 +28,7 @@ struct Options {
     int speed = 33;
     int power = 91;
     QString material;
+    std::optional<bool> nearestPathOrder;  // --path-order; unset: Config.ini's choice
     // Output dialect and CNC heights; unset ones come from Config.ini.
     std::optional<MachineConfig::Dialect> dialect;
     std::optional<int> maxS;

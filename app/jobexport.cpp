@@ -1,4 +1,6 @@
 #include "app/jobexport.h"
+
+#include "app/filehandover.h"
 #include "common/settings.h"
 
 #include "raster/bitmap2gcode.h"
@@ -123,6 +125,7 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetPrintZValue(job.cncFeedZ);
     converter.SetTravelZValue(job.cncTravelZ);
     converter.SetDialect(job.dialect);
+    converter.SetNearestPathOrder(job.nearestPathOrder);
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     *seconds = converter.TakeEstimatedTime();
 }
@@ -152,34 +155,7 @@ ConversionResult ConvertToLocalGcode(const Conversion &job)
 
 bool CopyLocalGcodeTo(const QString &target, QString *error)
 {
-    const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QFile source(kWorkingGcode);
-    if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        return fail(copy.errorString());
-    // A raster job of a big picture runs to hundreds of megabytes: copy it in
-    // blocks instead of holding it whole. The content is plain ASCII, so the
-    // bytes are the text.
-    constexpr qint64 kBlock = 1 << 20;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = source.read(block.data(), kBlock);
-        if (n < 0)
-            return fail(source.errorString());
-        if (n == 0)
-            break;
-        if (copy.write(block.constData(), n) != n)
-            return fail(copy.errorString());
-    }
-    if (!copy.commit())
-        return fail(copy.errorString());
-    return true;
+    return FileHandover::HandOver(kWorkingGcode, target, error);
 }
 
 }  // namespace JobExport

@@ -78,6 +78,7 @@ struct Conversion {
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
+    bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
 };
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

@@ -85,10 +85,20 @@ void ImgBinaryEdit::SetImage(QImage image)
 // remembered threshold and show source and result.
 void ImgBinaryEdit::StartWithSource()
 {
+    if (grayForNextPicture) {
+        // A gray job: the thresholded picture would never be used.
+        grayForNextPicture = false;
+        resultImage = GrayscaleOnWhite(sourceImage);
+        ShowResult(resultImage);
+        ShowSource();
+        return;
+    }
     const int t = ReadSavedThreshold();
+    const bool applied = ui->horizontalSlider->value() != t;
     ui->horizontalSlider->setValue(t); // applies t as well when the value changes
     ui->label->setNum(t);
-    ApplyThreshold(t);
+    if (!applied)
+        ApplyThreshold(t);
     qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
     ShowSource();
 }
@@ -105,6 +115,11 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     ui->horizontalSlider->hide();
     ui->label->hide();
+    if (sourceImage.isNull()) {
+        // Before the picture: it is made gray once it comes, never thresholded.
+        grayForNextPicture = true;
+        return;
+    }
     resultImage = GrayscaleOnWhite(sourceImage);
     ShowResult(resultImage);
 }

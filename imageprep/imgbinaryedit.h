@@ -26,6 +26,8 @@ public:
     void LoadImage(QString path);
     void SetImage(QImage image);
     void ShowThresholdControls(bool);
+    // Gray job: the result is the picture in grays on white, never thresholded.
+    // Called before the editor has a picture, it applies to the next one.
     void SetGrayMode(bool on);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
@@ -59,4 +61,5 @@ private:
     Ui::ImgBinaryEdit *ui;
     QImage sourceImage; // 32-bit ARGB
     QImage resultImage; // what Finish saves
+    bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
 };

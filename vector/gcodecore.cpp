@@ -3,6 +3,7 @@
 #include "vector/contourwriter.h"
 #include "vector/grblcontourwriter.h"
 #include "gcode/writer.h"
+#include "vector/nearestorder.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
 #include "vector/svgreader.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
+VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
 std::atomic<bool> g_running{false};
@@ -86,10 +88,16 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
     PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
 
     auto start = std::chrono::steady_clock::now();
-    ImproveOrderPasses(table, random);
+    if (g_pathOrder == VectorPathOrder::Nearest) {
+        PrintReorderStart();
+        NearestNeighbourOrder(table);
+        PrintReorderEnd();
+    } else {
+        ImproveOrderPasses(table, random);
+    }
     if (times) {
         times->reorder = SecondsSince(start);
-        times->trials = kOrderPasses * TrialsPerPass(measure.pathCount);
+        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
     }
 
     writeStart = std::chrono::steady_clock::now();
@@ -237,6 +245,7 @@ void SetVectorHeader(const std::string &latin1Text) { g_params.header = latin1Te
 void SetVectorXOffset(float x) { g_params.xOffset = x; }
 void SetVectorYOffset(float y) { g_params.yOffset = y; }
 void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
+void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
 
 const VectorParams &VectorCoreParams() { return g_params; }
 

@@ -48,9 +48,9 @@ float DrawingScale(const DrawingMeasure &measure, const VectorParams &params);
 // Wall-clock seconds of the phases of the last run, for benchmarks.
 struct VectorPhaseTimes {
     double parse = 0;    // reading the SVG and measuring it
-    double reorder = 0;  // the 30 passes of path order improvement
+    double reorder = 0;  // the path order (nearest-neighbour tour, or the 30 random passes)
     double write = 0;    // header, path blocks, ending, closing the file
-    std::int64_t trials = 0;  // order improvement trials made
+    std::int64_t trials = 0;  // random order improvement trials made (0 for the nearest order)
 };
 
 // A CNC job in the grbl dialect whose travel Z is not above its cut Z is
@@ -80,6 +80,13 @@ void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
 void SetVectorDialect(const Gcode::DialectOptions &options);  // the house format by default
+
+// How the paths are ordered for travel: Nearest (default) is a deterministic
+// nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random
+// is the 30 passes of Park–Miller random 2-opt trials seeded from the clock
+// (vector/pathorder.h). Both keep the document's first and last paths in place.
+enum class VectorPathOrder { Nearest, Random };
+void SetVectorPathOrder(VectorPathOrder order);
 
 const VectorParams &VectorCoreParams();
 

@@ -51,6 +51,11 @@ void Svg2GcodeP::SetTravelZValue(float z) { VectorCore::SetVectorTravelZ(z); }
 void Svg2GcodeP::SetMachineYmax(int maxy) { VectorCore::SetVectorMachineYmax(maxy); }
 void Svg2GcodeP::SetLaser(int p) { VectorCore::SetVectorLaserPower(p); }
 
+void Svg2GcodeP::SetNearestPathOrder(bool nearest)
+{
+    VectorCore::SetVectorPathOrder(nearest ? VectorCore::VectorPathOrder::Nearest : VectorCore::VectorPathOrder::Random);
+}
+
 void Svg2GcodeP::SetgGcodeWidth(int w, int h)
 {
     VectorCore::SetVectorWidth(w);

@@ -25,6 +25,10 @@ public:
     // The dialect of the files written from now on (shared like every parameter).
     void SetDialect(const Gcode::DialectOptions &options);
 
+    // true: the deterministic nearest-neighbour path order (default); false:
+    // the clock-seeded random improvement.
+    void SetNearestPathOrder(bool nearest);
+
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);
     void SetGcoderHeader(QString str);  // Latin-1, cut to 63 characters

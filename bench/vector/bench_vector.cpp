@@ -9,6 +9,7 @@
 
 #include "vector/gcodecore.h"
 #include "vector/pathorder.h"
+#include "bench/vector/benchdrawings.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,31 +30,6 @@ using namespace VectorCore;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Small closed outlines on a jittered grid, in row order as a tracer emits them.
-QByteArray TracedLikeDrawing(int columns, int rows)
-{
-    QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"170mm\" "
-                     "height=\"200mm\" viewBox=\"0 0 1700 2000\">\n<g fill=\"none\" stroke=\"#000000\">\n";
-    ParkMillerRandom random;
-    random.Seed(4242);
-    const double cellW = 1700.0 / columns, cellH = 2000.0 / rows;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const double cx = (c + 0.5) * cellW, cy = (r + 0.5) * cellH;
-            const int corners = 6 + int(random.Uniform() * 6);
-            svg += "<polygon points=\"";
-            for (int k = 0; k < corners; ++k) {
-                const double a = 2 * M_PI * k / corners;
-                const double radius = 0.25 * cellW * (0.6 + 0.4 * random.Uniform());
-                svg += QByteArray::number(cx + radius * std::cos(a), 'f', 2) + ','
-                    + QByteArray::number(cy + radius * std::sin(a), 'f', 2) + ' ';
-            }
-            svg += "\"/>\n";
-        }
-    }
-    return svg + "</g>\n</svg>\n";
-}
 
 // Long wavy curves across the sheet, each of many cubic segments.
 QByteArray LongCurvesDrawing(int paths, int segments)
@@ -211,9 +187,12 @@ int main(int argc, char **argv)
     SetVectorTravelSpeed(3000);
     SetVectorPrintMode(0);
     SetVectorLaserPower(200);
+    // This program measures the random improvement's cost per trial; the
+    // nearest-neighbour order is compared in bench_pathorder.
+    SetVectorPathOrder(VectorPathOrder::Random);
 
     if (traced)
-        Run("traced-like: 20,000 closed polygons", TracedLikeDrawing(200, 100), tries);
+        Run("traced-like: 20,000 closed polygons", benchdrawings::TracedLikeDrawing(200, 100), tries);
     if (curves)
         Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), tries);
     return 0;
