@@ -218,7 +218,8 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
 
             char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
             PackedText xText, yText;
-            if (PackFloatFixedHalfEven<1>(x, xText) & PackFloatFixedHalfEven<1>(y, yText) & zPacked) {
+            // Both packed, without a branch between them.
+            if (int(PackFloatFixedHalfEven<1>(x, xText)) & int(PackFloatFixedHalfEven<1>(y, yText)) & int(zPacked)) {
                 out = StoreMoveLine(out, xText, yText, zText);
                 out = StoreMoveLine(out, xText, yText, zText);
             } else {
