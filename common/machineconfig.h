@@ -5,6 +5,7 @@
 // so an old Config.ini behaves exactly as before these keys existed.
 // Each call opens the file anew. Any thread (QSettings on a private object).
 
+#include "common/machinechoices.h"
 #include "common/settings.h"
 
 #include <QString>
@@ -23,8 +24,6 @@ constexpr char kAcceleration[] = "acceleration";           // mm/s², default 50
 constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
 constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
 
-enum class Dialect { Specified, Grbl };
-enum class PathOrder { Nearest, Specified };
 
 struct Values {
     Dialect dialect = Dialect::Specified;

@@ -1,5 +1,7 @@
 #include "gcode/dialect.h"
 
+#include "common/machineconfig.h"
+
 #include <cmath>
 #include <cstring>
 

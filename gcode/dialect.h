@@ -15,8 +15,12 @@
 // Units: mm, mm/min. Lines end in "\n"; numbers have no exponent and at most
 // three decimals. Pure functions and writer calls on the caller's thread.
 
-#include "common/machineconfig.h"
+#include "common/machinechoices.h"
 #include "gcode/writer.h"
+
+namespace MachineConfig {
+struct Values;
+}
 
 namespace Gcode {
 
