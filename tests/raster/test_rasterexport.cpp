@@ -461,6 +461,11 @@ private slots:
         QTest::newRow("slow move") << 1.0f << 600.0f << 0.15f;
         QTest::newRow("long slow move") << 5.0f << 600.0f << 0.55f;
         QTest::newRow("no move") << 0.0f << 600.0f << 0.0f;
+        // A move at no feed never runs (grbl refuses it): it adds nothing, and
+        // the sum stays a number even for a move of no length.
+        QTest::newRow("no feed") << 1.0f << 0.0f << 0.0f;
+        QTest::newRow("no feed, no length") << 0.0f << 0.0f << 0.0f;
+        QTest::newRow("negative feed") << 1.0f << -600.0f << 0.0f;
     }
 
     void moveTime()
@@ -476,6 +481,21 @@ private slots:
         converter.AccumulateMoveTime(0, 0, dx, dy, speed);
         QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * seconds) < 2e-5f);
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
+    }
+
+    // Speed slider at 0: the file is written as always, and the estimate
+    // counts only the moves that can run.
+    void noFeedKeepsTheEstimateANumber()
+    {
+        Job job;
+        job.scale = 1;
+        job.feed = 0;
+        float estimate = -1;
+        QVERIFY(Export(Kind::BlackWhite, BlackWhite({"..#.", "#..."}), job, &estimate).contains("G1 F0 \n"));
+        QVERIFY(std::isfinite(estimate));
+        job.travel = 0;
+        Export(Kind::GrayCalibrated, Gray({{0, 0, 255, 9}}), job, &estimate);
+        QCOMPARE(estimate, 0.0f);
     }
 
     // Origin (0, 0), 1 mm pixels: the switch-on group at X2 is reached at the
