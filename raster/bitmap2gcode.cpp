@@ -100,7 +100,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     }
     const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterSettings settings = Settings(scale);
-    const int step = RowStep(scale);
+    const int step = Raster::RowStep(scale);
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
@@ -108,9 +108,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     QImage preview;
     if (blackWhite) {
         qDebug() << "image format" << src.format();
-        image = OpaqueRgb32(src);
+        image = Raster::OpaqueRgb32(src);
     } else {
-        image = GrayScanSource(src);
+        image = Raster::GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
@@ -154,14 +154,14 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)
 {
-    if (!KeptAsItIs(image))
+    if (!Raster::KeptAsItIs(image))
         qDebug() << QStringLiteral("format = %1").arg(int(image.format()));
-    return ErrorDiffused(image);
+    return Raster::ErrorDiffused(image);
 }
 
 QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
-    const QImage halftone = HalftoneCells(src);
+    const QImage halftone = Raster::HalftoneCells(src);
     if (!halftone.isNull())
         halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;

@@ -12,9 +12,9 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
     for (int gray = 0; gray < 256; ++gray) {
         float power = settings.power;
         if (style == PowerStyle::LinearGray)
-            power = LinearPower(gray, settings.power);
+            power = Raster::LinearPower(gray, settings.power);
         else if (style == PowerStyle::Calibrated)
-            power = CalibratedPower(gray, settings.power);
+            power = Raster::CalibratedPower(gray, settings.power);
         sOfGray[size_t(gray)] = Gcode::Grbl::ScaledS(double(power), options.maxS);
         previewValues[size_t(gray)] = uchar(std::trunc(255.0f - power));
     }
@@ -42,14 +42,14 @@ void GrblRasterWriter::WriteEnd()
 void GrblRasterWriter::WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed)
 {
     WriteStart(int(columnX.size()), height, headerFeed);
-    ScanBlackWhite(rgb32, step, *this);
+    Raster::ScanBlackWhite(rgb32, step, *this);
     WriteEnd();
 }
 
 void GrblRasterWriter::WriteGray(const QImage &source, int height, int step, int headerFeed)
 {
     WriteStart(int(columnX.size()), height, headerFeed);
-    ScanGray(source, step, *this);
+    Raster::ScanGray(source, step, *this);
     WriteEnd();
 }
 

@@ -91,9 +91,9 @@ void RasterGroupWriter::FormatPowers(PowerStyle style)
         if (style == PowerStyle::Constant) {
             size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(settings.power)) - number);
         } else if (style == PowerStyle::LinearGray) {
-            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(LinearPower(gray, settings.power))) - number);
+            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(Raster::LinearPower(gray, settings.power))) - number);
         } else {
-            const float s = CalibratedPower(gray, settings.power);
+            const float s = Raster::CalibratedPower(gray, settings.power);
             size = int(GcodeNumbers::FormatFixed3HalfAway(number, double(s)) - number);
             previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
@@ -231,10 +231,10 @@ void RasterGroupWriter::BindShape(Shape shape)
 
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 {
-    ScanBlackWhite(rgb32, step, *this);
+    Raster::ScanBlackWhite(rgb32, step, *this);
 }
 
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
-    ScanGray(source, step, *this);
+    Raster::ScanGray(source, step, *this);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Raster {
+
 int RowStep(double scale)
 {
     const double quotient = 0.1 / scale;
@@ -34,6 +36,8 @@ QImage GrayScanSource(const QImage &image)
         return image;
     return OpaqueRgb32(image);
 }
+
+} // namespace Raster
 
 namespace RasterScanRows {
 

@@ -20,6 +20,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+using namespace Raster;
+
 namespace {
 
 enum class Kind { BlackWhite, Gray, GrayCalibrated };
