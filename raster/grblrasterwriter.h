@@ -39,6 +39,10 @@ public:
 private:
     void WriteStart(int width, int height, int headerFeed);
     void WriteEnd();
+    void AddColumn();
+    // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
+    // row; nothing when the machine is there already.
+    void MoveTo(int column, bool burn);
 
     Gcode::Writer &out;
     Gcode::Grbl::ModalLines lines;
@@ -49,13 +53,28 @@ private:
     uchar *previewRow = nullptr;
     bool leftToRight = true;
 
+    // What repeats is formatted once: " X.." of every column, " S.." of
+    // every gray, " F.." of the feed, " Y.." of the row.
     std::array<int, 256> sOfGray{};
     std::array<uchar, 256> previewValues{};
+    std::vector<char> sText;
+    std::array<int, 257> sStart{};
     std::vector<double> columnX;
+    std::vector<char> columnText;
+    std::vector<int> columnStart{0};
+    char feedText[4 + GcodeNumbers::kMaxNumberChars];
+    int feedTextSize = 0;
+    char rowText[4 + GcodeNumbers::kMaxNumberChars];
+    int rowTextSize = 0;
 
     double rowY = 0;
+    int row = 0;
     bool laserOn = false;
-    int runS = 0;
+    int runGray = 0;
+    // Where the machine is (column, row) and the S and F it holds.
+    int atColumn = 0, atRow = 0;
+    int lastS = -1;
+    bool feedSet = false;
 
     // The row's moves for the estimate, charged at its end.
     std::vector<float> moveX, moveY, moveFeed;
