@@ -8,6 +8,7 @@
 #include "workspace/renderform.h"
 #include "common/userprompts.h"
 #include "app/waitingform.h"
+#include "app/toolpathswitch.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -26,6 +27,9 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     HideUnusedControls();
     ChooseLanguage();
     RetranslateAll();
+    // The toggle goes beside the frame of the export button, which has no room.
+    toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
+    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
     SetUpSlidersAndFontBox();

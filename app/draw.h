@@ -25,7 +25,11 @@ struct Material;
 class QDropEvent;
 class QTranslator;
 class RenderForm;
+class ToolpathSwitch;
 class WaitingForm;
+namespace PictureFile {
+struct Picture;
+}
 
 class Draw : public QMainWindow {
     Q_OBJECT
@@ -175,6 +179,13 @@ private:
     // Message text of the interface language (Chinese, English or Korean).
     QString Pick(const char *chinese, const char *english, const char *korean) const;
     void Warn(const QString &text);
+    // The user's picture or drawing, checked when it is opened: an unusable
+    // file is named with its reason and nothing is placed (export then says so).
+    QImage ReadUserPicture(const QString &path);
+    bool AcceptUserDrawing(const QString &path);
+    void RefuseUserFile(const QString &reason);
+    QString PictureProblemText(const PictureFile::Picture &read, const QString &path) const;
+    bool TargetIsFree(const QString &target);
 
     // Material panel.
     void InitMaterialPanel();
@@ -187,6 +198,7 @@ private:
     Ui::Draw *ui;
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
+    ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;

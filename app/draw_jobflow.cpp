@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/toolpathswitch.h"
 #include "common/machineconfig.h"
 #include "common/settings.h"
 #include "ui_draw.h"
@@ -10,14 +11,19 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "workspace/pgraphicsscene.h"
 #include "workspace/renderform.h"
+#include "common/picturefile.h"
 #include "common/userprompts.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +37,12 @@ QString ReadRememberedFolder()
 QString SizeText(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+bool HasPlacedArtwork(RenderForm *form)
+{
+    const QList<QGraphicsItem *> items = form->scene()->items();
+    return std::any_of(items.cbegin(), items.cend(), &PGraphicsScene::IsArtwork);
 }
 
 } // namespace
@@ -50,6 +62,119 @@ QString Draw::Pick(const char *chinese, const char *english, const char *korean)
 void Draw::Warn(const QString &text)
 {
     UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, Pick("警告", "Warning", "경고"), text);
+}
+
+QString Draw::PictureProblemText(const PictureFile::Picture &read, const QString &path) const
+{
+    using PictureFile::Problem;
+    const QString file = QDir::toNativeSeparators(path);
+    switch (read.problem) {
+    case Problem::None:
+        break;
+    case Problem::Missing:
+        return Pick("文件 %1 不存在。", "The file %1 does not exist.", "파일 %1이(가) 없습니다.").arg(file);
+    case Problem::Folder:
+        return Pick("%1 是文件夹，不是文件。", "%1 is a folder, not a file.",
+                    "%1은(는) 파일이 아니라 폴더입니다.").arg(file);
+    case Problem::NotAFile:
+        return Pick("%1 不是普通文件。", "%1 is not a regular file.", "%1은(는) 일반 파일이 아닙니다.").arg(file);
+    case Problem::Empty:
+        return Pick("文件 %1 是空的（0 字节）。", "The file %1 is empty (0 bytes).",
+                    "파일 %1이(가) 비어 있습니다(0바이트).").arg(file);
+    case Problem::Unopenable:
+        return Pick("无法打开文件 %1：%2。", "The file %1 cannot be opened: %2.",
+                    "파일 %1을(를) 열 수 없습니다: %2.").arg(file, read.detail);
+    case Problem::NotAPicture:
+        return Pick("文件 %1 不是可以读取的图片（JPEG、PNG、BMP、WebP、TIFF、GIF）。",
+                    "The file %1 is not a picture in a format Kestrova reads (JPEG, PNG, BMP, WebP, TIFF, GIF).",
+                    "파일 %1은(는) 읽을 수 있는 그림 형식(JPEG, PNG, BMP, WebP, TIFF, GIF)이 아닙니다.")
+            .arg(file);
+    case Problem::NotADrawing:
+        return Pick("文件 %1 不是有效的 SVG 图形。", "The file %1 is not an SVG drawing (it does not parse as SVG).",
+                    "파일 %1은(는) 올바른 SVG 도면이 아닙니다.").arg(file);
+    case Problem::TooLarge: {
+        const qint64 pixels = qint64(read.size.width()) * read.size.height();
+        return Pick("图片 %1 太大：%2 x %3 像素（%4 百万像素）需要 %5 MB 内存，上限为 %6 百万像素（%7 MB）。",
+                    "The picture %1 is too large: %2 x %3 pixels (%4 megapixels) would need %5 MB of memory; "
+                    "the limit is %6 megapixels (%7 MB).",
+                    "그림 %1이(가) 너무 큽니다: %2 x %3 픽셀(%4 메가픽셀)에는 메모리 %5 MB가 필요하며, "
+                    "한도는 %6 메가픽셀(%7 MB)입니다.")
+            .arg(file)
+            .arg(read.size.width())
+            .arg(read.size.height())
+            .arg(double(pixels) / 1e6, 0, 'f', 1)
+            .arg(pixels * 4 / 1000000)
+            .arg(PictureFile::kMaxPixels / 1000000)
+            .arg(PictureFile::kMaxDecodedBytes / 1000000);
+    }
+    case Problem::Damaged:
+        return Pick("图片 %1 已损坏或不完整，无法解码（%2）。",
+                    "The picture %1 is damaged or incomplete and cannot be decoded (%2).",
+                    "그림 %1이(가) 손상되었거나 불완전하여 디코딩할 수 없습니다(%2).").arg(file, read.detail);
+    }
+    return QString();
+}
+
+void Draw::RefuseUserFile(const QString &reason)
+{
+    const QString text = reason + QLatin1Char(' ')
+                         + Pick("没有放置任何内容。", "Nothing was placed.", "아무것도 배치하지 않았습니다.");
+    AppendLog(text);
+    Warn(text);
+}
+
+QImage Draw::ReadUserPicture(const QString &path)
+{
+    PictureFile::Picture read = PictureFile::Read(path);
+    if (read.problem != PictureFile::Problem::None) {
+        RefuseUserFile(PictureProblemText(read, path));
+        return QImage();
+    }
+    if (read.incomplete)
+        AppendLog(Pick("图片 %1 不完整：文件在图片结束之前就结束了，缺失的部分已被填充。",
+                       "The picture %1 is incomplete: the file ends before the picture does, and the missing "
+                       "part is filled in.",
+                       "그림 %1이(가) 불완전합니다: 파일이 그림보다 먼저 끝나 빠진 부분이 채워졌습니다.")
+                      .arg(QDir::toNativeSeparators(path)));
+    return std::move(read.image);
+}
+
+bool Draw::AcceptUserDrawing(const QString &path)
+{
+    PictureFile::Picture read;
+    read.problem = JobExport::ReadDrawing(path, nullptr, &read.detail);
+    if (read.problem == PictureFile::Problem::None)
+        return true;
+    RefuseUserFile(PictureProblemText(read, path));
+    return false;
+}
+
+// The export never writes over the job's own input or the program's working
+// and settings files, and cannot run while a folder blocks a working file.
+bool Draw::TargetIsFree(const QString &target)
+{
+    const QString taken = JobExport::ProtectedFileAt(target, {sourceFile, artworkFile});
+    const QString blocked = JobExport::WorkingFileBlockedByFolder();
+    QString text;
+    if (!taken.isEmpty() && (JobExport::IsSameFile(taken, sourceFile) || JobExport::IsSameFile(taken, artworkFile)))
+        text = Pick("不能覆盖 %1：它是输入文件。", "Cannot write over %1: it is the input file.",
+                    "%1에 덮어쓸 수 없습니다: 입력 파일입니다.").arg(QDir::toNativeSeparators(target));
+    else if (!taken.isEmpty())
+        text = Pick("不能覆盖 %1：它是本程序的工作文件 %2。", "Cannot write over %1: it is Kestrova's own file %2.",
+                    "%1에 덮어쓸 수 없습니다: 프로그램의 작업 파일 %2입니다.")
+                   .arg(QDir::toNativeSeparators(target), taken);
+    else if (!blocked.isEmpty())
+        text = Pick("无法导出到 %1：工作文件夹 %2 中有一个名为 %3 的文件夹，占用了同名工作文件的位置；请重命名或删除这个文件夹。",
+                    "Cannot export to %1: the working folder %2 holds a folder named %3, where the working file "
+                    "of that name is written; rename or remove that folder.",
+                    "%1(으)로 내보낼 수 없습니다: 작업 폴더 %2에 같은 이름의 작업 파일 자리를 차지한 폴더 %3이(가) "
+                    "있습니다. 그 폴더의 이름을 바꾸거나 삭제하세요.")
+                   .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(QDir::currentPath()), blocked);
+    if (text.isEmpty())
+        return true;
+    AppendLog(text);
+    Warn(text);
+    return false;
 }
 
 bool Draw::IsCncJob() const
@@ -87,15 +212,21 @@ void Draw::ShowThresholdEditor(bool raise)
 
 void Draw::ThresholdHandOff(const QString &path, bool raise)
 {
+    const QImage picture = ReadUserPicture(path);
+    if (picture.isNull())
+        return;
     ShowThresholdEditor(raise);
-    thresholdEditor->LoadImage(path);
+    thresholdEditor->SetImage(picture);
     thresholdEditor->ShowThresholdControls(true);
 }
 
 void Draw::GrayscaleHandOff(const QString &path, bool raise)
 {
+    const QImage picture = ReadUserPicture(path);
+    if (picture.isNull())
+        return;
     ShowThresholdEditor(raise);
-    thresholdEditor->LoadImage(path);
+    thresholdEditor->SetImage(picture);
     thresholdEditor->SetGrayMode(true);
 }
 
@@ -119,12 +250,13 @@ void Draw::on_file_clicked()
     if (folder.isEmpty())
         folder = QStringLiteral(".");
     sourceFile = UserPrompts::OpenFileName(this, tr("Open File"), folder,
-                                           tr("Images (*.jpeg *.jpg *.png *.bmp *.svg)"));
+                                           tr("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg)"));
     StoreSetting(kFolderKey, sourceFile.isEmpty() ? folder : QFileInfo(sourceFile).absolutePath());
     if (sourceFile.isEmpty())
         return;
     if (JobExport::IsSvgFile(sourceFile)) {
-        LoadArtwork(sourceFile);
+        if (AcceptUserDrawing(sourceFile))
+            LoadArtwork(sourceFile);
         return;
     }
     if (IsGrayJob())
@@ -139,9 +271,10 @@ void Draw::ProcessDroppedFile(const QString &path)
     sourceFile = path;
     if (IsCncJob())
         return;
-    if (JobExport::IsSvgFile(path))
-        LoadArtwork(path);
-    else if (IsGrayJob())
+    if (JobExport::IsSvgFile(path)) {
+        if (AcceptUserDrawing(path))
+            LoadArtwork(path);
+    } else if (IsGrayJob())
         GrayscaleHandOff(path, true);
     else
         ThresholdHandOff(path, true);
@@ -181,7 +314,15 @@ void Draw::SlotPrint(QString path)
 void Draw::SlotLoadBlackWhite()
 {
     if (IsCncJob() || ui->radioButtonOut->isChecked()) {
-        JobExport::TraceWorkingPicture();
+        QString error;
+        if (!JobExport::TraceWorkingPicture(&error)) {
+            const QString text = Pick("无法写入工作图形 %1：%2", "Cannot write the working drawing %1: %2",
+                                      "작업 도면 %1을(를) 쓸 수 없습니다: %2")
+                                     .arg(JobExport::kWorkingDrawing, error);
+            AppendLog(text);
+            Warn(text);
+            return;
+        }
         LoadArtwork(JobExport::kWorkingDrawing);
     } else {
         LoadArtwork(JobExport::kWorkingPicture);
@@ -196,7 +337,8 @@ void Draw::OnModeChanged()
     } else if (sourceFile.isEmpty()) {
         on_file_clicked();
     } else {
-        ProcessDroppedFile(sourceFile);
+        // A copy: clearing the job clears sourceFile itself.
+        ProcessDroppedFile(QString(sourceFile));
     }
 }
 
@@ -270,6 +412,13 @@ void Draw::on_btnExportGcode_clicked()
         Warn(Pick("请选择轮廓模式!!!", "Please select outPut mode!!!", "윤곽 모드를 선택하세요!!!"));
         return;
     }
+    if (!HasPlacedArtwork(renderForm)) {
+        const QString text = Pick("没有放置任何图形!!!", "Nothing is placed on the work area!!!",
+                                  "작업 영역에 배치된 것이 없습니다!!!");
+        AppendLog(text);
+        Warn(text);
+        return;
+    }
     const QPointF pos = renderForm->PlacedItemPos();
     if (pos.x() == -10000) {
         AppendLog(Pick("警告，已超出预览区域!!!", "Warning,out of the preview area!!!",
@@ -282,7 +431,7 @@ void Draw::on_btnExportGcode_clicked()
         folder = QStringLiteral(".");
     const QString file = UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
                                                    folder, tr("Gcode (*.gcode)"));
-    if (file.isEmpty())
+    if (file.isEmpty() || !TargetIsFree(file))
         return;
     AppendLog(Pick("请等待Gcode文件正在生成", "Please wait for the Gcode file to be generated!!!",
                    "Gcode 파일을 만드는 중입니다. 잠시 기다려 주세요!!!"));
@@ -347,4 +496,6 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     }
     lastExportedFile = filename;
     lastExportedDialect = job.dialect.dialect;
+    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
 }

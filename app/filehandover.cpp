@@ -1,5 +1,7 @@
 #include "app/filehandover.h"
 
+#include "common/picturefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,8 +94,10 @@ bool CopyBytes(QFile &source, QSaveFile &copy, QString *error)
             return Fail(error, source.errorString());
         if (n == 0)
             return true;
-        if (copy.write(block.constData(), n) != n)
-            return Fail(error, copy.errorString());
+        // A short write (the disk filling up) goes on until the cause shows.
+        QString why;
+        if (!PictureFile::WriteAll(copy, block.constData(), n, &why))
+            return Fail(error, why);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "common/settings.h"
 
 #include "app/headlessoptions.h"
+#include "app/headlesspreview.h"
 
 #include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
@@ -10,12 +11,15 @@
 #include "materials/materialstore.h"
 #include "workspace/svgrootsize.h"
 #include "vector/vectordiagnostics.h"
+#include "common/picturefile.h"
+#include "common/userprompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -113,30 +117,55 @@ struct Input {
     bool svg = false;
     QImage picture;
     QByteArray drawing;
+    QString warning;  // the picture was read, but the user should know this
 };
 
 std::variant<Input, Failure> ReadInput(const Options &o)
 {
     Input in;
     in.svg = JobExport::IsSvgFile(o.input);
-    if (!QFileInfo(o.input).isFile())
-        return Failure{kFailed, QStringLiteral("The input file %1 does not exist.").arg(o.input)};
     if (in.svg) {
+        QString detail;
+        const PictureFile::Problem problem = JobExport::ReadDrawing(o.input, &in.drawing, &detail);
+        if (problem != PictureFile::Problem::None)
+            return Failure{kFailed, PictureFile::DescribeProblem(problem, o.input, detail)};
         if (!JobExport::IsVectorJob(o.kind))
             return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
                                                    "outline or cnc mode (Please select outPut mode!!!).")
                                         .arg(o.input)};
-        QString error;
-        in.drawing = ReadWhole(o.input, &error);
-        if (!error.isEmpty() || !QSvgRenderer(in.drawing).isValid())
-            return Failure{kFailed, QStringLiteral("Cannot read the SVG drawing %1.").arg(o.input)};
         return in;
     }
-    QImageReader reader(o.input);
-    in.picture = reader.read();
-    if (in.picture.isNull())
-        return Failure{kFailed, QStringLiteral("Cannot read the picture %1: %2.").arg(o.input, reader.errorString())};
+    PictureFile::Picture read = PictureFile::Read(o.input);
+    if (read.problem != PictureFile::Problem::None)
+        return Failure{kFailed, PictureFile::Describe(read, o.input)};
+    if (read.incomplete)
+        in.warning = PictureFile::DescribeIncomplete(o.input);
+    in.picture = std::move(read.image);
     return in;
+}
+
+// The target must not be the input or a file the job itself writes or reads.
+std::optional<Failure> CheckTargetIsFree(const Options &o)
+{
+    const QString taken = JobExport::ProtectedFileAt(o.output, {o.input});
+    if (taken.isEmpty())
+        return std::nullopt;
+    if (JobExport::IsSameFile(taken, o.input))
+        return Failure{kFailed, QStringLiteral("Refusing to write %1: it is the input file %2.").arg(o.output, o.input)};
+    return Failure{kFailed, QStringLiteral("Refusing to write %1: it is Kestrova's own file %2 in the working "
+                                           "folder; choose another name.").arg(o.output, taken)};
+}
+
+// A folder in the place of a working file stops the job before it starts.
+std::optional<Failure> CheckWorkingFolder(const Options &o)
+{
+    const QString blocked = JobExport::WorkingFileBlockedByFolder();
+    if (blocked.isEmpty())
+        return std::nullopt;
+    return Failure{kFailed, QStringLiteral("Cannot export %1 to %2: the working folder %3 holds a folder "
+                                           "named %4, where Kestrova writes its working file of that name; "
+                                           "rename or remove that folder.")
+                                .arg(o.input, o.output, QDir::currentPath(), blocked)};
 }
 
 // The target must be a file in an existing folder; checked before any work.
@@ -156,7 +185,8 @@ std::optional<Failure> CheckTarget(const QString &target)
 
 // Makes black_white.jpg with the threshold editor, as its Finish button does:
 // thresholded (or gray) picture, threshold remembered in Slice.ini.
-bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
+// False, with the editor's own words in `error`, when the picture was not written.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QString *error)
 {
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
@@ -165,14 +195,36 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor)
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
     editor.SetImage(in.picture);
+    // The editor tells a failed write as a notice; here it becomes the message.
+    QString notice;
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler(
+        [&notice](const UserPrompts::Notice &n, QWidget *) { notice = n.text; });
     editor.on_btnFinish_clicked();
-    return QFileInfo::exists(JobExport::kWorkingPicture);
+    UserPrompts::SetNoticeHandler(before);
+    if (QFileInfo::exists(JobExport::kWorkingPicture))
+        return true;
+    *error = notice.isEmpty() ? QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)
+                              : notice + QLatin1Char('.');
+    return false;
 }
 
-bool WriteWorkingDrawing(const QByteArray &drawing)
+// Written whole or not at all; `error` says why not.
+bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
 {
-    QFile file(JobExport::kWorkingDrawing);
-    return file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size();
+    QSaveFile file(JobExport::kWorkingDrawing);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!PictureFile::WriteAll(file, drawing.constData(), drawing.size(), error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 // Keeps the vector converter's progress lines off standard output while it
@@ -211,7 +263,7 @@ Failure HeightsRefused(const JobExport::Conversion &job)
 }
 
 // Everything after a valid command line; returns the time text or a failure.
-std::variant<QString, Failure> Export(Options o)
+std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
     {
         JobExport::Conversion heights;
@@ -230,20 +282,32 @@ std::variant<QString, Failure> Export(Options o)
     const Input &in = std::get<Input>(read);
     if (std::optional<Failure> f = CheckTarget(o.output))
         return *f;
+    if (std::optional<Failure> f = CheckTargetIsFree(o))
+        return *f;
+    if (std::optional<Failure> f = CheckWorkingFolder(o))
+        return *f;
+    if (!in.warning.isEmpty()) {
+        err << "kestrova: warning: " << in.warning << '\n';
+        err.flush();
+    }
 
     JobExport::RemoveWorkingFiles();
     ImgBinaryEdit editor;
     QSizeF placed;
     if (in.svg) {
-        if (!WriteWorkingDrawing(in.drawing))
-            return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1.").arg(JobExport::kWorkingDrawing)};
+        QString error;
+        if (!WriteWorkingDrawing(in.drawing, &error))
+            return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2.")
+                                        .arg(JobExport::kWorkingDrawing, error)};
         placed = DrawingPlacedSize(in.drawing);
     } else {
-        if (!PreparePicture(in, o, editor))
-            return Failure{kFailed, QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)};
+        QString error;
+        if (!PreparePicture(in, o, editor, &error))
+            return Failure{kFailed, error};
         if (JobExport::IsVectorJob(o.kind)) {
-            JobExport::TraceWorkingPicture();
-            QString error;
+            if (!JobExport::TraceWorkingPicture(&error))
+                return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
+                                            .arg(JobExport::kWorkingDrawing, error, o.output)};
             placed = DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
         } else {
             placed = PicturePlacedSize(in.picture.size());
@@ -306,7 +370,17 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out.flush();
             return kSuccess;
         }
-        outcome = Export(*o);
+        if (std::optional<Failure> f = o->preview.isEmpty() ? std::nullopt : CheckPreviewTarget(*o))
+            outcome = *f;
+        else
+            outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
+        if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
+            const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
+            if (auto *line = std::get_if<QString>(&preview))
+                outcome = std::get<QString>(outcome) + QLatin1Char('\n') + *line;
+            else
+                outcome = preview;
+        }
     } else {
         outcome = std::get<Failure>(parsed);
     }

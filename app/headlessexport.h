@@ -5,8 +5,15 @@
 // window, prints the estimated time on standard output and exits 0; bad input
 // gets one message on standard error and a non-zero exit, and OUT is then left
 // as it was (1: the input or the target is unusable, 2: bad command line).
+// A target that is the input or one of the program's own files in the working
+// folder is refused (1), and so is a job whose working file is blocked by a
+// folder of that name. A picture read from a file that ends early converts,
+// with a warning line on standard error.
 // Units: positions and sizes in mm on the 170 x 200 mm work area, top-left
 // origin; speed and power are slider positions 0 to 100.
+// `kestrova --preview OUT.png FILE.gcode` draws a G-code file's toolpath
+// instead, and `--preview OUT.png` beside `--export` draws the file just
+// written (headlesspreview.h); its report follows the time on standard output.
 
 #include <QStringList>
 

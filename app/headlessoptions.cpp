@@ -1,6 +1,7 @@
 #include "app/headlessoptions.h"
 
 #include "common/machineconfig.h"
+#include "gcode/toolpathpreview.h"
 
 #include <QCommandLineParser>
 
@@ -75,6 +76,28 @@ std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, con
     return std::nullopt;
 }
 
+// --preview OUT.png, --pixel MM and --no-travel.
+std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, const QCommandLineOption &preview,
+                                           const QCommandLineOption &pixel, const QCommandLineOption &noTravel,
+                                           Options &o)
+{
+    o.preview = parser.value(preview);
+    if (parser.isSet(preview) && o.preview.isEmpty())
+        return BadCommandLine(QStringLiteral("--preview needs a file name."));
+    if (!parser.isSet(preview) && (parser.isSet(pixel) || parser.isSet(noTravel)))
+        return BadCommandLine(QStringLiteral("--pixel and --no-travel belong to --preview OUT.png."));
+    if (parser.isSet(pixel)) {
+        const std::optional<double> value = ParseNumber(parser.value(pixel));
+        if (!value || !Gcode::ToolpathPreview::PixelSizeAllowed(*value))
+            return BadCommandLine(QStringLiteral("--pixel takes a size in millimetres from %1 to %2.")
+                                      .arg(Gcode::kSmallestPixelMm)
+                                      .arg(Gcode::kLargestPixelMm));
+        o.previewPixel = *value;
+    }
+    o.previewTravels = !parser.isSet(noTravel);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
@@ -92,9 +115,12 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              cutZOption = valued("cut-z", "MM"), travelZOption = valued("travel-z", "MM"),
                              pathOrderOption = valued("path-order", "ORDER");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
+                             noTravelOption(QStringLiteral("no-travel"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
-                       cutZOption, travelZOption, pathOrderOption, helpOption});
+                       cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
+                       noTravelOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -108,13 +134,25 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--%1 is given more than once.").arg(name));
     }
     o.output = parser.value(exportOption);
-    if (!parser.isSet(exportOption) || o.output.isEmpty())
-        return BadCommandLine(QStringLiteral("--export OUT.gcode is required."));
+    if (std::optional<Failure> f = ParsePreviewOptions(parser, previewOption, pixelOption, noTravelOption, o))
+        return *f;
+    if ((!parser.isSet(exportOption) || o.output.isEmpty()) && o.preview.isEmpty())
+        return BadCommandLine(QStringLiteral("--export OUT.gcode (or --preview OUT.png) is required."));
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1)
         return BadCommandLine(inputs.isEmpty() ? QStringLiteral("No input file is given.")
                                                : QStringLiteral("Give exactly one input file."));
     o.input = inputs.first();
+    if (o.PreviewOnly()) {
+        for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
+                                                 &heightOption, &speedOption, &powerOption, &materialOption,
+                                                 &pathOrderOption, &dialectOption, &maxSOption, &cutZOption,
+                                                 &travelZOption})
+            if (parser.isSet(*option))
+                return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
+                                          .arg(option->names().first()));
+        return o;
+    }
 
     if (parser.isSet(modeOption)) {
         const std::optional<JobKind> kind = ParseMode(parser.value(modeOption));
@@ -181,10 +219,12 @@ QString Usage()
     return QStringLiteral(
         "Usage: kestrova --export OUT.gcode [options] INPUT\n"
         "\n"
-        "Converts a picture (JPEG, PNG, BMP) or an SVG drawing into a G-code file\n"
-        "without opening the window. The current folder is the working folder: the\n"
-        "same working files are written there as by the window (black_white.jpg,\n"
-        "black_white.svg, local.gcode; Slice.ini and the offsets in Config.ini).\n"
+        "Converts a picture (JPEG, PNG, BMP, WebP, TIFF, GIF; at most 120 megapixels)\n"
+        "or an SVG drawing into a G-code file without opening the window. OUT must\n"
+        "not be INPUT nor one of Kestrova's own files. The current folder is the\n"
+        "working folder: the same working files are written there as by the window\n"
+        "(black_white.jpg, black_white.svg, local.gcode; Slice.ini and the offsets\n"
+        "in Config.ini).\n"
         "The estimated running time is printed on standard output.\n"
         "\n"
         "Options:\n"
@@ -212,7 +252,20 @@ QString Usage()
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"
+        "  --preview OUT.png   also draw what the written G-code does (see below)\n"
         "  --help, -h          show this text\n"
+        "\n"
+        "       kestrova --preview OUT.png FILE.gcode [--pixel MM] [--no-travel]\n"
+        "\n"
+        "Draws the toolpath of a G-code file (either dialect) onto a PNG of the\n"
+        "170 x 200 mm work area: burns in gray, darker with more power; travels as\n"
+        "light blue lines; the frame preview dashed blue; moves that leave the work\n"
+        "area red. Prints the lines read and skipped, the moves outside and the burn\n"
+        "length. With --export, the preview is drawn from the file just written.\n"
+        "  --pixel MM          size of one picture pixel, 0.05 to 10 (default 0.1)\n"
+        "  --no-travel         leave the travels out\n"
+        "  The full power of grbl files is Config.ini [Machine] max_s (default 1000),\n"
+        "  or the file's own $30.\n"
         "\n"
         "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"
         "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n");

@@ -35,6 +35,13 @@ struct Options {
     std::optional<double> cutZ;
     std::optional<double> travelZ;
     bool help = false;
+    // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
+    // Without --export, `input` is the G-code file to preview.
+    QString preview;
+    double previewPixel = 0.1;
+    bool previewTravels = true;
+
+    bool PreviewOnly() const { return output.isEmpty() && !preview.isEmpty(); }
 };
 
 // A failure with its message and exit code.

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <QSvgRenderer>
 
 namespace JobExport {
 
@@ -31,9 +33,76 @@ void RemoveWorkingFiles()
         QFile::remove(name);
 }
 
+QStringList ProgramFiles()
+{
+    QStringList names = WorkingFiles();
+    for (const char *name : {WorkingFile::kQrPicture, IniSettings::kConfigFile, IniSettings::kSliceFile,
+                             "dataFile_zh.json", "dataFile_en.json", WorkingFile::kGcodeHeader,
+                             WorkingFile::kGcodeFooter})
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+namespace {
+
+QString CanonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return CanonicalPath(a) == CanonicalPath(b);
+}
+
+QString ProtectedFileAt(const QString &target, const QStringList &inputs)
+{
+    for (const QString &file : inputs + ProgramFiles()) {
+        if (IsSameFile(target, file))
+            return file;
+    }
+    return QString();
+}
+
+QString WorkingFileBlockedByFolder()
+{
+    for (const QString &name : WorkingFiles()) {
+        if (QFileInfo(name).isDir())
+            return name;
+    }
+    return QString();
+}
+
 bool IsSvgFile(const QString &path)
 {
     return QFileInfo(path).suffix() == QLatin1String("svg");
+}
+
+PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text, QString *detail)
+{
+    const PictureFile::Problem problem = PictureFile::CheckFile(path, detail);
+    if (problem != PictureFile::Problem::None)
+        return problem;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (detail)
+            *detail = file.errorString();
+        return PictureFile::Problem::Unopenable;
+    }
+    const QByteArray document = file.readAll();
+    if (!QSvgRenderer(document).isValid())
+        return PictureFile::Problem::NotADrawing;
+    if (text)
+        *text = document;
+    return PictureFile::Problem::None;
 }
 
 MachineParams ComputeMachineParams(int speed, int power, int speedFactor, int powerScale)
@@ -68,12 +137,24 @@ bool CopySvgToWorkingDrawing(const QString &path)
     return QFile::copy(path, kWorkingDrawing);
 }
 
-void TraceWorkingPicture()
+bool TraceWorkingPicture(QString *error)
 {
     Bitmap2Svg tracer;
     tracer.TraceImage(QStringLiteral("./") + kWorkingPicture);
     QFile::remove(kWorkingDrawing);
     tracer.SaveSvg(kWorkingDrawing);
+    // The tracer reports no write error; a drawing cut short by a full disk
+    // no longer parses, and must not pass for an empty trace.
+    if (ReadDrawing(kWorkingDrawing) == PictureFile::Problem::None)
+        return true;
+    // Measured while the cut file still fills the disk.
+    const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
+    QFile::remove(kWorkingDrawing);
+    if (error) {
+        *error = full ? QCoreApplication::translate("JobExport", "no space is left on the disk")
+                      : QCoreApplication::translate("JobExport", "the file could not be written completely");
+    }
+    return false;
 }
 
 void StoreArtworkOffset(const QPointF &pos)
@@ -86,13 +167,13 @@ namespace {
 bool HasGcode()
 {
     const QFileInfo written(kWorkingGcode);
-    return written.exists() && written.size() > 0;
+    return written.isFile() && written.size() > 0;
 }
 
 // Returns false when the job cannot be converted (nothing is written then).
 bool RunRaster(const Conversion &job, float *seconds)
 {
-    const QImage picture(kWorkingPicture);
+    const QImage picture = PictureFile::Read(kWorkingPicture).image;
     if (picture.isNull() || job.sourcePixelWidth <= 0)
         return false;
     const double scale = job.widthMm / job.sourcePixelWidth;

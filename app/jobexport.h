@@ -13,6 +13,7 @@
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
 // the target as it was when it does not. No messages are shown here.
 
+#include "common/picturefile.h"
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 
@@ -31,8 +32,31 @@ inline const QString kWorkingGcode = QString::fromLatin1(WorkingFile::kGcode);
 QStringList WorkingFiles();
 void RemoveWorkingFiles();
 
+// The program's own files in the working folder that no export may write
+// over: the working files above, the text-to-QR picture, the settings files,
+// the material presets and the stored G-code header and footer.
+QStringList ProgramFiles();
+
+// True when both names lead to the same file (canonical paths, so "./a",
+// "a" and a symbolic link to it are one file; a file that does not exist yet
+// is compared by its folder's canonical path and its name).
+bool IsSameFile(const QString &a, const QString &b);
+
+// The file that `target` would write over, if it is one of `inputs` or one
+// of ProgramFiles(); empty when the target is free to be written.
+QString ProtectedFileAt(const QString &target, const QStringList &inputs);
+
+// The first working file that is a folder in the working folder (so the job
+// cannot write it), or an empty text.
+QString WorkingFileBlockedByFolder();
+
 // True when the file name's suffix is exactly "svg" (so "SVG" counts as a picture).
 bool IsSvgFile(const QString &path);
+
+// Reads an SVG file the user chose: the same file checks as a picture, then a
+// parse with Qt's SVG renderer. The text comes back in `text`.
+PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text = nullptr,
+                                 QString *detail = nullptr);
 
 enum class JobKind { RasterBlackWhite, RasterGray, VectorLaser, VectorCnc };
 
@@ -61,8 +85,10 @@ QString FormatEstimatedTime(float seconds);
 // path is the working drawing itself). False when the copy failed.
 bool CopySvgToWorkingDrawing(const QString &path);
 
-// Traces the working picture into a fresh working drawing.
-void TraceWorkingPicture();
+// Traces the working picture into a fresh working drawing. False, with no
+// drawing left behind and `error` saying why, when the drawing could not be
+// written completely (a full disk).
+bool TraceWorkingPicture(QString *error = nullptr);
 
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of
 // Config.ini, where the vector conversion reads it.

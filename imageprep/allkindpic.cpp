@@ -87,9 +87,11 @@ void AllKindPic::on_btnCarv_clicked()
 {
     if (resultImage.isNull())
         return;
-    if (!resultImage.save(QString::fromLatin1(kPrintFile), "JPEG", 100)) {
+    // Written whole or not at all: a full disk leaves no cut print.jpg.
+    QString error;
+    if (!PictureFile::Write(resultImage, QString::fromLatin1(kPrintFile), "JPEG", 100, &error)) {
         // Announcing the file now would hand the main window a stale or missing picture.
-        qWarning() << "AllKindPic: cannot write" << kPrintFile;
+        qWarning() << "AllKindPic: cannot write" << kPrintFile << error;
         return;
     }
     emit Sig_PrintImage(QString::fromLatin1(kPrintFile));

@@ -176,9 +176,17 @@ void ImgBinaryEdit::on_horizontalSlider_sliderMoved(int position)
 
 void ImgBinaryEdit::on_btnFinish_clicked()
 {
-    QFile::remove(QString::fromLatin1(kResultFile));
-    // A null result writes nothing; the main window is told all the same.
-    resultImage.save(QString::fromLatin1(kResultFile), "JPEG", 100);
+    const QString file = QString::fromLatin1(kResultFile);
+    QFile::remove(file);
+    // A null result writes nothing; the main window is told all the same. A
+    // picture that cannot be written (a full disk) leaves no cut file behind
+    // and is not handed on: the user is told why instead.
+    QString error;
+    if (!resultImage.isNull() && !PictureFile::Write(resultImage, file, "JPEG", 100, &error)) {
+        UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Warning"),
+                                tr("Cannot write the working picture %1: %2").arg(file, error));
+        return;
+    }
     emit SigBlackWhite();
     close();
 }

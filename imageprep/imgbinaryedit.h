@@ -6,8 +6,11 @@
 // applied threshold is kept in "Slice.ini" (group "Slice", key "thread_hold").
 // In gray mode the result is the picture as 8-bit grayscale instead, laid onto
 // white, so transparent parts stay background.
-// The pixel work lives in threshold.h. GUI thread only; failures to read or
-// write files are not reported (an unreadable picture gives a null result).
+// The pixel work lives in threshold.h. GUI thread only. Pictures are read
+// through common/picturefile.h; an unreadable picture gives a null result
+// without a word (the main window checks the user's file when it is opened).
+// A result that cannot be written (a full disk) leaves no cut file, is told
+// as a warning notice with the cause, and SigBlackWhite is then not emitted.
 
 #include <QImage>
 #include <QString>

@@ -3,6 +3,7 @@
 
 #include "materials/materialjson.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
@@ -48,9 +49,12 @@ bool MaterialStore::Load()
         return false;
     if (file.size() == 0)
         return false;
-    std::optional<std::vector<Material>> loaded = MaterialJson::Parse(file.readAll());
+    int skipped = 0;
+    std::optional<std::vector<Material>> loaded = MaterialJson::Parse(file.readAll(), &skipped);
     if (!loaded)
         return false;
+    if (skipped > 0)
+        qWarning() << "MaterialStore:" << skipped << "element(s) of" << name << "are not presets and were left out";
     materials = std::move(*loaded);
     return true;
 }

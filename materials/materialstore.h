@@ -39,9 +39,12 @@ public:
     QString FileName() const;
 
     // Replaces materials with the records of the preset file. False, with
-    // materials unchanged, when the file is missing, empty, not JSON, or not an
-    // array of objects that each hold "name" (string) and "currentPower",
-    // "currentSpeed", "initPower", "initSpeed", "thickness" (numbers).
+    // materials unchanged, when the file is missing, empty, not JSON, not an
+    // array, or an array none of whose elements is a record: an object that
+    // holds "name" (string) and "currentPower", "currentSpeed", "initPower",
+    // "initSpeed", "thickness" (numbers). Other elements are left out (and
+    // gone after the next save); numbers are kept in range, 0 to 100 for
+    // power and speed, 0 to 1000 for the thickness (MaterialJson::Bounded).
     bool Load();
 
     // Writes every record: members sorted by name, 4-space indent, whole numbers

@@ -1,6 +1,8 @@
 #include "workspace/pgraphicsscene.h"
 #include "common/workingfiles.h"
 
+#include "common/picturefile.h"
+
 #include "workspace/artworkgeometry.h"
 #include "workspace/backgrqgraphicsitem.h"
 #include "workspace/pixmapitem.h"
@@ -125,17 +127,16 @@ void PGraphicsScene::AddLabelsAndLines()
 
 void PGraphicsScene::AddImageItem(QString path)
 {
-    static const QStringList accepted = {QStringLiteral("jpeg"), QStringLiteral("jpg"),
-                                         QStringLiteral("png"), QStringLiteral("bmp")};
-    if (!accepted.contains(QFileInfo(path).suffix(), Qt::CaseSensitive))
+    if (!PictureFile::Suffixes().contains(QFileInfo(path).suffix(), Qt::CaseSensitive))
         return;
-    QPixmap picture;
-    if (!picture.load(path)) {
+    const PictureFile::Picture read = PictureFile::Read(path);
+    if (read.image.isNull()) {
         emit SigLog(tr("The picture %1 cannot be read (missing, damaged or not a JPEG, PNG or "
                        "BMP picture); nothing was placed.")
                         .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    const QPixmap picture = QPixmap::fromImage(read.image);
 
     auto *item = new PixmapItem();
     item->SetPicture(path, picture);

@@ -26,8 +26,9 @@ class PGraphicsScene : public QGraphicsScene {
 public:
     explicit PGraphicsScene(QObject *parent = nullptr);
 
-    // Places a JPEG, PNG or BMP file (suffix "jpeg", "jpg", "png", "bmp",
-    // case-sensitive) at the top-left corner, fitted into the work area.
+    // Places a picture file (suffix "jpeg", "jpg", "png", "bmp", "webp", "tif",
+    // "tiff" or "gif", case-sensitive; read through common/picturefile.h) at the
+    // top-left corner, fitted into the work area.
     void AddImageItem(QString path);
     // Places "black_white.svg" from the working folder: at the size in mm its
     // root element states, or fitted into 170 x 170 mm.

@@ -145,4 +145,26 @@
         <translation>도면 %1을(를) 읽을 수 없습니다(파일이 없거나 비어 있거나 크기가 있는 올바른 SVG 문서가 아님). 아무것도 배치하지 않았습니다.</translation>
     </message>
 </context>
+<context>
+    <name>ImgBinaryEdit</name>
+    <message>
+        <source>Warning</source>
+        <translation>경고</translation>
+    </message>
+    <message>
+        <source>Cannot write the working picture %1: %2</source>
+        <translation>작업 그림 %1을(를) 쓸 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JobExport</name>
+    <message>
+        <source>no space is left on the disk</source>
+        <translation>디스크에 남은 공간이 없습니다</translation>
+    </message>
+    <message>
+        <source>the file could not be written completely</source>
+        <translation>파일을 끝까지 쓰지 못했습니다</translation>
+    </message>
+</context>
 </TS>

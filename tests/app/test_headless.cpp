@@ -4,6 +4,8 @@
 #include "app/headlessexport.h"
 #include "jobflowfixture.h"
 #include "materials/materialstore.h"
+#include "picturefixtures.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,6 +28,46 @@ Outcome RunCommandLine(const QStringList &arguments)
     QTextStream err(&o.err);
     o.code = HeadlessExport::Run(QStringList{QStringLiteral("kestrova")} + arguments, out, err);
     return o;
+}
+
+// What a raster job engraves: the placed size (the frame traced before the
+// pause M0) and the corner of that frame where the laser burns.
+struct Engraving {
+    QSizeF frame;
+    QString corner;
+};
+
+Engraving ReadEngraving(const QByteArray &gcode)
+{
+    static const QRegularExpression move(QStringLiteral("^G1 X(-?[\\d.]+) Y(-?[\\d.]+)"));
+    QRectF frame, burnt;
+    bool paused = false, on = false;
+    for (const QByteArray &raw : gcode.split('\n')) {
+        const QString line = QString::fromLatin1(raw.trimmed());
+        if (line == QLatin1String("M0"))
+            paused = true;
+        else if (line.startsWith(QLatin1String("M106 S")))
+            on = line.mid(6).toInt() > 0;
+        else if (line == QLatin1String("M107"))
+            on = false;
+        const QRegularExpressionMatch m = move.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QRectF point(m.captured(1).toDouble(), m.captured(2).toDouble(), 1e-9, 1e-9);
+        if (!paused)
+            frame = frame.isNull() ? point : frame.united(point);
+        else if (on)
+            burnt = burnt.isNull() ? point : burnt.united(point);
+    }
+    Engraving e;
+    e.frame = QSizeF(qRound(frame.width() * 100) / 100.0, qRound(frame.height() * 100) / 100.0);
+    if (burnt.isNull())
+        return e;
+    // Machine Y grows upwards.
+    const bool top = burnt.center().y() > frame.center().y();
+    const bool left = burnt.center().x() < frame.center().x();
+    e.corner = QString::fromLatin1(top ? "top-" : "bottom-") + QString::fromLatin1(left ? "left" : "right");
+    return e;
 }
 
 const QRegularExpression kTimeLine(QStringLiteral("^(\\d+s|\\d+min \\d+s|\\d+h \\d+min \\d+s)\\n$"));
@@ -52,7 +94,7 @@ private slots:
         const Outcome o = RunCommandLine({QStringLiteral("--help")});
         QCOMPARE(o.code, 0);
         for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
-                                   "--speed", "--power", "--material"})
+                                   "--speed", "--power", "--material", "--preview", "--pixel", "--no-travel"})
             QVERIFY2(o.out.contains(QLatin1String(option)), option);
         QVERIFY(o.err.isEmpty());
     }
@@ -82,6 +124,14 @@ private slots:
         QTest::newRow("cut-z of a laser job") << QStringList{"--export", out, "--cut-z", "1", "art.png"} << "--mode cnc";
         QTest::newRow("travel-z not a number")
             << QStringList{"--export", out, "--mode", "cnc", "--travel-z", "up", "art.png"} << "--travel-z";
+        QTest::newRow("pixel without preview") << QStringList{"--export", out, "--pixel", "0.2", "art.png"} << "--preview";
+        QTest::newRow("pixel too fine") << QStringList{"--preview", "p.png", "--pixel", "0.001", "job.gcode"} << "--pixel";
+        QTest::newRow("pixel not a number") << QStringList{"--preview", "p.png", "--pixel", "fine", "job.gcode"} << "--pixel";
+        QTest::newRow("export option with preview alone")
+            << QStringList{"--preview", "p.png", "--mode", "bw", "job.gcode"} << "belongs to --export";
+        QTest::newRow("preview without a file") << QStringList{"--preview", "p.png"} << "input";
+        QTest::newRow("dialect with preview alone")
+            << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
     }
 
     void badCommandLines()
@@ -102,8 +152,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing input") << QStringList{"nothing.png"} << "does not exist";
-        QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "Cannot read the picture";
-        QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "Cannot read the SVG";
+        QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "broken.png is not a picture";
+        QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "broken.svg is not an SVG drawing";
         QTest::newRow("SVG in gray mode") << QStringList{"--mode", "gray", "logo.svg"} << "outline or cnc";
         QTest::newRow("SVG in bw mode") << QStringList{"--mode", "bw", "logo.svg"} << "outline or cnc";
         QTest::newRow("right of the area") << QStringList{"--mode", "bw", "--x", "1", "art.png"} << "Out of the preview area!!!";
@@ -331,6 +381,264 @@ private slots:
         const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "print.jpg"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QVERIFY(ReadBytes(QStringLiteral("out.gcode")).startsWith("G1 F7200"));
+    }
+
+    void previewOfAGcodeFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("travels");
+        QTest::newRow("defaults") << QStringList{} << QSize(1700, 2000) << true;
+        QTest::newRow("0.5 mm without travels") << QStringList{"--pixel", "0.5", "--no-travel"} << QSize(340, 400)
+                                                << false;
+    }
+
+    void previewOfAGcodeFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        QFETCH(bool, travels);
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190\nM107\nG0 X0 Y0\n"));
+        const Outcome o = RunCommandLine(QStringList{"--preview", "out.png"} + options + QStringList{"job.gcode"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QCOMPARE(o.out, QStringLiteral("preview out.png: 5 lines read, 0 skipped, 0 moves outside the work area, "
+                                       "burn 90.0 mm\n"));
+        const QImage picture(QStringLiteral("out.png"));
+        QCOMPARE(picture.size(), size);
+        const double pixel = 170.0 / size.width();
+        QCOMPARE(qGray(picture.pixel(int(50 / pixel), int(10 / pixel))), 0);
+        // The travel home runs from X 100, Y 190 to the origin.
+        bool travelShown = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            travelShown |= picture.pixel(int(50 / pixel), int((200 - 95) / pixel) + dy) != qRgb(255, 255, 255);
+        QCOMPARE(travelShown, travels);
+    }
+
+    void previewFailuresLeaveThePicture()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("out.png"), "old picture"));
+        Outcome o = RunCommandLine({"--preview", "out.png", "missing.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("does not exist")), qPrintable(o.err));
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.gcode")));
+        o = RunCommandLine({"--preview", "out.png", "folder.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G1 X1\n"));
+        o = RunCommandLine({"--preview", "no/such/out.png", "job.gcode"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("Cannot write")), qPrintable(o.err));
+        QCOMPARE(ReadBytes(QStringLiteral("out.png")), QByteArray("old picture"));
+        // Never over a file of the run or of the program, and before any work.
+        for (const QStringList &arguments :
+             {QStringList{"--preview", "job.gcode", "job.gcode"}, QStringList{"--preview", "Config.ini", "job.gcode"},
+              QStringList{"--export", "new.gcode", "--preview", "art.png", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "./new.gcode", "art.png"},
+              QStringList{"--export", "new.gcode", "--preview", "black_white.jpg", "art.png"}}) {
+            o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("Refusing to write the preview")), qPrintable(o.err));
+        }
+        QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("G1 X1\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
+    }
+
+    // One run writes the G-code and the preview of that G-code.
+    void exportWithPreview()
+    {
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "--preview", "art.png.png",
+                                          "--pixel", "0.2", "art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QStringList lines = o.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(kTimeLine.match(lines[0] + QLatin1Char('\n')).hasMatch(), qPrintable(o.out));
+        const int gcodeLines = ReadBytes(QStringLiteral("out.gcode")).count('\n');
+        QVERIFY2(lines[1].startsWith(QStringLiteral("preview art.png.png: %1 lines read, 0 skipped, 0 moves outside")
+                                         .arg(gcodeLines)),
+                 qPrintable(lines[1]));
+        const QImage picture(QStringLiteral("art.png.png"));
+        QCOMPARE(picture.size(), QSize(850, 1000));
+        // The artwork fills the work area's width from its top-left corner.
+        int dark = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < 340; ++y)
+                dark += qGray(picture.pixel(x, y)) < 128 && qRed(picture.pixel(x, y)) == qBlue(picture.pixel(x, y));
+        QVERIFY(dark > 1000);
+    }
+
+    // Pictures as phones and the web deliver them are engraved as every
+    // viewer shows them: the placed size and the burnt corner follow the EXIF
+    // orientation, and each added format converts like the old ones.
+    void picturesEngraveAsSeen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<QString>("corner");
+        const QSizeF wide(170, 85);   // 40 x 20 pixels fitted into the work area
+        const QSizeF tall(100, 200);  // 20 x 40
+        QTest::newRow("EXIF 1") << "exif 1" << "o1.jpg" << wide << "top-left";
+        QTest::newRow("EXIF 3") << "exif 3" << "o3.jpg" << wide << "bottom-right";
+        QTest::newRow("EXIF 6") << "exif 6" << "o6.jpg" << tall << "top-right";
+        QTest::newRow("EXIF 8") << "exif 8" << "o8.jpg" << tall << "bottom-left";
+        QTest::newRow("WebP") << "webp" << "p.webp" << wide << "top-left";
+        QTest::newRow("TIFF") << "tiff" << "p.tif" << wide << "top-left";
+        QTest::newRow("GIF") << "gif" << "p.gif" << wide << "top-left";
+        QTest::newRow("animated GIF") << "animated gif" << "a.gif" << wide << "top-left";
+        QTest::newRow("16-bit PNG") << "16-bit png" << "d.png" << wide << "top-left";
+        QTest::newRow("palette PNG") << "palette png" << "i.png" << wide << "top-left";
+        QTest::newRow("gray+alpha PNG") << "gray+alpha png" << "ga.png" << wide << "top-left";
+        QTest::newRow("CMYK JPEG") << "cmyk jpeg" << "cmyk.jpg" << wide << "top-left";
+    }
+
+    void picturesEngraveAsSeen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QSizeF, frame);
+        QFETCH(QString, corner);
+        QVERIFY(PictureFixtures::WriteCornerPicture(kind, name));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "--threshold", "128", name});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(o.err.isEmpty(), qPrintable(o.err));
+        const Engraving e = ReadEngraving(ReadBytes(QStringLiteral("out.gcode")));
+        QCOMPARE(e.frame, frame);
+        QCOMPARE(e.corner, corner);
+    }
+
+    // Writing over the input, or over a file of Kestrova's own, is refused
+    // whatever the name leads there by; nothing is written.
+    void targetOverTheInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the input") << "logo.svg" << "logo.svg" << "it is the input file";
+        QTest::newRow("the input by another path") << "./sub/../logo.svg" << "logo.svg" << "it is the input file";
+        QTest::newRow("a link to the input") << "link.svg" << "logo.svg" << "it is the input file";
+        QTest::newRow("the picture input") << "art.png" << "art.png" << "it is the input file";
+        QTest::newRow("local.gcode") << "local.gcode" << "logo.svg" << "own file local.gcode";
+        QTest::newRow("black_white.svg") << "black_white.svg" << "logo.svg" << "own file black_white.svg";
+        QTest::newRow("black_white.jpg") << "black_white.jpg" << "art.png" << "own file black_white.jpg";
+        QTest::newRow("Config.ini") << "Config.ini" << "art.png" << "own file Config.ini";
+    }
+
+    void targetOverTheInputIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(QStringLiteral("logo.svg"), QStringLiteral("link.svg")));
+        const QByteArray before = ReadBytes(input);
+        const Outcome o = RunCommandLine({"--export", target, input});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(message), qPrintable(o.err));
+        QCOMPARE(ReadBytes(input), before);
+        QVERIFY(!QFile::exists(QStringLiteral("local.gcode")) || target == QLatin1String("local.gcode"));
+    }
+
+    void folderGivenAsInputIsNamed()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("photos.png")));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "photos.png"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("photos.png is a folder")), qPrintable(o.err));
+        QVERIFY(!o.err.contains(QStringLiteral("does not exist")));
+    }
+
+    // A folder named like a working file stops the job with the real cause
+    // and the user's file, before anything is written.
+    void folderInPlaceOfAWorkingFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("local.gcode") << "local.gcode" << "logo.svg";
+        QTest::newRow("black_white.jpg") << "black_white.jpg" << "art.png";
+        QTest::newRow("black_white.svg") << "black_white.svg" << "logo.svg";
+    }
+
+    void folderInPlaceOfAWorkingFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, input);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(WriteBytes(QStringLiteral("out.gcode"), "previous job\n"));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", input});
+        QCOMPARE(o.code, 1);
+        for (const QString &word : {QStringLiteral("folder named ") + folder, QStringLiteral("out.gcode"), input})
+            QVERIFY2(o.err.contains(word), qPrintable(o.err));
+        QVERIFY(!o.err.contains(QStringLiteral("is a directory")));
+        QCOMPARE(ReadBytes(QStringLiteral("out.gcode")), QByteArray("previous job\n"));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // A header that claims 30000 x 30000 pixels is refused before decoding.
+    void oversizedPictureIsRefused()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("bomb.png"), PictureFixtures::PngClaimingSize(30000, 30000)));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "bomb.png"});
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("bomb.png is too large: 30000 x 30000 pixels")), qPrintable(o.err));
+        QVERIFY(!QFile::exists(QStringLiteral("black_white.jpg")));
+        QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
+    }
+
+    // A cut JPEG still converts (the decoder fills the rest), with a warning.
+    void truncatedJpegWarns()
+    {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
+        const QByteArray jpeg = PictureFixtures::Encoded(photo, "JPEG");
+        QVERIFY(WriteBytes(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2)));
+        Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "--threshold", "128", "cut.jpg"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(o.err.startsWith(QStringLiteral("kestrova: warning: The picture cut.jpg is incomplete")),
+                 qPrintable(o.err));
+        QVERIFY(kTimeLine.match(o.out).hasMatch());
+
+        QVERIFY(WriteBytes(QStringLiteral("whole.jpg"), jpeg));
+        o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "--threshold", "128", "whole.jpg"});
+        QCOMPARE(o.code, 0);
+        QVERIFY2(o.err.isEmpty(), qPrintable(o.err));
+    }
+
+    // A full disk is named as such, and leaves no cut working picture and no
+    // cut G-code file behind. The disk is a small tmpfs (root only).
+    void fullDiskSaysNoSpaceIsLeft_data()
+    {
+        QTest::addColumn<bool>("workingFolderOnDisk");
+        QTest::newRow("working folder full") << true;
+        QTest::newRow("target's disk full") << false;
+    }
+
+    void fullDiskSaysNoSpaceIsLeft()
+    {
+        QFETCH(bool, workingFolderOnDisk);
+        SmallDisk disk(96);
+        if (!disk.isMounted())
+            QSKIP("a small tmpfs cannot be mounted here");
+        QImage noise(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (x * 7919 + y * 104729) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const QString input = QDir::current().absoluteFilePath(QStringLiteral("noise.png"));
+        QVERIFY(noise.save(input));
+        const QString here = QDir::currentPath();
+        const QString target = workingFolderOnDisk ? QDir(here).absoluteFilePath(QStringLiteral("out.gcode"))
+                                                   : disk.filePath(QStringLiteral("out.gcode"));
+        if (workingFolderOnDisk)
+            QDir::setCurrent(disk.path());
+        const Outcome o = RunCommandLine({"--export", target, "--mode", "bw", "--threshold", "128", input});
+        const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        QDir::setCurrent(here);
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains(QStringLiteral("No space left")), qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("Unknown error")), qPrintable(o.err));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY2(!left.contains(QStringLiteral("black_white.jpg")), qPrintable(left.join(' ')));
     }
 
     // The real program: exit status and the two output streams.

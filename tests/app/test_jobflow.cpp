@@ -308,7 +308,7 @@ private slots:
         QVERIFY(!open.save);
         QCOMPARE(open.caption, QStringLiteral("Open File"));
         QCOMPARE(open.folder, QStringLiteral("."));
-        QCOMPARE(open.filter, QStringLiteral("Images (*.jpeg *.jpg *.png *.bmp *.svg)"));
+        QCOMPARE(open.filter, QStringLiteral("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg)"));
         QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::current().absoluteFilePath("in"));
 
         Export(w, QDir::current().absoluteFilePath(QStringLiteral("out/job.gcode")));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -84,7 +86,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("[{\"name\": ");
         QTest::newRow("object at the top") << "{\"a\": " + Record("x") + "}";
-        QTest::newRow("element not an object") << "[" + Record("x") + ", 5]";
+        QTest::newRow("only element not an object") << QByteArray("[5]");
         QTest::newRow("member missing") << QByteArray(
             "[{\"name\": \"x\", \"currentPower\": 1, \"currentSpeed\": 2, \"initPower\": 3, \"initSpeed\": 4}]");
         QTest::newRow("name is a number") << QByteArray(
@@ -92,7 +94,9 @@ private slots:
             "\"thickness\": 0}]");
         QTest::newRow("power is a string") << "[" + Record("x", "\"10\"") + "]";
         QTest::newRow("power is null") << "[" + Record("x", "null") + "]";
-        QTest::newRow("second element broken") << "[" + Record("x") + ", " + Record("y", "true") + "]";
+        QTest::newRow("every element broken") << "[" + Record("x", "true") + ", " + Record("y", "null") + "]";
+        // A number beyond a double's range stops the JSON parser itself.
+        QTest::newRow("power beyond a double") << "[" + Record("x", "1e400") + "]";
     }
 
     void loadRefusesBrokenFiles()
@@ -104,6 +108,89 @@ private slots:
         QVERIFY(!store.Load());
         QCOMPARE(int(store.materials.size()), 1);
         QCOMPARE(store.materials.front().name, QStringLiteral("kept"));
+    }
+
+    // One bad element costs only itself: the other presets load in their order.
+    void badRecordIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("element not an object") << "[" + Record("x") + ", 5]";
+        QTest::newRow("second element broken") << "[" + Record("x") + ", " + Record("y", "true") + "]";
+        QTest::newRow("first element broken") << "[" + Record("y", "null") + ", " + Record("x") + "]";
+        QTest::newRow("member missing between good ones")
+            << "[" + Record("x") + ", {\"name\": \"y\"}, " + Record("z") + "]";
+    }
+
+    void badRecordIsLeftOut()
+    {
+        QFETCH(QByteArray, content);
+        WriteFile(QStringLiteral("dataFile_zh.json"), content);
+        QVERIFY(store.Load());
+        QVERIFY(!store.materials.empty());
+        QCOMPARE(store.materials.front().name, QStringLiteral("x"));
+        for (const Material &m : store.materials)
+            QVERIFY(m.name != QStringLiteral("y"));
+        QCOMPARE(store.materials.front().currentPower, 10.0f);
+    }
+
+    // Numbers outside a slider's range (1e39 is infinite as a float) are
+    // brought to the nearest end at load, and the next save writes that.
+    void outOfRangeNumbersAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("power");
+        QTest::addColumn<float>("loaded");
+        QTest::newRow("1e39") << QByteArray("1e39") << 100.0f;
+        QTest::newRow("-1e39") << QByteArray("-1e39") << 0.0f;
+        QTest::newRow("1e308") << QByteArray("1e308") << 100.0f;
+        QTest::newRow("above 100") << QByteArray("150") << 100.0f;
+        QTest::newRow("negative") << QByteArray("-5") << 0.0f;
+        QTest::newRow("below the smallest double") << QByteArray("1e-400") << 0.0f;
+        QTest::newRow("in range") << QByteArray("99.5") << 99.5f;
+    }
+
+    void outOfRangeNumbersAreBounded()
+    {
+        QFETCH(QByteArray, power);
+        QFETCH(float, loaded);
+        const QByteArray record = "{\"name\": \"x\", \"currentPower\": " + power + ", \"currentSpeed\": " + power
+                                + ", \"initPower\": " + power + ", \"initSpeed\": " + power
+                                + ", \"thickness\": " + power + "}";
+        WriteFile(QStringLiteral("dataFile_zh.json"), "[" + record + ", " + Record("y") + "]");
+        QVERIFY(store.Load());
+        QCOMPARE(int(store.materials.size()), 2);
+        const Material &m = store.materials.front();
+        QCOMPARE(m.currentPower, loaded);
+        QCOMPARE(m.currentSpeed, loaded);
+        QCOMPARE(m.initPower, loaded);
+        QCOMPARE(m.initSpeed, loaded);
+        QVERIFY(std::isfinite(m.thickness) && m.thickness >= 0 && m.thickness <= 1000);
+
+        QVERIFY(store.Save());
+        store.materials.clear();
+        QVERIFY(store.Load());
+        QCOMPARE(int(store.materials.size()), 2);
+        QCOMPARE(store.materials.front().currentPower, loaded);
+    }
+
+    // Whatever the list holds in memory, a save writes a file the load takes.
+    void saveNeverWritesWhatLoadRefuses()
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        Material m = Make(QStringLiteral("x"), inf, std::numeric_limits<float>::quiet_NaN());
+        m.initPower = -inf;
+        m.thickness = inf;
+        store.materials = {m, Make(QStringLiteral("y"), 10, 20)};
+        QVERIFY(store.Save());
+        const QByteArray text = ReadFile(QStringLiteral("dataFile_zh.json"));
+        QVERIFY2(!text.contains("null") && !text.contains("inf") && !text.contains("nan"), text.constData());
+        store.materials.clear();
+        QVERIFY(store.Load());
+        QCOMPARE(int(store.materials.size()), 2);
+        const Material &back = store.materials.front();
+        QCOMPARE(back.currentPower, 100.0f);
+        QCOMPARE(back.currentSpeed, 0.0f);
+        QCOMPARE(back.initPower, 0.0f);
+        QCOMPARE(back.thickness, 1000.0f);
     }
 
     void loadConvertsRecordsAndIgnoresOtherMembers()

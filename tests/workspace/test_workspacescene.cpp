@@ -169,7 +169,7 @@ void WorkspaceSceneTest::otherSuffixesAreIgnored_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("capital JPG") << "photo.JPG";
     QTest::newRow("capital Png") << "photo.Png";
-    QTest::newRow("gif") << "photo.gif";
+    QTest::newRow("tga") << "photo.tga";
     QTest::newRow("suffix only in the folder") << "dir.png/photo";
 }
 
