@@ -4,6 +4,7 @@
 #include "grblblocks.h"
 #include "rasterpictures.h"
 #include "workingfolder.h"
+#include "gcode/gcodereader.h"
 #include "raster/bitmap2gcode.h"
 
 #include <QtTest>
@@ -206,6 +207,15 @@ private slots:
             if (s.hasMatch())
                 QVERIFY2(s.captured(1).toInt() <= maxS, qPrintable(line));
         }
+        // The program's own reader takes every line too.
+        QFile file(QStringLiteral("local.gcode"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Gcode::GcodeReader reader(&file);
+        Gcode::Block block;
+        while (reader.Next(block)) {
+        }
+        QCOMPARE(reader.Counts().lines, qint64(lines.size()));
+        QCOMPARE(reader.Counts().skipped, qint64(0));
     }
 
     // The same moves are charged in both dialects, and the power preview is the same.
