@@ -67,6 +67,9 @@ class TrapezoidEstimator final : public MoveEstimator {
 public:
     void AddMoves(float x0, float y0, const float *x, const float *y, const float *feed, int count) override;
     float Seconds() const override { return total; }
+    // A writer that sums this rule in its own loop (starting from Seconds(),
+    // move by move in file order) hands the total back here.
+    void SetSeconds(float seconds) { total = seconds; }
 
 private:
     std::vector<float> seconds;

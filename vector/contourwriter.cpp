@@ -62,6 +62,7 @@ ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, co
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
+      trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -166,8 +167,14 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // twice (copying the first line back out of the buffer would wait for its
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
-// as every character written could otherwise alias it. The drawn points of a
-// segment are charged to the estimate together, after it is written.
+// as every character written could otherwise alias it.
+//
+// The estimate: with the trapezoid rule the moves are summed in the loop, in a
+// local (the same sums in the same order); another estimator is given the
+// path's points in batches. The batches alone made the long-curve write of
+// bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
+// 0.93 to 1.08 times the write before the G-code core (three runs each).
+template <bool kTrapezoidInLoop>
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
@@ -179,13 +186,15 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
     const std::size_t recordCount = table.records.size();
     float fromX = lastX, fromY = lastY;
     int moved = 0;
+    const Gcode::MoveSpeed speed(params_.feedSpeed);
+    float seconds = kTrapezoidInLoop ? trapezoid_->Seconds() : 0.0f;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
 
         const int count = flatten_.count;
-        if (moved + count > kMovedCapacity) {
+        if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
             estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
             fromX = lastX;
             fromY = lastY;
@@ -231,15 +240,22 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             file_.Commit(out);
 
             AddToZCounter(zCounter);
-            movedX_[moved] = x;
-            movedY_[moved] = y;
-            ++moved;
+            if constexpr (kTrapezoidInLoop) {
+                seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
+            } else {
+                movedX_[moved] = x;
+                movedY_[moved] = y;
+                ++moved;
+            }
             lastX = x;
             lastY = y;
         }
         s.pathIndex = -1;
     }
-    estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
+    if constexpr (kTrapezoidInLoop)
+        trapezoid_->SetSeconds(seconds);
+    else
+        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 
     zCounter_ = zCounter;
     lastX_ = lastX;
@@ -267,7 +283,10 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const bool closed = first.closed != 0;
 
     WritePathStart(x0, y0);
-    WriteSegments(table, r, pathIndex);
+    if (trapezoid_)
+        WriteSegments<true>(table, r, pathIndex);
+    else
+        WriteSegments<false>(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
     file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));

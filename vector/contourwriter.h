@@ -63,12 +63,14 @@ private:
     void WriteClosingMove(float x0, float y0);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
+    template <bool kTrapezoidInLoop>
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
 
     Gcode::Writer &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
     Gcode::MoveEstimator &estimate_;
+    Gcode::TrapezoidEstimator *const trapezoid_;  // the estimate when it is the trapezoid rule
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.
