@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
+#   KESTROVA_SANITIZE=address,undefined ./test.sh            sanitizer build, g++
+#   CXX=clang++ KESTROVA_SANITIZE=address,undefined ./test.sh the same with clang
+#   KESTROVA_JOBS=4 ./test.sh                                 4 builds and tests at once
+# A sanitizer build lives in build-sanitize-<compiler>, beside the plain build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
-cd "$root/build"
-ctest --output-on-failure --parallel "$(nproc)"
+# shellcheck source=scripts/setup.sh
+source "$root/scripts/setup.sh"
+if [ -n "$KESTROVA_SANITIZE" ]; then
+  # Leaks that Qt and the system libraries keep on purpose are not ours.
+  export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+fi
+cd "$KESTROVA_BUILD"
+ctest --output-on-failure --parallel "$KESTROVA_JOBS"

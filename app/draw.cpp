@@ -22,6 +22,7 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
+    WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
     ReadMachineSettings();
     HideUnusedControls();
@@ -117,6 +118,13 @@ void Draw::SetUpSlidersAndFontBox()
     connect(ui->TextToImgButton, &QPushButton::clicked, this, &Draw::SlotTextToImgButton);
     connect(jobController, &FrontEnd::Sig_uishow, this, &Draw::SlotLogMsg);
 
+    // A new speed, power or mode makes the last job's estimate stale.
+    for (QSlider *slider : {ui->powerHorizontalSlider, ui->speedHorizontalSlider})
+        connect(slider, &QSlider::valueChanged, this, &Draw::ClearEstimate);
+    for (QRadioButton *radio : {ui->radioButtonCNC, ui->radioButtonLaser, ui->radioButtonOut,
+                                ui->radioButtonGray, ui->radioButtonBlackWhite})
+        connect(radio, &QRadioButton::toggled, this, &Draw::ClearEstimate);
+
     ui->speedHorizontalSlider->setValue(33);
     ui->powerHorizontalSlider->setValue(91);
     ui->FontSizeSpinBox->setValue(99);
@@ -165,11 +173,6 @@ void Draw::ApplyTextFont()
     } else {
         ui->textEdit->setFont(textFont);
     }
-}
-
-void Draw::SlotConnected(bool connected)
-{
-    ui->frame_2->setEnabled(connected);
 }
 
 void Draw::SLotStartWaitWindow()

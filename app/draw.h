@@ -3,6 +3,7 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "app/jobexport.h"
 #include "common/machineconfig.h"
 
 #include <QFont>
@@ -12,6 +13,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class Draw;
@@ -23,6 +26,7 @@ class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
 class QDropEvent;
+class QShowEvent;
 class QTranslator;
 class RenderForm;
 class ToolpathSwitch;
@@ -35,6 +39,10 @@ class Draw : public QMainWindow {
     Q_OBJECT
     // The G-code file the last export wrote; the start button streams it.
     Q_PROPERTY(QString lastExportedFile MEMBER lastExportedFile)
+    // True while a trace or a conversion runs on the worker thread.
+    Q_PROPERTY(bool backgroundWorkRunning MEMBER backgroundWorkRunning)
+    // Milliseconds that work off the GUI thread runs before the waiting window shows.
+    Q_PROPERTY(int waitingWindowDelay MEMBER waitingWindowDelay)
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
@@ -138,6 +146,8 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Assembly steps of the constructor.
@@ -158,6 +168,13 @@ private:
     void ShowMachineControls();
     void Jog(const QString &moveTemplate);
 
+    // Work off the GUI thread (draw_background.cpp).
+    enum class WorkUnit { None, Rows, Paths };
+    void WatchToolWindows();
+    void RunOffGuiThread(const std::function<void(const JobExport::Progress &)> &work, WorkUnit unit);
+    void ShowWaitingWindow();
+    QString ProgressFigure(WorkUnit unit, qint64 done, qint64 total) const;
+
     // Languages.
     void ChooseLanguage();
     void InstallTranslation(const QString &resource);
@@ -171,6 +188,7 @@ private:
     void ShowThresholdEditor(bool raise);
     void PictureHandOff(bool raise);
     void OnModeChanged();
+    void ClearEstimate();
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
@@ -223,4 +241,7 @@ private:
     QString lastExportedFile;
     MachineConfig::Dialect lastExportedDialect = MachineConfig::Dialect::Specified;
     bool machineControls = false;
+    bool backgroundWorkRunning = false;
+    int waitingWindowDelay = 300;
+    bool placedOnScreen = false;
 };

@@ -11,6 +11,7 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "workspace/placement.h"
 #include "workspace/pgraphicsscene.h"
 #include "workspace/renderform.h"
 #include "common/picturefile.h"
@@ -34,10 +35,7 @@ QString ReadRememberedFolder()
     return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
 
-QString SizeText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
+using Placement::SizeText;
 
 bool HasPlacedArtwork(RenderForm *form)
 {
@@ -125,7 +123,9 @@ void Draw::RefuseUserFile(const QString &reason)
 
 QImage Draw::ReadUserPicture(const QString &path)
 {
-    PictureFile::Picture read = PictureFile::Read(path);
+    // Decoding a large picture takes seconds: it runs off the GUI thread.
+    PictureFile::Picture read;
+    RunOffGuiThread([&](const JobExport::Progress &) { read = PictureFile::Read(path); }, WorkUnit::None);
     if (read.problem != PictureFile::Problem::None) {
         RefuseUserFile(PictureProblemText(read, path));
         return QImage();
@@ -194,6 +194,7 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    ClearEstimate();
     artworkFile = path;
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
@@ -267,6 +268,13 @@ void Draw::on_file_clicked()
 
 void Draw::ProcessDroppedFile(const QString &path)
 {
+    // Drops still arrive while work runs off the GUI thread (other input
+    // waits); clearing the job now would pull the files from under the worker.
+    if (backgroundWorkRunning) {
+        AppendLog(Pick("请等待当前任务完成后再放入文件。", "Please wait until the current work is done before dropping a file.",
+                       "현재 작업이 끝난 뒤에 파일을 놓으세요."));
+        return;
+    }
     on_btndelete_clicked();
     sourceFile = path;
     if (IsCncJob())
@@ -314,8 +322,11 @@ void Draw::SlotPrint(QString path)
 void Draw::SlotLoadBlackWhite()
 {
     if (IsCncJob() || ui->radioButtonOut->isChecked()) {
+        JobExport::TraceRun trace;
         QString error;
-        if (!JobExport::TraceWorkingPicture(&error)) {
+        bool traced = false;
+        RunOffGuiThread([&](const JobExport::Progress &) { traced = trace.Run(&error); }, WorkUnit::None);
+        if (!traced) {
             const QString text = Pick("无法写入工作图形 %1：%2", "Cannot write the working drawing %1: %2",
                                       "작업 도면 %1을(를) 쓸 수 없습니다: %2")
                                      .arg(JobExport::kWorkingDrawing, error);
@@ -329,15 +340,17 @@ void Draw::SlotLoadBlackWhite()
     }
 }
 
+// The job is prepared again from the same source in the new mode. The source
+// is taken as a copy: clearing the job empties sourceFile before it is read.
 void Draw::OnModeChanged()
 {
+    ClearEstimate();
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);
     } else if (sourceFile.isEmpty()) {
         on_file_clicked();
     } else {
-        // A copy: clearing the job clears sourceFile itself.
         ProcessDroppedFile(QString(sourceFile));
     }
 }
@@ -346,8 +359,16 @@ void Draw::on_radioButtonOut_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonGray_clicked() { OnModeChanged(); }
 void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 
+// The estimate belongs to the job last exported: any change of the artwork or
+// of the job's settings makes it stale.
+void Draw::ClearEstimate()
+{
+    ui->timeLabel->clear();
+}
+
 void Draw::SlotGetRect(QRectF m)
 {
+    ClearEstimate();
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
@@ -377,8 +398,7 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    const double ratio = value / before;
-    other->setText(SizeText(other->text().toDouble() * ratio));
+    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
     const float width = ui->w_line->text().toFloat();
     const float height = ui->h_line->text().toFloat();
     SlotGetRect(QRectF(0, 0, width, height));
@@ -390,6 +410,7 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
@@ -442,6 +463,7 @@ void Draw::on_btnExportGcode_clicked()
 
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
+    pos = Placement::ExportOrigin(pos, QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble()));
     JobExport::StoreArtworkOffset(pos);
     JobExport::Conversion job;
     job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
@@ -471,7 +493,10 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
         return;
     }
 
-    const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
+    JobExport::ConversionResult result;
+    JobExport::ConversionRun run(job);
+    RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
+                    JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
     if (!result.written) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.

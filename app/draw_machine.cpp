@@ -36,7 +36,17 @@ bool Draw::MachineControlsWanted() const
 void Draw::ShowMachineControls()
 {
     ui->portlayout->addWidget(portPanel);
-    ui->frame_2->setEnabled(portPanel->IsConnected());
+    SlotConnected(portPanel->IsConnected());
+}
+
+// What needs the machine works only while connected: the print buttons, the
+// jog pad, homing and the hand-typed line.
+void Draw::SlotConnected(bool connected)
+{
+    ui->frame_2->setEnabled(connected);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->xa, ui->xp, ui->ya, ui->yp, ui->home,
+                                                       ui->btnSend, ui->lineEditGcodeLine})
+        w->setEnabled(connected);
 }
 
 void Draw::on_start_clicked()

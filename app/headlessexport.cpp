@@ -4,12 +4,12 @@
 #include "app/headlessoptions.h"
 #include "app/headlesspreview.h"
 
-#include "workspace/artworkgeometry.h"
 #include "imageprep/imgbinaryedit.h"
+#include "imageprep/threshold.h"
 #include "app/jobexport.h"
 #include "common/machineconfig.h"
 #include "materials/materialstore.h"
-#include "workspace/svgrootsize.h"
+#include "workspace/placement.h"
 #include "vector/vectordiagnostics.h"
 #include "common/picturefile.h"
 #include "common/userprompts.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -33,9 +34,6 @@ namespace HeadlessExport {
 namespace {
 
 using JobExport::JobKind;
-
-constexpr double kAreaWidth = ArtworkGeometry::kAreaWidth;
-constexpr double kAreaHeight = ArtworkGeometry::kAreaHeight;
 
 // Speed and power of a named preset of the interface language's preset file.
 std::optional<Failure> ApplyMaterial(Options &o)
@@ -55,51 +53,6 @@ std::optional<Failure> ApplyMaterial(Options &o)
     o.speed = int(std::clamp(m->currentSpeed, 0.0f, 100.0f));
     o.power = int(std::clamp(m->currentPower, 0.0f, 100.0f));
     return std::nullopt;
-}
-
-// The size the workspace gives a picture: its pixel size fitted into the work area.
-QSizeF PicturePlacedSize(const QSize &pixels)
-{
-    const double s = ArtworkGeometry::FitFactor(pixels, QSizeF(kAreaWidth, kAreaHeight));
-    return QSizeF(pixels.width() * s, pixels.height() * s);
-}
-
-// The size the workspace gives a drawing: its width and height in mm when its
-// root element states them (a missing height follows the drawing's own
-// proportions), or else its default size fitted into 170 x 170 mm. Empty when
-// the drawing has no size.
-QSizeF DrawingPlacedSize(const QByteArray &text)
-{
-    const QSizeF drawn = QSvgRenderer(text).defaultSize();
-    const double s = ArtworkGeometry::FitFactor(drawn, QSizeF(kAreaWidth, kAreaWidth));
-    if (s == 0)
-        return QSizeF();
-    const QSizeF mm = SvgRootMillimetres(text);
-    if (mm.width() != 0)
-        return QSizeF(mm.width(), mm.height() != 0 ? mm.height() : mm.width() * drawn.height() / drawn.width());
-    return drawn * s;
-}
-
-// The window's size boxes show six significant digits, and the conversion reads
-// them back; the command line passes its sizes the same way.
-double AsShown(double value)
-{
-    return QString::number(value, 'g', 6).toDouble();
-}
-
-QSizeF TypedSize(const QSizeF &placed, const Options &o)
-{
-    if (o.width)
-        return QSizeF(AsShown(*o.width), AsShown(placed.height() * *o.width / placed.width()));
-    if (o.height)
-        return QSizeF(AsShown(placed.width() * *o.height / placed.height()), AsShown(*o.height));
-    return QSizeF(AsShown(placed.width()), AsShown(placed.height()));
-}
-
-// The workspace's in-area test, on whole millimetres of position and size.
-bool InsideWorkArea(const QPointF &pos, const QSizeF &size)
-{
-    return ArtworkGeometry::InsideWorkArea(pos, size, 0, int(kAreaWidth), int(kAreaHeight));
 }
 
 QByteArray ReadWhole(const QString &path, QString *error)
@@ -183,17 +136,34 @@ std::optional<Failure> CheckTarget(const QString &target)
     return std::nullopt;
 }
 
-// Makes black_white.jpg with the threshold editor, as its Finish button does:
-// thresholded (or gray) picture, threshold remembered in Slice.ini.
-// False, with the editor's own words in `error`, when the picture was not written.
-bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QString *error)
+const QString kSliceFile = QStringLiteral("Slice.ini");
+const QString kRememberedThreshold = QStringLiteral("Slice/thread_hold");
+
+bool HasRememberedThreshold()
 {
+    return QSettings(kSliceFile, QSettings::IniFormat).contains(kRememberedThreshold);
+}
+
+// Makes black_white.jpg with the threshold editor, as its Finish button does:
+// thresholded (or gray) picture, threshold remembered in Slice.ini. Without
+// --threshold and without a remembered one, the threshold is Otsu's automatic
+// one, reported through `automatic`; it is used for this picture only and not
+// remembered, so the next picture gets its own. False, with the editor's own
+// words in `error`, when the picture was not written.
+bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
+                    QString *error)
+{
+    const bool thresholded = o.kind != JobKind::RasterGray;
+    if (thresholded && !o.threshold && !HasRememberedThreshold())
+        *automatic = OtsuThreshold(in.picture);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
-    if (o.kind == JobKind::RasterGray)
+    if (!thresholded)
         editor.SetGrayMode(true);
     else if (o.threshold)
         editor.SlotHorizontalSliderValueChanged(*o.threshold);
+    else if (*automatic)
+        editor.SlotHorizontalSliderValueChanged(**automatic);
     editor.SetImage(in.picture);
     // The editor tells a failed write as a notice; here it becomes the message.
     QString notice;
@@ -201,6 +171,8 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, QS
         [&notice](const UserPrompts::Notice &n, QWidget *) { notice = n.text; });
     editor.on_btnFinish_clicked();
     UserPrompts::SetNoticeHandler(before);
+    if (*automatic)
+        QSettings(kSliceFile, QSettings::IniFormat).remove(kRememberedThreshold);
     if (QFileInfo::exists(JobExport::kWorkingPicture))
         return true;
     *error = notice.isEmpty() ? QStringLiteral("Cannot write the working picture %1.").arg(JobExport::kWorkingPicture)
@@ -226,16 +198,6 @@ bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
     }
     return true;
 }
-
-// Keeps the vector converter's progress lines off standard output while it
-// runs, so that standard output carries the time text alone.
-class QuietVectorDiagnostics {
-public:
-    QuietVectorDiagnostics() { SetDiagnosticsOutput(nullptr); }
-    ~QuietVectorDiagnostics() { SetDiagnosticsOutput(stdout); }
-    QuietVectorDiagnostics(const QuietVectorDiagnostics &) = delete;
-    QuietVectorDiagnostics &operator=(const QuietVectorDiagnostics &) = delete;
-};
 
 float ReadSettingNumber(const char *key)
 {
@@ -263,6 +225,7 @@ Failure HeightsRefused(const JobExport::Conversion &job)
 }
 
 // Everything after a valid command line; returns the time text or a failure.
+// Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
     {
@@ -299,33 +262,42 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         if (!WriteWorkingDrawing(in.drawing, &error))
             return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2.")
                                         .arg(JobExport::kWorkingDrawing, error)};
-        placed = DrawingPlacedSize(in.drawing);
+        placed = Placement::DrawingPlacedSize(in.drawing);
     } else {
         QString error;
-        if (!PreparePicture(in, o, editor, &error))
+        std::optional<int> automatic;
+        if (!PreparePicture(in, o, editor, &automatic, &error))
             return Failure{kFailed, error};
+        if (automatic) {
+            err << "kestrova: no --threshold given and none remembered; automatic threshold "
+                << *automatic << " (Otsu's method)\n";
+            err.flush();
+        }
         if (JobExport::IsVectorJob(o.kind)) {
             if (!JobExport::TraceWorkingPicture(&error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
                                             .arg(JobExport::kWorkingDrawing, error, o.output)};
-            placed = DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
+            placed = Placement::DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
         } else {
-            placed = PicturePlacedSize(in.picture.size());
+            placed = Placement::PicturePlacedSize(in.picture.size());
         }
     }
     if (placed.isEmpty())
         return Failure{kFailed, QStringLiteral("The artwork of %1 is empty: there is nothing to engrave.").arg(o.input)};
 
-    const QSizeF size = TypedSize(placed, o);
-    if (!InsideWorkArea(o.position, size))
+    // The sizes the window's boxes would show, and the item they give.
+    const QSizeF size = Placement::ShownSize(placed, o.width, o.height);
+    const QSizeF item = Placement::ItemSize(placed, size, o.width || o.height);
+    if (!Placement::InsideWorkArea(o.position, item))
         return Failure{kFailed, QStringLiteral("Out of the preview area!!! The artwork (%1 x %2 mm at %3, %4) "
                                                "must lie inside the 170 x 200 mm work area.")
                                     .arg(size.width()).arg(size.height()).arg(o.position.x()).arg(o.position.y())};
 
-    JobExport::StoreArtworkOffset(o.position);
+    const QPointF origin = Placement::ExportOrigin(o.position, size);
+    JobExport::StoreArtworkOffset(origin);
     JobExport::Conversion job;
     job.kind = o.kind;
-    job.origin = o.position;
+    job.origin = origin;
     job.widthMm = size.width();
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();
@@ -337,7 +309,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
     {
-        const QuietVectorDiagnostics quiet;
+        // Standard output carries the time text alone.
+        const QuietDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
     }
     if (!result.written)

@@ -232,7 +232,8 @@ QString Usage()
         "  --mode MODE         outline (default), gray or bw for a laser job;\n"
         "                      cnc for a CNC job (outlines). SVG input: outline or cnc\n"
         "  --threshold N       black/white threshold of a picture, 0 to 255\n"
-        "                      (default: the last one used, from Slice.ini)\n"
+        "                      (default: the last one used, from Slice.ini; without\n"
+        "                      one, Otsu's automatic threshold, printed on standard error)\n"
         "  --x MM, --y MM      top-left corner of the artwork on the 170 x 200 mm\n"
         "                      work area, from its top-left corner (default 0 0)\n"
         "  --width MM          width of the artwork; the height follows its proportions\n"
@@ -268,7 +269,12 @@ QString Usage()
         "  or the file's own $30.\n"
         "\n"
         "Exit status: 0 written; 1 unusable input, artwork outside the work area, or\n"
-        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n");
+        "a target that cannot be written (OUT is then left as it was); 2 bad command line.\n"
+        "\n"
+        "Sending a G-code file to the machine:\n"
+        "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
+        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
+        "  machine gone or Ctrl-C, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

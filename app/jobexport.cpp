@@ -5,6 +5,7 @@
 
 #include "raster/bitmap2gcode.h"
 #include "imageprep/bitmap2svg.h"
+#include "vector/gcodecore.h"
 #include "vector/svg2gcodep.h"
 
 #include <QCoreApplication>
@@ -139,10 +140,20 @@ bool CopySvgToWorkingDrawing(const QString &path)
 
 bool TraceWorkingPicture(QString *error)
 {
-    Bitmap2Svg tracer;
-    tracer.TraceImage(QStringLiteral("./") + kWorkingPicture);
+    return TraceRun().Run(error);
+}
+
+TraceRun::TraceRun() : tracer(std::make_unique<Bitmap2Svg>()) {}
+
+TraceRun::~TraceRun() = default;
+
+// The tracer is used as a plain object here: tracing and writing the drawing
+// touch none of its widget state.
+bool TraceRun::Run(QString *error)
+{
+    tracer->TraceImage(QStringLiteral("./") + kWorkingPicture);
     QFile::remove(kWorkingDrawing);
-    tracer.SaveSvg(kWorkingDrawing);
+    tracer->SaveSvg(kWorkingDrawing);
     // The tracer reports no write error; a drawing cut short by a full disk
     // no longer parses, and must not pass for an empty trace.
     if (ReadDrawing(kWorkingDrawing) == PictureFile::Problem::None)
@@ -171,7 +182,7 @@ bool HasGcode()
 }
 
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Conversion &job, float *seconds)
+bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
 {
     const QImage picture = PictureFile::Read(kWorkingPicture).image;
     if (picture.isNull() || job.sourcePixelWidth <= 0)
@@ -184,20 +195,25 @@ bool RunRaster(const Conversion &job, float *seconds)
     converter.SetFeedSpeed(job.params.feed);
     converter.SetPower(float(job.params.laser));
     converter.SetDialect(job.dialect);
+    if (progress)
+        converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (job.kind == JobKind::RasterBlackWhite)
         converter.ExportBlackPix(picture, kWorkingGcode, scale);
     else
         converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
     *seconds = converter.TakeEstimatedTime();
+    if (progress)
+        progress(picture.height(), picture.height());
     return true;
 }
 
-void RunVector(const Conversion &job, float *seconds)
+// Sets every parameter of the vector converter, in the order the window
+// always used; the parameters live in the vector core until the next job.
+void SetUpVector(Svg2GcodeP &converter, const Conversion &job)
 {
     const int width = static_cast<int>(job.widthMm);
     const int height = static_cast<int>(job.heightMm);
     qDebug() << "Now the width is:" << width;
-    Svg2GcodeP converter;
     converter.SetgGcodeWidth(width, height);
     converter.SetFeedSpeed(job.params.feed);
     converter.SetPrintMode(job.kind == JobKind::VectorCnc ? 1 : 0);
@@ -207,7 +223,16 @@ void RunVector(const Conversion &job, float *seconds)
     converter.SetTravelZValue(job.cncTravelZ);
     converter.SetDialect(job.dialect);
     converter.SetNearestPathOrder(job.nearestPathOrder);
+}
+
+// The conversion reads its offsets and runs the vector core; it touches none
+// of the converter's widget state, so it may run on a worker thread.
+void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds)
+{
+    if (progress)
+        VectorCore::SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
+    VectorCore::SetVectorProgress({});
     *seconds = converter.TakeEstimatedTime();
 }
 
@@ -219,19 +244,34 @@ bool CncHeightsRefused(const Conversion &job)
         && !Gcode::Grbl::TravelAboveCut(job.cncFeedZ, job.cncTravelZ);
 }
 
-ConversionResult ConvertToLocalGcode(const Conversion &job)
+ConversionRun::ConversionRun(const Conversion &job) : job(job)
+{
+    if (IsVectorJob(job.kind)) {
+        vector = std::make_unique<Svg2GcodeP>();
+        SetUpVector(*vector, job);
+    }
+}
+
+ConversionRun::~ConversionRun() = default;
+
+ConversionResult ConversionRun::Run(const Progress &progress)
 {
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (CncHeightsRefused(job))
         return result;
-    if (IsVectorJob(job.kind))
-        RunVector(job, &result.seconds);
-    else if (!RunRaster(job, &result.seconds))
+    if (vector)
+        RunVector(*vector, progress, &result.seconds);
+    else if (!RunRaster(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();
     return result;
+}
+
+ConversionResult ConvertToLocalGcode(const Conversion &job, const Progress &progress)
+{
+    return ConversionRun(job).Run(progress);
 }
 
 bool CopyLocalGcodeTo(const QString &target, QString *error)

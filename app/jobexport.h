@@ -7,7 +7,10 @@
 // Units: positions and sizes are workspace millimetres (origin at the work
 // area's top-left corner, y downwards); feeds are mm/min; the laser value is
 // the M106 S value, 0 to 255. Every file name is relative to the working folder.
-// GUI thread only (the converters are Qt objects of that thread).
+//
+// Threads: everything here runs on the GUI thread, except Run() of a
+// ConversionRun or a TraceRun, which may run on a worker thread (the window
+// does so, the command line does not). One conversion or trace at a time.
 //
 // Failure reporting: ConvertToLocalGcode answers whether a G-code file was
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
@@ -20,6 +23,12 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Bitmap2Svg;
+class Svg2GcodeP;
 
 namespace JobExport {
 
@@ -90,6 +99,26 @@ bool CopySvgToWorkingDrawing(const QString &path);
 // written completely (a full disk).
 bool TraceWorkingPicture(QString *error = nullptr);
 
+// Progress of a running conversion: `done` of `total` units (picture rows of
+// a raster job, drawing paths of a vector job). Called on the converting
+// thread, often: keep it cheap.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// TraceWorkingPicture in two steps: made on the GUI thread (the tracer is a Qt
+// object of that thread), Run() once on any thread, destroyed on the GUI
+// thread after Run() has returned. Run() answers as TraceWorkingPicture does.
+class TraceRun {
+public:
+    TraceRun();
+    ~TraceRun();
+    TraceRun(const TraceRun &) = delete;
+    TraceRun &operator=(const TraceRun &) = delete;
+    bool Run(QString *error = nullptr);
+
+private:
+    std::unique_ptr<Bitmap2Svg> tracer;
+};
+
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of
 // Config.ini, where the vector conversion reads it.
 void StoreArtworkOffset(const QPointF &pos);
@@ -120,7 +149,23 @@ struct ConversionResult {
 // working drawing (vector jobs) into it. A raster job whose working picture
 // cannot be read, or whose source width is unknown, is not converted, nor is
 // a job that CncHeightsRefused.
-ConversionResult ConvertToLocalGcode(const Conversion &job);
+ConversionResult ConvertToLocalGcode(const Conversion &job, const Progress &progress = {});
+
+// The same conversion in two steps: made on the GUI thread (which sets up the
+// vector converter, a Qt object of that thread), Run() once on any thread,
+// destroyed on the GUI thread after Run() has returned.
+class ConversionRun {
+public:
+    explicit ConversionRun(const Conversion &job);
+    ~ConversionRun();
+    ConversionRun(const ConversionRun &) = delete;
+    ConversionRun &operator=(const ConversionRun &) = delete;
+    ConversionResult Run(const Progress &progress = {});
+
+private:
+    Conversion job;
+    std::unique_ptr<Svg2GcodeP> vector;
+};
 
 // Copies local.gcode to `target` in blocks, through a temporary file that
 // replaces the target only when the copy is complete.

@@ -1,9 +1,10 @@
 // Start-up: the main window is built first (it reads Config.ini, chooses the
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
-// Long options run the command line instead (headlessexport.h).
+// Long options run the command line instead (headlessexport.h, headlesssend.h).
 #include "app/draw.h"
 #include "app/headlessexport.h"
+#include "app/headlesssend.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,6 +56,8 @@ void ShowSplash(int milliseconds)
 
 int main(int argc, char *argv[])
 {
+    if (HeadlessSend::IsRequested(argc, argv))
+        return HeadlessSend::Main(argc, argv);
     if (HeadlessExport::IsRequested(argc, argv))
         return HeadlessExport::Main(argc, argv);
     if (!HasDisplay()) {

@@ -10,6 +10,18 @@ WaitingForm::WaitingForm(QWidget *parent) : QWidget(parent), ui(new Ui::WaitingF
     ui->label->setMovie(movie);
     movie->start();
     setWindowFlags(Qt::SubWindow);
+    SetFigure(QString());
+}
+
+void WaitingForm::SetFigure(const QString &figure)
+{
+    ui->progressLabel->setText(figure);
+    ui->progressLabel->setVisible(!figure.isEmpty());
+}
+
+QString WaitingForm::Figure() const
+{
+    return ui->progressLabel->text();
 }
 
 WaitingForm::~WaitingForm()

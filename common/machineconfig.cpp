@@ -58,6 +58,8 @@ Values Load(const QString &iniPath)
     v.acceleration = PositiveNumber(settings, kAcceleration, v.acceleration);
     v.junctionDeviation = PositiveNumber(settings, kJunctionDeviation, v.junctionDeviation);
     v.replyTimeout = PositiveNumber(settings, kReplyTimeout, v.replyTimeout);
+    v.characterCounting = settings.value(QLatin1String(kStreaming)).toString().trimmed().toLower()
+                          == QLatin1String("counting");
     return v;
 }
 

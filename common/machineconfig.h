@@ -23,6 +23,7 @@ constexpr char kMaxRate[] = "max_rate";                    // mm/min, default 60
 constexpr char kAcceleration[] = "acceleration";           // mm/s², default 500
 constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
 constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
+constexpr char kStreaming[] = "streaming";                  // "reply" (default) or "counting" (grbl only)
 
 
 struct Values {
@@ -34,6 +35,7 @@ struct Values {
     double acceleration = 500.0;
     double junctionDeviation = 0.01;
     double replyTimeout = 0.0;  // 0: the streamer's own default
+    bool characterCounting = false;  // streaming=counting: fill grbl's receive buffer
 };
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).

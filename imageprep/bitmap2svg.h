@@ -1,7 +1,8 @@
 #pragma once
 // Outline tracer: traces the dark areas of a black/white picture with QxPotrace
 // and writes them as an SVG drawing of closed polygons in the picture's pixel
-// coordinates (no size, no view box). Used once per job: TraceImage, then
+// coordinates, with the whole picture as its view box (no size; a drawing
+// without polygons has no view box either). Used once per job: TraceImage, then
 // SaveSvg. Nothing is reported: an unreadable picture or a failed trace gives a
 // drawing without polygons; a file that cannot be created is left unwritten.
 // GUI thread only; never shown.

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -108,6 +109,48 @@ QImage ThresholdImage(const QImage &source, int t)
         const uint32_t dark = uint32_t(sum < limit) & ~(uint32_t(sum < 32) & uint32_t(p < 0x01000000u));
         return dark ? kOpaqueBlack : kTransparentWhite;
     });
+}
+
+int OtsuThreshold(const QImage &source)
+{
+    const QImage in = AsArgb32(source);
+    std::array<int64_t, 256> histogram{};
+    for (int y = 0; y < in.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            if (qAlpha(row[x]) != 0)
+                ++histogram[size_t(PixelGray(row[x]))];
+        }
+    }
+    int64_t total = 0;
+    double totalSum = 0;
+    for (int g = 0; g < 256; ++g) {
+        total += histogram[size_t(g)];
+        totalSum += double(g) * double(histogram[size_t(g)]);
+    }
+    // Between-class variance (up to the constant factor 1 / total^2) of the
+    // split dark = {g <= t}, light = {g > t}.
+    double best = 0;
+    int first = -1;
+    int last = -1;
+    int64_t darkCount = 0;
+    double darkSum = 0;
+    for (int t = 0; t < 255; ++t) {
+        darkCount += histogram[size_t(t)];
+        darkSum += double(t) * double(histogram[size_t(t)]);
+        const int64_t lightCount = total - darkCount;
+        if (darkCount == 0 || lightCount == 0)
+            continue;
+        const double difference = darkSum * double(lightCount) - (totalSum - darkSum) * double(darkCount);
+        const double variance = difference * difference / (double(darkCount) * double(lightCount));
+        if (variance > best * (1 + 1e-12)) {
+            best = variance;
+            first = last = t;
+        } else if (variance >= best * (1 - 1e-12) && first >= 0) {
+            last = t;
+        }
+    }
+    return first < 0 ? 127 : (first + last) / 2;
 }
 
 QImage InvertedThreshold(const QImage &source, int t)

@@ -19,6 +19,13 @@ inline int PixelGray(QRgb p)
 // and always becomes transparent white.
 QImage ThresholdImage(const QImage &source, int t);
 
+// Otsu's automatic threshold: the t for ThresholdImage that best separates the
+// picture's gray values into a dark class (g <= t) and a light one (largest
+// variance between the two classes; the middle of a run of equally good
+// values). Fully transparent pixels are background and not counted. A picture
+// with a single gray value, or none, gives 127.
+int OtsuThreshold(const QImage &source);
+
 // Inverted threshold: opaque white where the gray value is below t, opaque black
 // elsewhere.
 QImage InvertedThreshold(const QImage &source, int t);

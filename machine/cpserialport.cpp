@@ -15,6 +15,9 @@ CPSerialPort::CPSerialPort(QWidget *parent)
     connect(worker, &ZRVTserialport::SigResponseQStringList, this, &CPSerialPort::SlotRestBox);
     connect(worker, &ZRVTserialport::SigResponseLine, this, &CPSerialPort::Sig_GetReplyLine);
     connect(worker, &ZRVTserialport::SigConnected, this, &CPSerialPort::SlotWorkerConnected);
+    connect(worker, &ZRVTserialport::SigOpenFailed, this, &CPSerialPort::SlotOpenFailed);
+    connect(worker, &ZRVTserialport::SigLinkLost, this, &CPSerialPort::SlotLinkLost);
+    connect(this, &CPSerialPort::SigWriteRaw, worker, &ZRVTserialport::SlotWriteRaw);
     connect(this, &CPSerialPort::SigConnect, worker, &ZRVTserialport::SlotConnect);
     connect(this, &CPSerialPort::SigUpdata, worker, &ZRVTserialport::SlotUpdata);
     connect(this, &CPSerialPort::SigWritePort, worker, &ZRVTserialport::SlotWritePort);
@@ -48,15 +51,34 @@ void CPSerialPort::SlotResponseUart(QString s)
     emit Sig_GetMessage(s);
 }
 
+bool CPSerialPort::RefuseWhileDisconnected()
+{
+    if (connected)
+        return false;
+    UserPrompts::ShowNotice(UserPrompts::Level::Information, this, tr("Notice"),
+                            tr("Not connected to the machine: choose its port and press Connect."));
+    return true;
+}
+
 void CPSerialPort::WritePort(QString str)
 {
-    if (!connected) {
-        UserPrompts::ShowNotice(UserPrompts::Level::Information, this, tr("Notice"),
-                                tr("Serial open failed."));
+    if (RefuseWhileDisconnected())
         return;
-    }
     emit SigWritePort(str);
     emit Sig_commandSent(str);
+}
+
+void CPSerialPort::WriteRealtime(QByteArray bytes)
+{
+    if (RefuseWhileDisconnected())
+        return;
+    emit SigWriteRaw(bytes);
+}
+
+void CPSerialPort::ConnectTo(QString name)
+{
+    if (!connected)
+        Toggle(name);
 }
 
 void CPSerialPort::SlotRestBox(QStringList names)
@@ -74,8 +96,15 @@ void CPSerialPort::on_updateUart_clicked()
 // answer corrects it when the port did not open (SlotWorkerConnected).
 void CPSerialPort::on_btnConnect_clicked()
 {
+    Toggle(ui->portCombo->currentText());
+}
+
+void CPSerialPort::Toggle(const QString &name)
+{
     ++togglesInFlight;
-    emit SigConnect(ui->portCombo->currentText());
+    if (!connected)
+        requestedPort = name;
+    emit SigConnect(name);
     ShowConnected(!connected);
 }
 
@@ -95,10 +124,38 @@ void CPSerialPort::SlotWorkerConnected(bool open)
 {
     if (togglesInFlight > 0)
         --togglesInFlight;
-    if (togglesInFlight > 0 || open == connected)
+    const QString failure = openFailure;
+    openFailure.clear();
+    if (togglesInFlight > 0)
+        return;
+    if (open)
+        emit Sig_portOpened();
+    else if (!connected)
+        emit Sig_portClosed();
+    if (open == connected)
         return;
     ShowConnected(open);
-    if (!open)
-        UserPrompts::ShowNotice(UserPrompts::Level::Information, this, tr("Notice"),
-                                tr("Serial open failed."));
+    if (!open) {
+        const QString message = requestedPort.isEmpty()
+                                    ? tr("No serial port is chosen: connect the machine and press Update.")
+                                    : tr("The port %1 did not open: %2").arg(requestedPort, failure);
+        emit Sig_portFailed(message);
+        UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Notice"), message);
+    }
+}
+
+void CPSerialPort::SlotOpenFailed(QString reason)
+{
+    openFailure = reason;
+}
+
+// The worker has closed the port already; the panel follows and says why.
+void CPSerialPort::SlotLinkLost(QString reason)
+{
+    if (!connected)
+        return;
+    ShowConnected(false);
+    const QString message = tr("The connection to the machine on %1 was lost: %2").arg(requestedPort, reason);
+    emit Sig_portFailed(message);
+    UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Notice"), message);
 }

@@ -7,9 +7,13 @@
 // (one complete reply line as soon as it arrives).
 //
 // Thread: GUI thread; commands cross to the worker as queued calls in the order
-// of the WritePort calls. Failures: WritePort while not connected shows the
-// notice "Serial open failed." and drops the command; a port that does not open
-// shows the same notice and the panel returns to the not-connected state.
+// of the WritePort calls. Failures, told in the interface's language: WritePort
+// (and WriteRealtime) while not connected shows a notice and drops the command;
+// a port that does not open shows a notice with the port's own error text and
+// the panel returns to the not-connected state; a link that breaks while
+// connected (cable pulled, far end closed) shows a notice with the reason and
+// the panel returns to the not-connected state, emitting Sig_disconnect. Both
+// failures are also announced through Sig_portFailed with the same text.
 
 #include <QString>
 #include <QStringList>
@@ -44,23 +48,41 @@ signals:
     void Sig_GetReplyLine(QString);
     // A command handed to the worker for writing (emitted for every one).
     void Sig_commandSent(QString);
+    // The worker opened the port (after a connect toggle or ConnectTo).
+    void Sig_portOpened();
+    // The worker closed the port (after a disconnect toggle): all written.
+    void Sig_portClosed();
+    // The port did not open, or the link broke; the text says which and why.
+    void Sig_portFailed(QString message);
+    void SigWriteRaw(QByteArray);
 
 public slots:
     void SlotResponseUart(QString s);
     void WritePort(QString str);
+    // Bytes that go out as they are, without a line end and without waiting for
+    // an answer (grbl's real-time commands). Refused like WritePort.
+    void WriteRealtime(QByteArray bytes);
+    // Connects to the named port when not connected (the command line's way in).
+    void ConnectTo(QString name);
     void SlotRestBox(QStringList names);
     void on_updateUart_clicked();
     void on_btnConnect_clicked();
 
 private slots:
     void SlotWorkerConnected(bool open);
+    void SlotOpenFailed(QString reason);
+    void SlotLinkLost(QString reason);
 
 private:
     void ShowConnected(bool state);
+    bool RefuseWhileDisconnected();
+    void Toggle(const QString &name);
 
     Ui::CPSerialPort *ui;
     QThread *workerThread;
     ZRVTserialport *worker;
     bool connected = false;
     int togglesInFlight = 0;  // open/close requests the worker has not answered yet
+    QString requestedPort;    // the port named by the last toggle
+    QString openFailure;      // the worker's reason for the last open that failed
 };

@@ -1,10 +1,15 @@
 #include "machine/frontend.h"
 
+#include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/gsendmodel.h"
 #include "machine/machinelog.h"
+#include "machine/machinereply.h"
 
 #include <QDebug>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -14,50 +19,91 @@ const QString kResume = QStringLiteral("1");
 const QString kHomeXY = QStringLiteral("G28 X Y");
 const QString kAbsolute = QStringLiteral("G90");
 
-bool IsAnswer(const QString &reply, bool &isError)
+constexpr char kGrblFeedHold = '!';
+constexpr char kGrblCycleStart = '~';
+constexpr char kGrblSoftReset = '\x18';
+
+int WireBytes(const QString &line)
 {
-    isError = reply.startsWith(QLatin1String("error"), Qt::CaseInsensitive);
-    return isError || reply.startsWith(QLatin1String("ok"), Qt::CaseInsensitive);
+    return line.toLatin1().size() + 1;
 }
 
 } // namespace
 
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *port)
-    : QThread(parent), portPanel(port), reader(std::make_unique<GSendModel>())
+    : QThread(parent), portPanel(port), reader(std::make_unique<GSendModel>()), replyTimer(new QTimer(this))
 {
+    replyTimer->setSingleShot(true);
+    connect(replyTimer, &QTimer::timeout, this, &FrontEnd::SlotReplyTimeout);
     connect(this, &FrontEnd::Sig_toarduino, portPanel, &CPSerialPort::WritePort);
+    connect(this, &FrontEnd::Sig_realtime, portPanel, &CPSerialPort::WriteRealtime);
     connect(portPanel, &CPSerialPort::Sig_GetMessage, this, &FrontEnd::ReadArduino);
     connect(portPanel, &CPSerialPort::Sig_disconnect, this, &FrontEnd::SlotDisconnect);
     connect(portPanel, &CPSerialPort::Sig_connect, this, &FrontEnd::SlotConnect);
-    // The reader's lines are not wired to the port: a job goes out one command
-    // per answer through AddToSender, never as a whole file at once.
+    // The reader's lines are not wired to the port: a job goes out as the
+    // machine's answers allow, through AddToSender, never as a whole file at once.
     connect(portPanel, &CPSerialPort::Sig_GetReplyLine, this, &FrontEnd::SlotMachineAnswer);
     connect(portPanel, &CPSerialPort::Sig_commandSent, this, &FrontEnd::SlotCommandSent);
+    LoadSettings();
 }
 
 FrontEnd::~FrontEnd() = default;
+
+void FrontEnd::LoadSettings()
+{
+    const MachineConfig::Values config = MachineConfig::Load();
+    dialect = config.dialect;
+    characterCounting = IsGrbl() && config.characterCounting;
+    configTimeout = config.replyTimeout;
+}
+
+double FrontEnd::ReplyTimeout() const
+{
+    if (replyTimeoutOverride > 0)
+        return replyTimeoutOverride;
+    return configTimeout > 0 ? configTimeout : kDefaultReplyTimeout;
+}
 
 void FrontEnd::SlotPrint(QString gcodefile)
 {
     if (jobState != 0)
         return;
+    LoadSettings();
     reader->ResetReader();
     jobState = 1;
-    reader->OpenJob(gcodefile);
+    reader->StartJob(gcodefile);
     activeStream = Stream::Job;
+    hasPending = false;
+    readerDone = false;
+    linesSent = linesAnswered = 0;
+    errorCount = 0;
+    WatchReplies(true);
     AddToSender();
+}
+
+void FrontEnd::PauseSending()
+{
+    jobState = 2;
+    replyTimer->stop();
+    if (IsGrbl())
+        SendRealtime(kGrblFeedHold);
+    else
+        Send(kLaserOff);
 }
 
 void FrontEnd::SlotStop()
 {
-    jobState = 2;
-    Send(kLaserOff);
+    PauseSending();
 }
 
 void FrontEnd::SlotRecov()
 {
     jobState = 1;
-    Send(kResume);
+    if (IsGrbl())
+        SendRealtime(kGrblCycleStart);
+    else
+        Send(kResume);
+    WatchReplies(true);
     AddToSender();
 }
 
@@ -66,38 +112,120 @@ void FrontEnd::SlotCancle()
     jobState = 0;
     reader->ResetReader();
     EndStream();
-    Send(kLaserOff);
-    Send(kHomeXY);
+    ForgetInFlight();
+    if (IsGrbl()) {
+        SendRealtime(kGrblFeedHold);
+        SendRealtime(kGrblSoftReset);
+    } else {
+        Send(kLaserOff);
+        Send(kHomeXY);
+    }
 }
 
-void FrontEnd::AddToSender()
+void FrontEnd::StopSafely()
 {
-    if (activeStream == Stream::None || jobState != 1 || !unanswered.isEmpty())
-        return;
+    jobState = 0;
+    EndStream();
+    ForgetInFlight();
+    if (IsGrbl()) {
+        SendRealtime(kGrblFeedHold);
+        SendRealtime(kGrblSoftReset);
+    } else {
+        Send(kLaserOff);
+    }
+}
+
+// Reply pacing sends into an empty queue only; character counting also while
+// the line fits beside the unanswered ones in grbl's buffer (a ring of
+// kGrblReceiveBuffer bytes holds one less). A line too long for the buffer
+// goes when nothing else is in it.
+bool FrontEnd::PacingAllows(const QString &line) const
+{
+    if (unanswered.isEmpty())
+        return true;
+    return characterCounting && bytesInFlight + WireBytes(line) <= kGrblReceiveBuffer - 1;
+}
+
+// Takes the stream's next command into pendingCommand; false at the end.
+bool FrontEnd::TakeNextCommand()
+{
+    if (hasPending)
+        return true;
     if (activeStream == Stream::Preview) {
-        if (boundingQueue.isEmpty()) {
-            EndStream();
-            return;
-        }
-        pendingCommand = boundingQueue.dequeue();
+        // Peeked only: the queue shows what is still to go.
+        if (boundingQueue.isEmpty())
+            return false;
+        pendingCommand = boundingQueue.head();
     } else {
         pendingCommand = reader->NextCommand();
         if (pendingCommand == kEndOfJob) {
             pendingCommand.clear();
-            EndStream();
-            Send(kAbsolute);
-            qCDebug(lcMachine) << "gcode process finish!";
-            return;
+            readerDone = true;
+            return false;
         }
     }
-    QString line = pendingCommand;
-    if (line.endsWith(QLatin1Char('\n')))
-        line.chop(1);
-    if (!Send(line)) {
-        qCDebug(lcMachine) << "stream stopped: the port refused" << line;
-        reader->ResetReader();
-        EndStream();
+    if (pendingCommand.endsWith(QLatin1Char('\n')))
+        pendingCommand.chop(1);
+    hasPending = true;
+    return true;
+}
+
+void FrontEnd::AddToSender()
+{
+    while (activeStream != Stream::None && jobState == 1) {
+        if (!TakeNextCommand()) {
+            if (activeStream == Stream::Preview)
+                EndStream();
+            else if (!JobLinesInFlight())
+                FinishJob();
+            return;
+        }
+        if (!PacingAllows(pendingCommand))
+            return;
+        const qint64 number = activeStream == Stream::Job ? linesSent + 1 : 0;
+        if (!Send(pendingCommand, number)) {
+            qCDebug(lcMachine) << "stream stopped: the port refused" << pendingCommand;
+            reader->ResetReader();
+            StopJob(tr("The job stopped: the machine is not connected."));
+            return;
+        }
+        hasPending = false;
+        if (activeStream == Stream::Preview)
+            boundingQueue.dequeue();
+        if (number > 0)
+            linesSent = number;
     }
+}
+
+bool FrontEnd::JobLinesInFlight() const
+{
+    for (const InFlight &f : unanswered) {
+        if (f.jobLine > 0)
+            return true;
+    }
+    return false;
+}
+
+// Every job line is out and answered: the closing "G90", then the report.
+void FrontEnd::FinishJob()
+{
+    const bool readable = reader->IsReadable();
+    EndStream();
+    Send(kAbsolute);
+    qCDebug(lcMachine) << "gcode process finish!";
+    if (!readable) {
+        const QString reason = tr("The job file %1 cannot be read.").arg(reader->FileName());
+        emit Sig_uishow(reason);
+        emit Sig_jobStopped(reason);
+        return;
+    }
+    if (errorCount == 0)
+        emit Sig_uishow(tr("The job finished."));
+    else if (errorCount == 1)
+        emit Sig_uishow(tr("The job finished with 1 error."));
+    else
+        emit Sig_uishow(tr("The job finished with %1 errors.").arg(errorCount));
+    emit Sig_jobFinished(errorCount);
 }
 
 // Ends the stream being sent; the next job may start.
@@ -108,14 +236,40 @@ void FrontEnd::EndStream()
     if (activeStream != Stream::None)
         jobState = 0;
     activeStream = Stream::None;
+    hasPending = false;
+    pendingCommand.clear();
+    replyTimer->stop();
+}
+
+void FrontEnd::StopJob(const QString &reason)
+{
+    const bool wasJob = activeStream == Stream::Job;
+    EndStream();
+    emit Sig_uishow(reason);
+    if (wasJob)
+        emit Sig_jobStopped(reason);
+}
+
+void FrontEnd::ForgetInFlight()
+{
+    unanswered.clear();
+    bytesInFlight = 0;
+    replyTimer->stop();
 }
 
 // Hands one text to the port; false when the port refused it.
-bool FrontEnd::Send(const QString &text)
+bool FrontEnd::Send(const QString &text, qint64 jobLine)
 {
     const int before = textsSent;
+    sendingJobLine = jobLine;
     emit Sig_toarduino(text);
+    sendingJobLine = 0;
     return textsSent != before;
+}
+
+void FrontEnd::SendRealtime(char byte)
+{
+    emit Sig_realtime(QByteArray(1, byte));
 }
 
 // Every line the port writes waits for one answer; a text ending in a line
@@ -123,18 +277,60 @@ bool FrontEnd::Send(const QString &text)
 void FrontEnd::SlotCommandSent(QString text)
 {
     ++textsSent;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        unanswered.enqueue(line);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const InFlight f{lines[i], WireBytes(lines[i]), i == 0 ? sendingJobLine : 0};
+        unanswered.enqueue(f);
+        bytesInFlight += f.bytes;
+    }
+    WatchReplies(false);
+}
+
+// The reply clock runs while a running stream waits for an answer; restart
+// begins a new wait (an answer came, or the stream starts or resumes).
+void FrontEnd::WatchReplies(bool restart)
+{
+    if (activeStream == Stream::None || jobState != 1 || unanswered.isEmpty()) {
+        replyTimer->stop();
+        return;
+    }
+    if (restart || !replyTimer->isActive())
+        replyTimer->start(int(std::lround(std::min(ReplyTimeout(), 1e6) * 1000)));
+}
+
+void FrontEnd::SlotReplyTimeout()
+{
+    if (activeStream == Stream::None || jobState != 1 || unanswered.isEmpty())
+        return;
+    const QString reason = tr("The machine has not answered for %1 s: the job is paused. "
+                              "Resume to wait again, or cancel the job.")
+                               .arg(ReplyTimeout());
+    PauseSending();
+    emit Sig_uishow(reason);
+    emit Sig_jobPaused(reason);
+    UserPrompts::ShowNotice(UserPrompts::Level::Warning, nullptr, tr("Notice"), reason);
 }
 
 void FrontEnd::SlotMachineAnswer(QString line)
 {
-    bool isError = false;
-    if (!IsAnswer(line.trimmed(), isError) || unanswered.isEmpty())
+    const MachineReply::Reply reply = MachineReply::Classify(line);
+    if (reply.kind == MachineReply::Kind::None || unanswered.isEmpty())
         return;
-    const QString answered = unanswered.dequeue();
-    if (isError)
-        qCWarning(lcMachine) << "the machine answered" << line << "to" << answered;
+    const InFlight answered = unanswered.dequeue();
+    bytesInFlight -= answered.bytes;
+    if (answered.jobLine > 0)
+        ++linesAnswered;
+    if (reply.kind == MachineReply::Kind::Error) {
+        qCWarning(lcMachine) << "the machine answered" << line << "to" << answered.line;
+        if (answered.jobLine > 0 && activeStream == Stream::Job) {
+            ++errorCount;
+            emit Sig_uishow(tr("The machine answered %1 to line %2 of the job: %3")
+                                .arg(reply.text)
+                                .arg(answered.jobLine)
+                                .arg(answered.line));
+        }
+    }
+    WatchReplies(true);
     AddToSender();
 }
 
@@ -151,6 +347,7 @@ void FrontEnd::GenBounding(QRectF r)
         qCDebug(lcMachine) << "frame preview refused: a job is under way";
         return;
     }
+    LoadSettings();
     boundingMode = true;
     const QRectF b(r.x() * 0.1, r.y() * 0.1, r.width() * 0.1, r.height() * 0.1);
     const double left = b.x(), top = b.y(), right = b.x() + b.width(), bottom = b.y() + b.height();
@@ -169,10 +366,12 @@ void FrontEnd::GenBounding(QRectF r)
 
     jobState = 1;
     activeStream = Stream::Preview;
+    hasPending = false;
     if (!Send(tr("M4 P0 \n"))) {
         EndStream();
         return;
     }
+    WatchReplies(true);
     AddToSender();
 }
 
@@ -195,18 +394,18 @@ void FrontEnd::SlotUIWrite(QString s)
 
 void FrontEnd::SlotConnect()
 {
-    unanswered.clear();
+    ForgetInFlight();
     emit Sig_connected(true);
 }
 
-// A stream cannot go on without the port: it is abandoned.
+// A stream cannot go on without the port: it ends, and the log says so.
 void FrontEnd::SlotDisconnect()
 {
-    unanswered.clear();
+    ForgetInFlight();
     if (activeStream != Stream::None) {
         qCDebug(lcMachine) << "stream stopped: the port was disconnected";
         reader->ResetReader();
-        EndStream();
+        StopJob(tr("The job stopped: the machine is not connected any more."));
     }
     emit Sig_connected(false);
 }

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 
@@ -14,29 +15,10 @@ const QString kEndOfJob = QStringLiteral("end");
 
 // Plain moves only: G1 (or G0), a space, nothing but the letters w, d, s and
 // spaces, then X and Y with unsigned numbers.
-const QRegularExpression &G1Move()
-{
-    static const QRegularExpression re(QStringLiteral("G1 [wds]* *X([0-9.]*[0-9]*) *Y([0-9.]*[0-9]*)"));
-    return re;
-}
-
-const QRegularExpression &G0Move()
-{
-    static const QRegularExpression re(QStringLiteral("G0 [wds]* *X([0-9.]*[0-9]*) *Y([0-9.]*[0-9]*)"));
-    return re;
-}
-
-const QRegularExpression &LayerCount()
-{
-    static const QRegularExpression re(QStringLiteral(";Layer count: *([0-9]*)"));
-    return re;
-}
-
-const QRegularExpression &TotalTime()
-{
-    static const QRegularExpression re(QStringLiteral(";TIME: *([0-9]*)"));
-    return re;
-}
+const QString kG1Move = QStringLiteral("G1 [wds]* *X([0-9.]*[0-9]*) *Y([0-9.]*[0-9]*)");
+const QString kG0Move = QStringLiteral("G0 [wds]* *X([0-9.]*[0-9]*) *Y([0-9.]*[0-9]*)");
+const QString kLayerCount = QStringLiteral(";Layer count: *([0-9]*)");
+const QString kTotalTime = QStringLiteral(";TIME: *([0-9]*)");
 
 // Everything before the last ";" of a line, spaces included.
 const QRegularExpression &CommentCut()
@@ -44,6 +26,49 @@ const QRegularExpression &CommentCut()
     static const QRegularExpression re(QStringLiteral("(.*) *;"));
     return re;
 }
+
+// The expressions of one measuring pass; each pass has its own, so passes on
+// different threads share nothing.
+struct LineMeter {
+    QRegularExpression g1{kG1Move}, g0{kG0Move}, layers{kLayerCount}, time{kTotalTime};
+    float minX = 99999, minY = 99999, maxX = -99999, maxY = -99999;
+
+    void Measure(const QString &line, GSendModel::Measure &m)
+    {
+        if (line.startsWith(QLatin1Char('G')))
+            ++m.commandCount;
+        if (line.contains(QLatin1Char(';')))
+            MeasureComment(line, m);
+        QRegularExpressionMatch move = g1.match(line);
+        if (!move.hasMatch())
+            move = g0.match(line);
+        if (!move.hasMatch())
+            return;
+        const float x = move.captured(1).toFloat();  // an empty or malformed number reads 0
+        const float y = move.captured(2).toFloat();
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+
+    void MeasureComment(const QString &line, GSendModel::Measure &m)
+    {
+        const QRegularExpressionMatch layerMatch = layers.match(line);
+        if (layerMatch.hasMatch())
+            qCDebug(lcMachine) << "total layers is :" << layerMatch.captured(1);
+        const QRegularExpressionMatch timeMatch = time.match(line);
+        if (timeMatch.hasMatch()) {
+            qCDebug(lcMachine) << "total time is :" << timeMatch.captured(1);
+            bool ok = false;
+            const int seconds = timeMatch.captured(1).toInt(&ok);
+            if (ok)
+                m.estimatedSeconds = seconds;
+        }
+    }
+
+    QRectF Bounds() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
+};
 
 } // namespace
 
@@ -54,12 +79,35 @@ GSendModel::GSendModel() : fileName(QString::fromLatin1(WorkingFile::kStreamedJo
 
 GSendModel::~GSendModel()
 {
+    StopMeasuring();
     file.close();
 }
 
-void GSendModel::OpenJob(const QString &path)
+GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atomic<bool> &stop,
+                                            const std::function<void(const QString &)> &perLine)
 {
-    commandCount = 0;
+    Measure m;
+    QFile in(path);
+    LineMeter meter;
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream lines(&in);
+        lines.setCodec("UTF-8");
+        while (!lines.atEnd() && !stop.load(std::memory_order_relaxed)) {
+            const QString line = lines.readLine();
+            if (perLine)
+                perLine(line);
+            meter.Measure(line, m);
+            if (!IsSkipped(line + QLatin1Char('\n')))
+                ++m.streamLines;
+        }
+    }
+    m.bounds = meter.Bounds();
+    return m;
+}
+
+void GSendModel::OpenStream(const QString &path)
+{
+    StopMeasuring();
     fileName = path;
     if (file.isOpen())
         file.close();
@@ -68,43 +116,50 @@ void GSendModel::OpenJob(const QString &path)
         qCDebug(lcMachine) << "Can't open the g-code file!" << fileName;
     // Re-attaching the device drops whatever the stream buffered of the last job.
     stream.setDevice(&file);
-    const qint64 start = file.isOpen() ? stream.pos() : 0;
-
-    float minX = 99999, minY = 99999, maxX = -99999, maxY = -99999;
-    while (file.isOpen() && !stream.atEnd()) {
-        const QString line = stream.readLine();
-        emit SigWrite(line);
-        MeasureLine(line, minX, minY, maxX, maxY);
-    }
-    jobBounds = QRectF(minX, minY, maxX - minX, maxY - minY);
-
-    if (file.isOpen())
-        stream.seek(start);
-    qCDebug(lcMachine) << tr("total comands : %1").arg(commandCount);
 }
 
-void GSendModel::MeasureLine(const QString &line, float &minX, float &minY, float &maxX, float &maxY)
+void GSendModel::OpenJob(const QString &path)
 {
-    if (line.startsWith(QLatin1Char('G')))
-        ++commandCount;
-    const QRegularExpressionMatch layers = LayerCount().match(line);
-    if (layers.hasMatch())
-        qCDebug(lcMachine) << "total layers is :" << layers.captured(1);
-    const QRegularExpressionMatch time = TotalTime().match(line);
-    if (time.hasMatch())
-        qCDebug(lcMachine) << "total time is :" << time.captured(1);
+    OpenStream(path);
+    const std::atomic<bool> never{false};
+    measure = MeasureFile(path, never, [this](const QString &line) { emit SigWrite(line); });
+    measured = true;
+    qCDebug(lcMachine) << tr("total comands : %1").arg(measure.commandCount);
+}
 
-    QRegularExpressionMatch move = G1Move().match(line);
-    if (!move.hasMatch())
-        move = G0Move().match(line);
-    if (!move.hasMatch())
+void GSendModel::StartJob(const QString &path)
+{
+    OpenStream(path);
+    measure = Measure();
+    measured = false;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<Measure>();
+    stopMeasuring = stop;
+    QThread *thread = QThread::create([path, stop, result] { *result = MeasureFile(path, *stop); });
+    thread->setParent(this);  // a thread still waited for goes with the reader
+    measuring = thread;
+    // Queued to this thread; a pass that was stopped is not taken.
+    connect(thread, &QThread::finished, this, [this, thread, stop, result] {
+        if (measuring == thread)
+            measuring = nullptr;
+        if (*stop)
+            return;
+        measure = *result;
+        measured = true;
+        qCDebug(lcMachine) << tr("total comands : %1").arg(measure.commandCount);
+        emit SigMeasured();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void GSendModel::StopMeasuring()
+{
+    if (!measuring)
         return;
-    const float x = move.captured(1).toFloat();  // an empty or malformed number reads 0
-    const float y = move.captured(2).toFloat();
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
+    *stopMeasuring = true;
+    measuring->wait();
+    measuring = nullptr;
 }
 
 bool GSendModel::IsSkipped(const QString &line)
@@ -131,5 +186,5 @@ QString GSendModel::NextCommand()
 void GSendModel::ResetReader()
 {
     currentCommand.clear();
-    commandCount = 0;
+    measure.commandCount = 0;
 }

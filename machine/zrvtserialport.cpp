@@ -7,6 +7,10 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace {
 
 constexpr qint32 kBaudRate = 115200;
@@ -107,18 +111,57 @@ void ZRVTserialport::OpenPort(const QString &name)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        emit SigOpenFailed(port->errorString());
         return;
+    }
     isOpen = true;
     gathered.clear();
     partialLine.clear();
     connect(port, &QSerialPort::readyRead, this, &ZRVTserialport::SlotResponseUart);
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnPortError(e); });
+}
+
+// True when the port's device reports a hang-up or an error condition (the
+// far end closed, the adapter unplugged).
+bool ZRVTserialport::LinkIsDown() const
+{
+#ifdef Q_OS_UNIX
+    pollfd p{int(port->handle()), POLLIN | POLLOUT, 0};
+    return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return true;
+#endif
+}
+
+// A timeout of a write wait is no fault of the link. Qt also reports a read
+// that finds nothing after a wake-up (EAGAIN, as a resource error) and words a
+// hang-up with a stale reason, so the device itself decides: the link is lost
+// when it reports a hang-up or an error condition.
+void ZRVTserialport::OnPortError(int error)
+{
+    if (!isOpen || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    if (!LinkIsDown()) {
+        qCDebug(lcMachine) << "serial port error ignored, the link is up:" << port->errorString();
+        port->clearError();
+        // Qt stops watching for input after such an error; a read arms it again.
+        QTimer::singleShot(0, this, &ZRVTserialport::SlotResponseUart);
+        return;
+    }
+    const QString reason = port->errorString();
+    qCWarning(lcMachine) << "serial link lost:" << reason;
+    ClosePort();
+    emit SigLinkLost(reason);
 }
 
 void ZRVTserialport::ClosePort()
 {
     isOpen = false;
     port->disconnect();
+    // What was handed over before the close still goes out (a laser-off last).
+    if (port->bytesToWrite() > 0 && !LinkIsDown())
+        port->waitForBytesWritten(kWriteWaitMs);
     // Bytes still being gathered are passed on before the port goes.
     if (gatherTimer->isActive()) {
         gatherTimer->stop();
@@ -129,9 +172,17 @@ void ZRVTserialport::ClosePort()
 
 void ZRVTserialport::SlotWritePort(QString str)
 {
-    const QByteArray bytes = (str + QLatin1Char('\n')).toLatin1();
+    SlotWriteRaw((str + QLatin1Char('\n')).toLatin1());
+}
+
+// The bytes go out from the event loop of the worker's thread, in order. No
+// wait here: a wait reads the port beside the event loop's own watch, and the
+// two race for the same bytes (Qt then reports an error and stops reading).
+void ZRVTserialport::SlotWriteRaw(QByteArray bytes)
+{
+    if (!isOpen)
+        return;
     port->write(bytes);
-    port->waitForBytesWritten(kWriteWaitMs);
 }
 
 // A first chunk of bytes starts a gather that waits up to one second; the next
@@ -154,7 +205,7 @@ void ZRVTserialport::SlotResponseUart()
 
 void ZRVTserialport::EmitGathered()
 {
-    const QString text = QString::fromUtf8(gathered);
+    const QString text = QString::fromUtf8(gathered.constData(), gathered.size());
     gathered.clear();
     emit SigResponseUart(text);
 }
@@ -167,7 +218,8 @@ void ZRVTserialport::PassOnReplyLines(const QByteArray &bytes)
         QByteArray line = partialLine.mid(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        emit SigResponseLine(QString::fromUtf8(line));
+        // Sized, so that a NUL among noise bytes does not end the text early.
+        emit SigResponseLine(QString::fromUtf8(line.constData(), line.size()));
         start = end + 1;
     }
     partialLine.remove(0, start);

@@ -10,15 +10,23 @@
 //
 // Wire format, host to machine: each command goes out as the Latin-1 bytes of
 // its text ("?" for characters outside Latin-1) followed by one line feed, so a
-// text that already ends in a line feed is followed by an empty line.
+// text that already ends in a line feed is followed by an empty line. Writes
+// are flushed by the worker's event loop, in order; a close first writes out
+// whatever is still waiting.
 // Machine to host: no framing is assumed for SigResponseUart, which carries the
 // bytes that arrived together (a first chunk and whatever follows it within one
 // second), decoded as UTF-8. SigResponseLine carries each complete reply line
 // (line end removed) as soon as its line feed arrives, for callers that pace
 // their commands by the machine's answers.
 //
-// Failures: a port that does not open stays closed and SigConnected(false) is
-// emitted; a write while closed sends nothing. Nothing else is reported.
+// SlotWriteRaw writes bytes as they are, without a line end: grbl's real-time
+// commands ("!", "~", 0x18) are single bytes outside the line stream.
+//
+// Failures: a port that does not open stays closed; SigOpenFailed(reason)
+// carries the port's own error text, then SigConnected(false) follows. A link
+// that breaks while open (cable pulled, far end closed, a read or write error)
+// is closed and reported once through SigLinkLost(reason); no SigConnected
+// follows, since no toggle asked for it. A write while closed sends nothing.
 
 #include <QByteArray>
 #include <QObject>
@@ -48,6 +56,8 @@ signals:
     void SigResponseQStringList(QStringList);
     void SigConnected(bool);
     void SigResponseLine(QString);
+    void SigOpenFailed(QString reason);
+    void SigLinkLost(QString reason);
 
 public slots:
     void init();
@@ -55,8 +65,11 @@ public slots:
     void SlotUpdata();
     void SlotConnect(QString name);
     void SlotWritePort(QString str);
+    void SlotWriteRaw(QByteArray bytes);
 
 private:
+    void OnPortError(int error);
+    bool LinkIsDown() const;
     void ScanPorts();
     void OpenPort(const QString &name);
     void ClosePort();

@@ -11,8 +11,10 @@
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QThread>
 
 Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
 
@@ -80,9 +82,24 @@ RasterSettings Bitmap2Gcode::Settings(double scale) const
     return settings;
 }
 
+void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progress)
+{
+    rowProgress = std::move(progress);
+}
+
 void Bitmap2Gcode::ReportFileFailure()
 {
-    UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, tr("提示"), tr("无法创建文件"));
+    const QString title = tr("提示");
+    const QString text = tr("无法创建文件");
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text);
+        return;
+    }
+    // Notices are shown by the GUI thread only.
+    QMetaObject::invokeMethod(
+        app, [title, text] { UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text); },
+        Qt::QueuedConnection);
 }
 
 void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
@@ -121,6 +138,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
 
     if (dialect.dialect == Gcode::Dialect::Grbl) {
         GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, image.height(), step, headerFeed);
         else
@@ -131,6 +149,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         RasterFile::WriteFramePreviewAndPause(out, lines,
                                               RasterGroupWriter::Frame(settings, image.width(), image.height()));
         RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
+        writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, step);
         else

@@ -8,14 +8,16 @@
 // edge, 200 mm below its top; `origin` is the picture's top-left corner on the
 // work area, y measured downwards.
 //
-// Use: one object per export on the caller's thread (the GUI thread in the
-// window): set `origin`, the travel and feed speeds and the power, call one
-// export, then TakeEstimatedTime(). Exports are synchronous; the object takes no
-// locks and owns nothing beyond its own state.
+// Use: one object per export, on the thread that exports (a worker thread in the
+// window, the GUI thread on the command line): set `origin`, the travel and
+// feed speeds and the power, call one export, then TakeEstimatedTime(). Exports
+// are synchronous; the object takes no locks and owns nothing beyond its own
+// state.
 //
 // Failure: a file that cannot be created, or that cannot be written to the end,
-// is reported as a critical notice ("Can't creat file") through UserPrompts;
-// no such file is left behind and the estimate keeps its earlier value.
+// is reported as a critical notice ("Can't creat file") through UserPrompts,
+// on the GUI thread (queued there from a worker); no such file is left behind
+// and the estimate keeps its earlier value.
 
 #include "gcode/dialect.h"
 #include "gcode/movetime.h"
@@ -24,6 +26,8 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+
+#include <functional>
 
 class RasterGroupSink;
 struct RasterSettings;
@@ -48,6 +52,10 @@ public:
     void SetDialect(const Gcode::DialectOptions &options);
 
     QPointF origin;
+
+    // Called as the export scans the picture: rows done of the picture's rows.
+    // Runs on the exporting thread.
+    void SetProgress(std::function<void(int rowsDone, int rows)> progress);
 
 public slots:
     // The picture turned into 5 x 5 halftone cells; also saved as "hi.png".
@@ -82,4 +90,5 @@ private:
     float estimated_time = 0;
     Gcode::EstimatorFactory newEstimator;
     Gcode::DialectOptions dialect;
+    std::function<void(int, int)> rowProgress;
 };

@@ -62,6 +62,7 @@ void GrblRasterWriter::AddColumn()
 // The frame ends at its first corner, which is column 0 of row 0.
 void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
 {
+    scanRows = height;
     Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, width, height);
     const int frameS = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, options.maxS);
@@ -95,6 +96,8 @@ void GrblRasterWriter::WriteGray(const QImage &source, int height, int step, int
 
 void GrblRasterWriter::BeginRow(int row, bool leftToRight)
 {
+    if (rowProgress)
+        rowProgress(row, scanRows);
     this->leftToRight = leftToRight;
     this->row = row;
     rowY = settings.areaHeight - row * settings.scale - settings.origin.y();

@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class GrblRasterWriter final : public RasterGroupSink {
@@ -26,6 +27,10 @@ public:
     GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
                      const Gcode::DialectOptions &options, int width, Gcode::MoveEstimator &estimate,
                      QImage *preview = nullptr);
+
+    // Called at the start of every scanned row with the row and the picture's
+    // height, on the writing thread (progress reports).
+    void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
 
     // Header, frame preview, the scanned groups, footer.
     void WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed);
@@ -43,6 +48,9 @@ private:
     // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
     // row; nothing when the machine is there already.
     void MoveTo(int column, bool burn);
+
+    std::function<void(int row, int rows)> rowProgress;
+    int scanRows = 0;
 
     Gcode::Writer &out;
     Gcode::Grbl::ModalLines lines;

@@ -116,6 +116,8 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     static constexpr Shape rightToLeftShapes[] = {SwitchOnShape,           SwitchOffShape,
                                                   SwitchOffShape,          SwitchOnShape,
                                                   PowerChangeRightToLeft,  GrayEdgeShape};
+    if (rowProgress)
+        rowProgress(row, scanRows);
     this->leftToRight = leftToRight;
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
@@ -231,10 +233,12 @@ void RasterGroupWriter::BindShape(Shape shape)
 
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 {
+    scanRows = rgb32.height();
     Raster::ScanBlackWhite(rgb32, step, *this);
 }
 
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
+    scanRows = source.height();
     Raster::ScanGray(source, step, *this);
 }

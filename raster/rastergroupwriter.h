@@ -20,6 +20,7 @@
 #include <QPointF>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     void WriteBlackWhite(const QImage &rgb32, int step);
     void WriteGray(const QImage &source, int step);
 
+    // Called at the start of every scanned row with the row and the picture's
+    // height, on the writing thread (progress reports).
+    void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
+
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
     void ContinueRun(int column) override;
@@ -87,6 +92,9 @@ private:
     void WriteRow();
     void FormatZ(double shown, std::int64_t thousandths);
     void BindShape(Shape shape);
+
+    std::function<void(int row, int rows)> rowProgress;
+    int scanRows = 0;
 
     Gcode::Writer &out;
     const RasterLines &lines;

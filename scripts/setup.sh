@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kestrova needs when they are missing, then
-# configures and builds everything into build/. Sourced by run.sh and test.sh.
+# configures and builds everything into build/. Run by run.sh, sourced by test.sh.
+#
+# Environment (all optional; without them the build is the plain one in build/):
+#   KESTROVA_SANITIZE  sanitizers to build with, as -fsanitize takes them
+#                      (address,undefined); the tree goes to build-sanitize-<compiler>
+#   CXX                the compiler, as CMake takes it (clang++ installs clang)
+#   KESTROVA_JOBS      how many compile jobs run at once (default: every core)
+#   KESTROVA_BUILD     the build folder, overriding the two above
 set -euo pipefail
 
 KESTROVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build}
+KESTROVA_SANITIZE=${KESTROVA_SANITIZE:-}
+KESTROVA_JOBS=${KESTROVA_JOBS:-$(nproc)}
+if [ -n "$KESTROVA_SANITIZE" ]; then
+  KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build-sanitize-$(basename "${CXX:-g++}")}
+else
+  KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build}
+fi
 
 PACKAGES=(
   cmake g++ make pkg-config
@@ -15,6 +28,10 @@ PACKAGES=(
   fonts-noto-cjk
   xvfb xauth socat potrace
 )
+# A compiler other than g++ is installed only when it is asked for.
+case "${CXX:-}" in
+  *clang++*) PACKAGES+=(clang) ;;
+esac
 
 missing_packages() {
   local p
@@ -47,10 +64,16 @@ install_packages() {
 # The build's own output goes to build/build.log and is shown only when it fails.
 build_all() {
   local log="$KESTROVA_BUILD/build.log"
+  local configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if [ -n "$KESTROVA_SANITIZE" ]; then
+    # Every fault stops the program, so a sanitizer report fails its test.
+    local flags="-fsanitize=$KESTROVA_SANITIZE -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    configure+=("-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$KESTROVA_SANITIZE")
+  fi
   mkdir -p "$KESTROVA_BUILD"
   echo "Building Kestrova in $KESTROVA_BUILD ..."
-  if ! { cmake -S "$KESTROVA_ROOT" -B "$KESTROVA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$KESTROVA_BUILD" --parallel "$(nproc)"; } >"$log" 2>&1; then
+  if ! { cmake -S "$KESTROVA_ROOT" -B "$KESTROVA_BUILD" "${configure[@]}" &&
+         cmake --build "$KESTROVA_BUILD" --parallel "$KESTROVA_JOBS"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "error: the build failed (log: $log)" >&2
     exit 1

@@ -10,8 +10,6 @@ using namespace GcodeNumbers;
 
 namespace {
 
-constexpr float kFlattenTolerance = 0.5f;
-
 // Longest move line: three numbers and their words, with scratch past the end.
 constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
 
@@ -202,20 +200,23 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
         }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
-            // Points outside the bounds or not a number, and points the mapping
-            // sends out of the finite range, are skipped.
-            if (px > map.maxX || px < map.minX || std::isnan(px)) {
-                PrintSkippedPoint(px, map.minX);
+            // Points outside the mapped box (so outside the frame) or not a
+            // number, and points the mapping sends out of the finite range, are
+            // skipped.
+            if (!map.InsideX(px) || std::isnan(px)) {
+                PrintSkippedPoint(px, map.left);
                 continue;
             }
-            if (py > map.maxY) {
+            if (!map.InsideY(py)) {
                 PrintSkippedPointY(i);
                 continue;
             }
-            const float x = map.MachineX(px);
-            const float y = map.MachineY(py);
+            // Inside the box is inside the frame; the clamp only takes off
+            // rounding at its edges.
+            const float x = map.ClampX(map.MachineX(px));
+            const float y = map.ClampY(map.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, map.minX);
+                PrintSkippedPoint(px, map.left);
                 continue;
             }
             const float z = zCounter * 0.0625f;
@@ -272,8 +273,9 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     if (r >= recordCount || table.records[r].pathIndex != pathIndex)
         return;
     const SegmentRecord &first = table.records[r];
-    const float x0 = mapping_.MachineX(first.x0);
-    const float y0 = mapping_.MachineY(first.y0);
+    // A start outside the box is travelled to on the frame's edge.
+    const float x0 = mapping_.ClampX(mapping_.MachineX(first.x0));
+    const float y0 = mapping_.ClampY(mapping_.MachineY(first.y0));
     if (!std::isfinite(x0) || !std::isfinite(y0)) {
         // A start the mapping cannot place: the path is left out.
         for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r)

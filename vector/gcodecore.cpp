@@ -1,8 +1,9 @@
 #include "vector/gcodecore.h"
 
-#include "vector/contourwriter.h"
-#include "vector/grblcontourwriter.h"
 #include "gcode/writer.h"
+#include "vector/contourwriter.h"
+#include "vector/flatten.h"
+#include "vector/grblcontourwriter.h"
 #include "vector/nearestorder.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <new>
 
 namespace VectorCore {
@@ -28,6 +30,7 @@ VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
 std::atomic<bool> g_running{false};
+std::function<void(long, long)> g_progress;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -87,7 +90,7 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
     BuildSegmentTable(drawing, table);
     PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
 
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     if (g_pathOrder == VectorPathOrder::Nearest) {
         PrintReorderStart();
         NearestNeighbourOrder(table);
@@ -109,6 +112,8 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
         if (k + 1 < pathCount)
             PrefetchPath(table, table.order[k + 1]);
         writer.WritePath(table, table.order[k]);
+        if (g_progress)
+            g_progress(long(k + 1), long(pathCount));
     }
     writer.WriteEnding();
 }
@@ -124,14 +129,12 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     const DrawingMeasure measure = MeasureDrawing(drawing);
     PrintDiagnosticInts("shapes ", measure.shapeCount);
     PrintBounds(measure.minX, measure.minY, measure.maxX, measure.maxY);
-    const DrawingMapping mapping{measure.minX, measure.minY, measure.maxX, measure.maxY,
-                                 DrawingScale(measure, g_params), g_params.xOffset, g_params.yOffset,
-                                 float(g_params.height)};
+    const DrawingMapping mapping = MapDrawing(drawing, measure, g_params);
     if (times)
         times->parse = SecondsSince(start);
 
     ParkMillerRandom random;
-    random.SeedFromTime(std::int64_t(std::time(nullptr)));
+    random.SeedFromTime(g_params.orderSeed > 0 ? g_params.orderSeed : std::int64_t(std::time(nullptr)));
     random.Next();
     random.Next();
 
@@ -165,31 +168,88 @@ DrawingMeasure MeasureDrawing(const SvgDrawing &drawing)
 {
     DrawingMeasure m{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, int(drawing.shapes.size()),
                      int(drawing.paths.size()), 0};
+    // Points that are not finite are never drawn, so they bound nothing.
+    const auto include = [&m](float x, float y) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        if (x < m.minX) m.minX = x;
+        if (x > m.maxX) m.maxX = x;
+        if (y < m.minY) m.minY = y;
+        if (y > m.maxY) m.maxY = y;
+    };
+    // The writer's own flattening, so the bounds hold exactly the points it draws.
+    auto buffer = std::make_unique<FlattenBuffer>();
+    const QuietDiagnostics quiet;
     for (const SvgPathSpan &path : drawing.paths) {
         const float *p = drawing.PathPoints(path);
-        for (int i = 0; i < path.pointCount; ++i) {
-            const float x = p[2 * i], y = p[2 * i + 1];
-            if (x < m.minX) m.minX = x;
-            if (x > m.maxX) m.maxX = x;
-            if (y < m.minY) m.minY = y;
-            if (y > m.maxY) m.maxY = y;
+        include(p[0], p[1]);
+        for (int j = 0; j + 3 < path.pointCount; j += 3) {
+            const float *s = p + 2 * j;
+            buffer->count = 0;
+            FlattenCubic(*buffer, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], kFlattenTolerance, 0);
+            for (int i = 0; i < buffer->count; ++i)
+                include(buffer->points[i].x, buffer->points[i].y);
         }
         m.pointCount += path.pointCount - 1;
     }
     return m;
 }
 
-float DrawingScale(const DrawingMeasure &measure, const VectorParams &params)
+namespace {
+
+struct Axis {
+    double origin, scale;
+};
+
+// One axis of the mapping: the box's extent onto the frame's. Without extent
+// the drawing sits on the frame's middle, at `fallbackScale` (the other axis's).
+Axis MapAxis(double extent, double frameStart, double frameSize, double direction, double fallbackScale)
 {
-    const float rangeX = std::fabs(measure.maxX - measure.minX);
-    const float scale = float(params.width) / rangeX;
-    if (rangeX > 0.0f && std::isfinite(scale))
-        return scale;
-    const float rangeY = std::fabs(measure.maxY - measure.minY);
-    const float scaleY = float(params.height) / rangeY;
-    if (rangeY > 0.0f && std::isfinite(scaleY))
-        return scaleY;
-    return 1.0f;
+    const double scale = frameSize / extent;
+    if (extent > 0 && std::isfinite(scale))
+        return {frameStart, scale};
+    return {frameStart + direction * frameSize / 2, fallbackScale};
+}
+
+float Below(double value) { const float f = float(value); return double(f) > value ? std::nextafter(f, -FLT_MAX) : f; }
+float Above(double value) { const float f = float(value); return double(f) < value ? std::nextafter(f, FLT_MAX) : f; }
+
+}  // namespace
+
+DrawingMapping MapDrawing(const SvgDrawing &drawing, const DrawingMeasure &measure, const VectorParams &params)
+{
+    double left = 0, top = 0, width = 0, height = 0;
+    if (drawing.hasPage) {
+        left = drawing.page.left;
+        top = drawing.page.top;
+        width = drawing.page.width;
+        height = drawing.page.height;
+    } else if (measure.minX <= measure.maxX && measure.minY <= measure.maxY) {
+        left = measure.minX;
+        top = measure.minY;
+        width = double(measure.maxX) - measure.minX;
+        height = double(measure.maxY) - measure.minY;
+    }
+    DrawingMapping m;
+    m.frameLeft = params.xOffset;
+    m.frameRight = params.xOffset + float(params.width);
+    m.frameTop = kMachineYReference - params.yOffset;
+    m.frameBottom = kMachineYReference - params.yOffset - float(params.height);
+    const double scaleX = double(params.width) / width, scaleY = double(params.height) / height;
+    const bool hasX = width > 0 && std::isfinite(scaleX), hasY = height > 0 && std::isfinite(scaleY);
+    const double fallback = hasX ? scaleX : hasY ? scaleY : 1.0;
+    const Axis x = MapAxis(width, m.frameLeft, double(params.width), 1, fallback);
+    const Axis y = MapAxis(height, m.frameTop, double(params.height), -1, fallback);
+    m.originX = x.origin;
+    m.scaleX = x.scale;
+    m.originY = y.origin;
+    m.scaleY = y.scale;
+    // The box in float, rounded outwards: points on the page's edge stay inside.
+    m.left = Below(left);
+    m.top = Below(top);
+    m.right = Above(left + width);
+    m.bottom = Above(top + height);
+    return m;
 }
 
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath)
@@ -245,7 +305,10 @@ void SetVectorHeader(const std::string &latin1Text) { g_params.header = latin1Te
 void SetVectorXOffset(float x) { g_params.xOffset = x; }
 void SetVectorYOffset(float y) { g_params.yOffset = y; }
 void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
+void SetVectorOrderSeed(std::int64_t seed) { g_params.orderSeed = seed; }
 void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
+
+void SetVectorProgress(std::function<void(long written, long paths)> progress) { g_progress = std::move(progress); }
 
 const VectorParams &VectorCoreParams() { return g_params; }
 

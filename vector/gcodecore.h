@@ -2,10 +2,12 @@
 // Contour G-code core: converts one SVG drawing into a G-code file for the laser
 // or the CNC spindle, over one process-wide parameter set.
 //
-// Units: the drawing is read in millimetres (see svgreader.h) and scaled so its
-// horizontal extent becomes `width` mm on the machine; machine coordinates are mm
-// with the origin at the work area's bottom-left corner; feeds are mm/min; the
-// estimate is in seconds.
+// Units: the drawing is read in the reader's units (see svgreader.h); its page
+// (or, without one, the extent of its drawn geometry) is mapped onto the job's
+// frame of `width` x `height` mm, as the workspace shows it (see
+// DrawingMapping), so the units of the file never change the size on the
+// machine. Machine coordinates are mm with the origin at the work area's
+// bottom-left corner; feeds are mm/min; the estimate is in seconds.
 //
 // State: the parameters keep their values from run to run and change only
 // through the setters below; the estimate accumulates over runs until
@@ -23,14 +25,18 @@
 #include "vector/vectorparams.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SvgDrawing;
 
 namespace VectorCore {
 
-// Measurements of one drawing: bounds of every stored point (control points
-// included) and the counts; point count = sum over paths of (points - 1).
+// Measurements of one drawing: the bounds of its drawn geometry (the path start
+// points and the flattened points the writer draws; control points off the
+// curve do not count) and the counts; point count = sum over paths of
+// (points - 1). A drawing without paths has the bounds (FLT_MAX, FLT_MAX,
+// -FLT_MAX, -FLT_MAX).
 struct DrawingMeasure {
     float minX, minY, maxX, maxY;
     int shapeCount;
@@ -40,10 +46,9 @@ struct DrawingMeasure {
 
 DrawingMeasure MeasureDrawing(const SvgDrawing &drawing);
 
-// Scale from drawing units to machine mm: width over the horizontal extent.
-// A drawing without horizontal extent is scaled so its vertical extent becomes
-// `height`; a drawing that is a single point gets scale 1. Always finite.
-float DrawingScale(const DrawingMeasure &measure, const VectorParams &params);
+// The mapping of the drawing's page onto the frame the parameters give; a
+// drawing without a page maps its drawn bounds instead.
+DrawingMapping MapDrawing(const SvgDrawing &drawing, const DrawingMeasure &measure, const VectorParams &params);
 
 // Wall-clock seconds of the phases of the last run, for benchmarks.
 struct VectorPhaseTimes {
@@ -80,6 +85,17 @@ void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
 void SetVectorDialect(const Gcode::DialectOptions &options);  // the house format by default
+
+// Seeds the random path order with `seed` (> 0) instead of the clock, so that
+// two runs of one drawing give the same file; 0 goes back to the clock. For
+// tests.
+void SetVectorOrderSeed(std::int64_t seed);
+
+// Called after each path is written with the paths written so far and the
+// drawing's path count, on the converting thread; an empty function (the
+// start value) reports nothing. Like the parameters, not to be changed during
+// a run.
+void SetVectorProgress(std::function<void(long written, long paths)> progress);
 
 // How the paths are ordered for travel: Nearest (default) is a deterministic
 // nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kFlattenTolerance = 0.5f;
 constexpr double kFrameFeed = 4600;  // mm/min, as the house format's frame
 
 }  // namespace
@@ -78,18 +77,18 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
         }
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
-            if (px > mapping_.maxX || px < mapping_.minX || std::isnan(px)) {
-                PrintSkippedPoint(px, mapping_.minX);
+            if (!mapping_.InsideX(px) || std::isnan(px)) {
+                PrintSkippedPoint(px, mapping_.left);
                 continue;
             }
-            if (py > mapping_.maxY) {
+            if (!mapping_.InsideY(py)) {
                 PrintSkippedPointY(i);
                 continue;
             }
-            const float x = mapping_.MachineX(px);
-            const float y = mapping_.MachineY(py);
+            const float x = mapping_.ClampX(mapping_.MachineX(px));
+            const float y = mapping_.ClampY(mapping_.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, mapping_.minX);
+                PrintSkippedPoint(px, mapping_.left);
                 continue;
             }
             DrawTo(x, y);
@@ -111,8 +110,9 @@ void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)
     if (r >= recordCount || table.records[r].pathIndex != pathIndex)
         return;
     const SegmentRecord &first = table.records[r];
-    const float x0 = mapping_.MachineX(first.x0);
-    const float y0 = mapping_.MachineY(first.y0);
+    // A start outside the box is travelled to on the frame's edge.
+    const float x0 = mapping_.ClampX(mapping_.MachineX(first.x0));
+    const float y0 = mapping_.ClampY(mapping_.MachineY(first.y0));
     if (!std::isfinite(x0) || !std::isfinite(y0)) {
         for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r)
             table.records[r].pathIndex = -1;

@@ -85,8 +85,8 @@ public:
     {
         Best best;
         best.count = count;
-        const int cx = std::clamp(int(std::floor((double(q.x) - originX_) / cell_)), 0, columns_ - 1);
-        const int cy = std::clamp(int(std::floor((double(q.y) - originY_) / cell_)), 0, rows_ - 1);
+        const int cx = CellIndex(q.x, originX_, columns_);
+        const int cy = CellIndex(q.y, originY_, rows_);
         const int maxRing = std::max(columns_, rows_);
         for (int ring = 0; ring <= maxRing; ++ring) {
             if (best.size == count && best.entries[count - 1].first <= (ring - 1) * cell_)
@@ -111,11 +111,17 @@ public:
     std::int32_t Live() const { return live_; }
 
 private:
+    // The cell column (or row) of a coordinate, clamped to the grid before it
+    // becomes an int: a query far outside the grid would not fit one.
+    int CellIndex(double coordinate, double origin, int cells) const
+    {
+        const double index = std::floor((coordinate - origin) / cell_);
+        return index > 0 ? int(std::min(index, double(cells - 1))) : 0;
+    }
+
     int CellOf(const PathStart &p) const
     {
-        const int x = std::clamp(int(std::floor((double(p.x) - originX_) / cell_)), 0, columns_ - 1);
-        const int y = std::clamp(int(std::floor((double(p.y) - originY_) / cell_)), 0, rows_ - 1);
-        return y * columns_ + x;
+        return CellIndex(p.y, originY_, rows_) * columns_ + CellIndex(p.x, originX_, columns_);
     }
 
     struct Best {

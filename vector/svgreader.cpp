@@ -90,28 +90,46 @@ int MaxElementNesting(const char *text, std::size_t size)
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
-// The root's viewBox, read ahead of the traversal: a root without width and
-// height shows its viewBox at scale 1, as if both were the viewBox's size.
-bool RootViewBoxSize(const rapidxml_ns::xml_node<> *root, double &width, double &height)
+// The root's viewBox (x, y, width, height), read ahead of the traversal.
+bool RootViewBox(const rapidxml_ns::xml_node<> *root, double box[4])
 {
     const rapidxml_ns::xml_attribute<> *attr = root->first_attribute("viewBox", 7);
     if (!attr)
         return false;
     const char *p = attr->value();
     const char *end = p + attr->value_size();
-    double numbers[4];
-    for (double &number : numbers) {
+    for (int i = 0; i < 4; ++i) {
         while (p < end && IsSpace(*p))
             ++p;
-        const std::from_chars_result r = std::from_chars(p, end, number);
+        const std::from_chars_result r = std::from_chars(p, end, box[i]);
         if (r.ec != std::errc())
             return false;
         p = r.ptr;
     }
-    width = numbers[2];
-    height = numbers[3];
-    return width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height);
+    return std::isfinite(box[0]) && std::isfinite(box[1]) && box[2] > 0 && box[3] > 0
+        && std::isfinite(box[2]) && std::isfinite(box[3]);
 }
+
+// A root without width and height shows its viewBox at scale 1, as if both
+// were the viewBox's size.
+bool RootViewBoxSize(const rapidxml_ns::xml_node<> *root, double &width, double &height)
+{
+    double box[4];
+    if (!RootViewBox(root, box))
+        return false;
+    width = box[2];
+    height = box[3];
+    return true;
+}
+
+// What the root element states about its page, and which context is the root's.
+struct RootPage {
+    const void *rootContext = nullptr;
+    bool hasViewBox = false;
+    double viewBox[4] = {0, 0, 0, 0};
+    bool statesSize = false;  // both width and height are given
+    SvgPageBox content;       // the page in the user units of the root's content
+};
 
 // Elements without a namespace are read as SVG elements, so documents that omit
 // xmlns are drawn too. Iterative walk: the tree may be deep.
@@ -170,8 +188,32 @@ public:
     void transform_translate(double tx, double ty) { ctm_.Multiply(1, 0, 0, 1, tx, ty); }
     void transform_scale(double sx, double sy) { ctm_.Multiply(sx, 0, 0, sy, 0, 0); }
 
-    void set_viewport(double, double, double width, double height) { lengths_.set_viewport_size(width, height); }
-    void set_viewbox_size(double width, double height) { lengths_.set_viewport_size(width, height); }
+    // The root's page is known in the user units of its content: its viewBox,
+    // or else its viewport, which the content sees at (0, 0). It is mapped into
+    // the outer units once the document is read (FinishRootPage), when the
+    // viewport and viewBox transforms are in.
+    void set_viewport(double, double, double width, double height)
+    {
+        lengths_.set_viewport_size(width, height);
+        if (IsRoot() && rootPage_->statesSize && !rootPage_->hasViewBox)
+            rootPage_->content = {0, 0, width, height};
+    }
+    void set_viewbox_size(double width, double height)
+    {
+        lengths_.set_viewport_size(width, height);
+        if (IsRoot() && rootPage_->hasViewBox)
+            rootPage_->content = {rootPage_->viewBox[0], rootPage_->viewBox[1], width, height};
+    }
+    void WatchRootPage(RootPage *page)
+    {
+        rootPage_ = page;
+        page->rootContext = this;
+    }
+    void FinishRootPage()
+    {
+        if (IsRoot() && rootPage_->content.width > 0 && rootPage_->content.height > 0)
+            StorePage(rootPage_->content);
+    }
     void disable_rendering() { hidden_ = true; }
 
     void set(tag::attribute::display, tag::value::none) { hidden_ = true; }
@@ -186,8 +228,33 @@ protected:
     Matrix ctm_;
 
 private:
+    bool IsRoot() const { return rootPage_ && rootPage_->rootContext == this; }
+
+    // The box in the current user units becomes the page.
+    void StorePage(const SvgPageBox &box)
+    {
+        const double x = box.left, y = box.top, width = box.width, height = box.height;
+        const double *m = ctm_.m;
+        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+        for (const double cx : {x, x + width}) {
+            for (const double cy : {y, y + height}) {
+                const double px = m[0] * cx + m[2] * cy + m[4];
+                const double py = m[1] * cx + m[3] * cy + m[5];
+                left = std::fmin(left, px);
+                right = std::fmax(right, px);
+                top = std::fmin(top, py);
+                bottom = std::fmax(bottom, py);
+            }
+        }
+        const SvgPageBox page{left, top, right - left, bottom - top};
+        drawing_->hasPage = std::isfinite(left) && std::isfinite(top) && std::isfinite(page.width)
+            && std::isfinite(page.height) && page.width > 0 && page.height > 0;
+        drawing_->page = drawing_->hasPage ? page : SvgPageBox();
+    }
+
     LengthFactory lengths_;
     bool hidden_ = false;
+    RootPage *rootPage_ = nullptr;  // shared with the child contexts, which are never the root
 };
 
 // Context of one drawn element: collects its subpaths in user units, and on exit
@@ -474,9 +541,14 @@ bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing)
 
     double viewportWidth = 500, viewportHeight = 500;
     RootViewBoxSize(root, viewportWidth, viewportHeight);
+    RootPage rootPage;
+    rootPage.hasViewBox = RootViewBox(root, rootPage.viewBox);
+    rootPage.statesSize = root->first_attribute("width", 5) && root->first_attribute("height", 6);
     try {
         BaseContext context(drawing, viewportWidth, viewportHeight);
+        context.WatchRootPage(&rootPage);
         DrawingTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+        context.FinishRootPage();
     } catch (...) {
         drawing.Clear();
         return false;
@@ -491,6 +563,8 @@ void SvgDrawing::Clear()
     points.clear();
     paths.clear();
     shapes.clear();
+    hasPage = false;
+    page = SvgPageBox();
 }
 
 bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &drawing)

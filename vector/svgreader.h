@@ -15,6 +15,11 @@
 // Subpaths with fewer than two points and paths holding a coordinate that is not
 // a finite float are dropped, so every path has 1 + 3k points (k >= 1).
 //
+// Page: the area of the root element that a viewer shows, in the same units
+// as the points: the root's viewBox where it lands on the root's viewport, or
+// else the viewport when the root states both width and height. A root with
+// neither has no page (a viewer then shows the drawing's own extent).
+//
 // Failure: ReadSvgDrawing returns false for a file that cannot be read, is not
 // XML, is not an SVG document or nests elements deeper than kMaxSvgNesting. It
 // never throws and never crashes on malformed content; attribute values that do
@@ -36,10 +41,17 @@ struct SvgShapeSpan {
     int pathCount;  // at least 1
 };
 
+// An axis-aligned box in drawing units, y downwards.
+struct SvgPageBox {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
 struct SvgDrawing {
     std::vector<float> points;  // x0, y0, x1, y1, ... for all paths, in path order
     std::vector<SvgPathSpan> paths;  // all paths in document order, across shapes
     std::vector<SvgShapeSpan> shapes;
+    bool hasPage = false;  // page is set only when true; width and height are then > 0
+    SvgPageBox page;
 
     const float *PathPoints(const SvgPathSpan &path) const { return points.data() + 2 * std::size_t(path.firstPoint); }
     void Clear();

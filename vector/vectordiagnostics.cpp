@@ -52,6 +52,7 @@ private:
 }  // namespace
 
 void SetDiagnosticsOutput(std::FILE *out) { diagnosticsOutput = out; }
+std::FILE *DiagnosticsOutput() { return diagnosticsOutput; }
 
 void PrintDiagnostic(const char *text) { DiagnosticLine().Text(text).Print(); }
 

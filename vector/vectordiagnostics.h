@@ -7,6 +7,19 @@
 // Where the lines go: standard output unless changed; nullptr drops them (the
 // command line keeps its standard output for the time estimate).
 void SetDiagnosticsOutput(std::FILE *out);
+std::FILE *DiagnosticsOutput();
+
+// Drops the lines while it lives, then restores the output it found.
+class QuietDiagnostics {
+public:
+    QuietDiagnostics() : saved_(DiagnosticsOutput()) { SetDiagnosticsOutput(nullptr); }
+    ~QuietDiagnostics() { SetDiagnosticsOutput(saved_); }
+    QuietDiagnostics(const QuietDiagnostics &) = delete;
+    QuietDiagnostics &operator=(const QuietDiagnostics &) = delete;
+
+private:
+    std::FILE *saved_;
+};
 
 // Prints text and a line end.
 void PrintDiagnostic(const char *text);

@@ -13,8 +13,8 @@
 constexpr float kMachineYReference = 200.0f;
 
 struct VectorParams {
-    std::int32_t width = 100;   // drawing width on the machine; the horizontal extent is scaled to it
-    std::int32_t height = 100;  // frame height, also used by the Y mapping
+    std::int32_t width = 100;   // frame width on the machine; the page's width maps onto it
+    std::int32_t height = 100;  // frame height; the page's height maps onto it
     float feedSpeed = 500.0f;
     float travelSpeed = 2000.0f;
     float printZ = 1.0f;        // CNC: plunge height at a path start
@@ -26,6 +26,7 @@ struct VectorParams {
     float xOffset = 0.0f;
     float yOffset = 0.0f;
     std::int32_t machineYmax = 200;  // recorded Y travel; the mapping keeps kMachineYReference
+    std::int64_t orderSeed = 0;      // > 0: path order seeded with it instead of the clock
     Gcode::DialectOptions dialect;   // the house format unless set
 
     bool LaserMode() const { return printMode == 0; }
@@ -33,16 +34,29 @@ struct VectorParams {
 
 constexpr std::size_t kMaxHeaderLength = 63;
 
-// Bounds of every stored point and the scale that maps them onto the machine.
-struct DrawingMapping {
-    float minX, minY, maxX, maxY;
-    float scale;
-    float xOffset, yOffset;
-    float height;
+// Flattening tolerance of curves, in drawing units.
+constexpr float kFlattenTolerance = 0.5f;
 
-    float MachineX(float px) const { return xOffset + (px - minX) * scale; }
-    float MachineY(float py) const
-    {
-        return kMachineYReference - (height - (maxY - py) * scale - 1 + yOffset);
-    }
+// Where the drawing lands on the machine: the box (drawing units, y downwards)
+// maps onto the job's frame, `width` x `height` mm whose top-left corner is
+// (xOffset, 200 - yOffset):
+//   X = xOffset + (px - left) * width / (right - left)
+//   Y = 200 - yOffset - (py - top) * height / (bottom - top)
+// A box without extent along an axis puts the drawing on the frame's middle
+// line of that axis. Points outside the box are not burnt, and every written
+// position is held inside the frame (which takes off rounding at its edges),
+// so nothing leaves the frame. Computed in double; every result of a finite
+// point is finite.
+struct DrawingMapping {
+    float left, top, right, bottom;  // the box; a point on its edge is inside
+    double scaleX, scaleY;           // mm per drawing unit
+    double originX, originY;         // machine position of (left, top)
+    float frameLeft, frameTop, frameRight, frameBottom;  // the frame on the machine
+
+    float MachineX(float px) const { return float(originX + (double(px) - left) * scaleX); }
+    float MachineY(float py) const { return float(originY - (double(py) - top) * scaleY); }
+    bool InsideX(float px) const { return px >= left && px <= right; }
+    bool InsideY(float py) const { return py >= top && py <= bottom; }
+    float ClampX(float x) const { return x < frameLeft ? frameLeft : x > frameRight ? frameRight : x; }
+    float ClampY(float y) const { return y < frameBottom ? frameBottom : y > frameTop ? frameTop : y; }
 };

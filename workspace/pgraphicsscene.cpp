@@ -3,9 +3,9 @@
 
 #include "common/picturefile.h"
 
-#include "workspace/artworkgeometry.h"
 #include "workspace/backgrqgraphicsitem.h"
 #include "workspace/pixmapitem.h"
+#include "workspace/placement.h"
 #include "workspace/svgitem.h"
 #include "workspace/svgrootsize.h"
 
@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -28,6 +30,8 @@ namespace {
 const QString kBackgroundPicture = QStringLiteral(":/img/background4.jpg");
 const QSize kBackgroundSize(867, 750);
 const QString kSvgFile = QString::fromLatin1(WorkingFile::kDrawing);
+const QColor kLabelText(240, 240, 240);
+const QColor kLabelPlate(25, 25, 25, 210);
 
 QRectF ArtworkRectOf(QGraphicsItem *item)
 {
@@ -88,24 +92,40 @@ void PGraphicsScene::AddBackground()
             &PGraphicsScene::SlotPixitemDropped);
 }
 
+// A dimension label stands outside the frame, light text on a dark plate, so
+// that it reads on the light machine picture and on the dark frame alike.
+// `anchor` is the point of the label's plate named by `align`.
+void PGraphicsScene::AddDimensionLabel(const QString &text, const QPointF &anchor, Qt::Alignment align)
+{
+    auto *label = new QGraphicsTextItem(text);
+    label->document()->setDocumentMargin(1);
+    label->setDefaultTextColor(kLabelText);
+    const QSizeF size = label->boundingRect().size();
+    QPointF topLeft = anchor;
+    if (align & Qt::AlignRight)
+        topLeft.rx() -= size.width();
+    else if (align & Qt::AlignHCenter)
+        topLeft.rx() -= size.width() / 2;
+    if (align & Qt::AlignBottom)
+        topLeft.ry() -= size.height();
+    else if (align & Qt::AlignVCenter)
+        topLeft.ry() -= size.height() / 2;
+    QGraphicsRectItem *plate = addRect(QRectF(topLeft, size), Qt::NoPen, kLabelPlate);
+    plate->setData(0, QStringLiteral("label plate"));
+    label->setPos(topLeft);
+    addItem(label);
+}
+
 void PGraphicsScene::AddLabelsAndLines()
 {
     const int w = areaWidth;
     const int h = areaHeight;
-    const struct {
-        QString text;
-        QPointF pos;
-    } labels[] = {
-        {tr("Preview Area"), QPointF(w - 85, h - 25)},
-        {tr("170mm"), QPointF(w, h - 10)},
-        {tr("200mm"), QPointF(-35, -10)},
-        {tr("0mm"), QPointF(-25, h - 10)},
-    };
-    for (const auto &label : labels) {
-        QGraphicsTextItem *text = addText(label.text);
-        text->setDefaultTextColor(Qt::gray);
-        text->setPos(label.pos);
-    }
+    // The gap between a label and the frame, in mm.
+    const double gap = 3;
+    AddDimensionLabel(tr("Preview Area"), QPointF(w / 2.0, -gap), Qt::AlignHCenter | Qt::AlignBottom);
+    AddDimensionLabel(tr("170mm"), QPointF(w, h + gap), Qt::AlignRight | Qt::AlignTop);
+    AddDimensionLabel(tr("200mm"), QPointF(-gap, 0), Qt::AlignRight | Qt::AlignTop);
+    AddDimensionLabel(tr("0mm"), QPointF(-gap, h), Qt::AlignRight | Qt::AlignBottom);
 
     QPen pen(Qt::black, 1, Qt::SolidLine);
     addLine(w, 0, w, h, pen);
@@ -143,10 +163,7 @@ void PGraphicsScene::AddImageItem(QString path)
     item->SetArtworkRect(QRectF(0, 0, picture.width(), picture.height()));
     addItem(item);
 
-    const QRectF rect = item->ArtworkRect();
-    const double s = ArtworkGeometry::FitFactor(rect.size(), QSizeF(areaWidth, areaHeight));
-    const QRectF r(item->scenePos().x(), item->scenePos().y(), rect.width() * s,
-                   rect.height() * s);
+    const QRectF r(item->scenePos(), Placement::PicturePlacedSize(picture.size()));
     connect(item, &PixmapItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
     item->ResetRect(r);
     emit item->SigPosTag(r);
@@ -174,22 +191,9 @@ void PGraphicsScene::AddSvgItem()
     auto *item = new SvgItem();
     renderer->setParent(item);
     item->setSharedRenderer(renderer.release());
-    const double dw = ds.width();
-    const double dh = ds.height();
-    item->SetArtworkRect(QRectF(0, 0, dw, dh));
-    const double s = ArtworkGeometry::FitFactor(QSizeF(dw, dh), QSizeF(areaWidth, areaWidth));
-    item->SetArtworkRect(QRectF(0, 0, dw * s, dh * s));
+    item->SetArtworkRect(QRectF(QPointF(0, 0), Placement::DrawingPlacedSize(ds, SvgRootMillimetres(document))));
     addItem(item);
     item->setPos(0, 0);
-
-    const QSizeF mm = SvgRootMillimetres(document);
-    if (mm.width() != 0) {
-        // A width in mm without a height in mm keeps the drawing's own proportions.
-        const double height = mm.height() != 0 ? mm.height() : mm.width() * dh / dw;
-        qDebug() << "width is :" << mm.width();
-        qDebug() << "height is :" << height;
-        item->ResetRect(QRectF(0, 0, mm.width(), height));
-    }
 
     connect(item, &SvgItem::SigPosTag, this, &PGraphicsScene::SlotGetRect);
     item->setSelected(true);
@@ -220,9 +224,7 @@ void PGraphicsScene::ScaleSelectedItems(double width)
         const QRectF rect = ArtworkRectOf(item);
         if (!IsArtwork(item) || !(rect.width() > 0))
             continue;
-        const double s = width / rect.width();
-        ResetArtworkRect(item, QRectF(item->scenePos().x(), item->scenePos().y(),
-                                      rect.width() * s, rect.height() * s));
+        ResetArtworkRect(item, QRectF(item->scenePos(), Placement::ScaledToWidth(rect.size(), width)));
     }
     update();
 }

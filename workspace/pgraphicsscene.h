@@ -1,7 +1,7 @@
 #pragma once
 // The workspace scene: the 170 x 200 mm work area with its fixed content (the
-// machine picture, frame, guide and centre lines, dimension labels) and the
-// artwork placed on it.
+// machine picture, frame, guide and centre lines, dimension labels outside the
+// frame on dark plates) and the artwork placed on it.
 //
 // Units: one scene unit is one millimetre; the scene rectangle is exactly the
 // work area (0, 0)-(170, 200), y downwards; the machine origin is its
@@ -63,6 +63,7 @@ protected:
 private:
     void AddBackground();
     void AddLabelsAndLines();
+    void AddDimensionLabel(const QString &text, const QPointF &anchor, Qt::Alignment align);
 
     int areaWidth = 170;
     int areaHeight = 200;

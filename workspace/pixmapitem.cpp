@@ -3,6 +3,7 @@
 #include "workspace/artworkgeometry.h"
 
 #include <QDebug>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -11,7 +12,9 @@
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QGraphicsPixmapItem(parent), cursor(Qt::ArrowCursor)
 {
     setZValue(0);
-    setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    // Geometry changes are reported so that the outline's old place is repainted.
+    setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+             | QGraphicsItem::ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
     setAcceptDrops(true);
 }
@@ -28,6 +31,7 @@ void PixmapItem::SetPicture(const QString &path, const QPixmap &picture)
 
 void PixmapItem::SetArtworkRect(const QRectF &r)
 {
+    RepaintPaintedArea();
     prepareGeometryChange();
     rect = r;
 }
@@ -78,6 +82,32 @@ void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
     }
     inArea = inside;
     painter->drawPixmap(QPointF(static_cast<int>(rect.x()), static_cast<int>(rect.y())), pixmap());
+}
+
+QRectF PixmapItem::PaintedArea() const
+{
+    // The outline's pen (2 mm) reaches 1 mm beyond `rect`, its antialiasing a little more.
+    return boundingRect().united(rect.adjusted(-kOutlineReach, -kOutlineReach, kOutlineReach, kOutlineReach));
+}
+
+// The scene repaints an item's bounding rectangle when it moves, changes size,
+// loses its selection or leaves the scene; the outline reaches beyond it, so
+// the whole painted area is repainted as well, or pieces of the old outline
+// would stay in the view.
+void PixmapItem::RepaintPaintedArea()
+{
+    if (QGraphicsScene *owner = scene())
+        owner->update(mapRectToScene(PaintedArea()));
+}
+
+QVariant PixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Before a move, a change of selection or leaving the scene: the old place;
+    // after a move: the new place.
+    if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
+        || change == ItemSceneChange)
+        RepaintPaintedArea();
+    return QGraphicsPixmapItem::itemChange(change, value);
 }
 
 QPointF PixmapItem::SceneCorner() const

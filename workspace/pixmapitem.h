@@ -40,6 +40,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
     int type() const override { return Type; }
+    // Everything paint() may cover, the outline's pen included, in item
+    // coordinates; wider than boundingRect(), which the in-area test measures.
+    QRectF PaintedArea() const;
 
 signals:
     void SigPosTag(QRectF);
@@ -49,6 +52,7 @@ signals:
     void Sig_ShowPos(QRectF);
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -58,11 +62,13 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    void RepaintPaintedArea();
     QPointF SceneCorner() const;
     void SetCursorShape(Qt::CursorShape shape);
     void ApplyScaleStep();
     void RescalePixmap();
 
+    static constexpr double kOutlineReach = 2;  // mm the outline may reach past its line
     static constexpr int kMargin = 20;        // bounding margin and corner zone half-side
 
     QRectF rect;

@@ -2,6 +2,7 @@
 
 #include "workspace/artworkgeometry.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -15,7 +16,9 @@ SvgItem::SvgItem(QGraphicsItem *parent) : QGraphicsSvgItem(parent), cursor(Qt::A
     // painted again after a move, which would leave inArea (and the outline
     // colour) stale, and the cache's size limit would blur high zooms.
     setCacheMode(QGraphicsItem::NoCache);
-    setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    // Geometry changes are reported so that the outline's old place is repainted.
+    setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+             | QGraphicsItem::ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
     setAcceptDrops(true);
 }
@@ -24,6 +27,7 @@ SvgItem::~SvgItem() = default;
 
 void SvgItem::SetArtworkRect(const QRectF &r)
 {
+    RepaintPaintedArea();
     prepareGeometryChange();
     rect = r;
 }
@@ -63,6 +67,34 @@ void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
         painter->drawRect(QRectF(rect.x() + rect.width(), rect.y() + rect.height(), 5, 5));
     }
     inArea = inside;
+}
+
+QRectF SvgItem::PaintedArea() const
+{
+    // The outline is drawn 2 mm outside `rect` with a 2 mm pen, and the corner
+    // mark reaches 5 mm beyond the bottom-right corner.
+    const double reach = 3 + kOutlineReach;
+    return boundingRect().united(rect.adjusted(-reach, -reach, 5 + kOutlineReach, 5 + kOutlineReach));
+}
+
+// The scene repaints an item's bounding rectangle when it moves, changes size,
+// loses its selection or leaves the scene; the outline reaches beyond it, so
+// the whole painted area is repainted as well, or pieces of the old outline
+// would stay in the view.
+void SvgItem::RepaintPaintedArea()
+{
+    if (QGraphicsScene *owner = scene())
+        owner->update(mapRectToScene(PaintedArea()));
+}
+
+QVariant SvgItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Before a move, a change of selection or leaving the scene: the old place;
+    // after a move: the new place.
+    if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
+        || change == ItemSceneChange)
+        RepaintPaintedArea();
+    return QGraphicsSvgItem::itemChange(change, value);
 }
 
 QPointF SvgItem::SceneCorner() const

@@ -29,6 +29,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
     int type() const override { return Type; }
+    // Everything paint() may cover, the outline's pen included, in item
+    // coordinates; wider than boundingRect(), which the in-area test measures.
+    QRectF PaintedArea() const;
 
 signals:
     void SigPosTag(QRectF);
@@ -41,6 +44,7 @@ public slots:
     void ResetRect(QRectF rect);
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -50,10 +54,12 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    void RepaintPaintedArea();
     QPointF SceneCorner() const;
     void SetCursorShape(Qt::CursorShape shape);
     void ApplyScaleStep();
 
+    static constexpr double kOutlineReach = 2;  // mm the outline may reach past its line
     static constexpr int kMargin = 4;  // bounding margin used by the in-area test
 
     QRectF rect = QRectF(0, 0, 400, 400);

@@ -126,6 +126,22 @@
         <source>选择端口:</source>
         <translation>포트 선택 :</translation>
     </message>
+    <message>
+        <source>Not connected to the machine: choose its port and press Connect.</source>
+        <translation>기계에 연결되어 있지 않습니다. 포트를 선택하고 '연결'을 누르십시오.</translation>
+    </message>
+    <message>
+        <source>The port %1 did not open: %2</source>
+        <translation>포트 %1을(를) 열 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>No serial port is chosen: connect the machine and press Update.</source>
+        <translation>선택된 직렬 포트가 없습니다. 기계를 연결하고 '최신 정보'를 누르십시오.</translation>
+    </message>
+    <message>
+        <source>The connection to the machine on %1 was lost: %2</source>
+        <translation>%1의 기계와의 연결이 끊어졌습니다: %2</translation>
+    </message>
 </context>
 <context>
     <name>AllKindPic</name>
@@ -143,6 +159,41 @@
     <message>
         <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
         <translation>도면 %1을(를) 읽을 수 없습니다(파일이 없거나 비어 있거나 크기가 있는 올바른 SVG 문서가 아님). 아무것도 배치하지 않았습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>The job stopped: the machine is not connected.</source>
+        <translation>작업이 중지되었습니다. 기계가 연결되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The job stopped: the machine is not connected any more.</source>
+        <translation>작업이 중지되었습니다. 기계 연결이 끊어졌습니다.</translation>
+    </message>
+    <message>
+        <source>The job file %1 cannot be read.</source>
+        <translation>작업 파일 %1을(를) 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The job finished.</source>
+        <translation>작업이 끝났습니다.</translation>
+    </message>
+    <message>
+        <source>The job finished with 1 error.</source>
+        <translation>작업이 끝났습니다. 오류 1개.</translation>
+    </message>
+    <message>
+        <source>The job finished with %1 errors.</source>
+        <translation>작업이 끝났습니다. 오류 %1개.</translation>
+    </message>
+    <message>
+        <source>The machine has not answered for %1 s: the job is paused. Resume to wait again, or cancel the job.</source>
+        <translation>기계가 %1초 동안 응답하지 않아 작업을 일시 정지했습니다. 다시 기다리려면 재개하고, 아니면 작업을 취소하십시오.</translation>
+    </message>
+    <message>
+        <source>The machine answered %1 to line %2 of the job: %3</source>
+        <translation>기계가 작업의 %2번째 줄에 %1(으)로 응답했습니다: %3</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,60 @@
     </message>
 </context>
 <context>
+    <name>CPSerialPort</name>
+    <message>
+        <source>Not connected to the machine: choose its port and press Connect.</source>
+        <translation>未连接到机器：请选择端口并点击“连接”。</translation>
+    </message>
+    <message>
+        <source>The port %1 did not open: %2</source>
+        <translation>无法打开端口 %1：%2</translation>
+    </message>
+    <message>
+        <source>No serial port is chosen: connect the machine and press Update.</source>
+        <translation>未选择串口：请连接机器并点击“更新”。</translation>
+    </message>
+    <message>
+        <source>The connection to the machine on %1 was lost: %2</source>
+        <translation>与 %1 上的机器的连接已断开：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>The job stopped: the machine is not connected.</source>
+        <translation>任务已停止：机器未连接。</translation>
+    </message>
+    <message>
+        <source>The job stopped: the machine is not connected any more.</source>
+        <translation>任务已停止：机器已断开连接。</translation>
+    </message>
+    <message>
+        <source>The job file %1 cannot be read.</source>
+        <translation>无法读取任务文件 %1。</translation>
+    </message>
+    <message>
+        <source>The job finished.</source>
+        <translation>任务完成。</translation>
+    </message>
+    <message>
+        <source>The job finished with 1 error.</source>
+        <translation>任务完成，有 1 个错误。</translation>
+    </message>
+    <message>
+        <source>The job finished with %1 errors.</source>
+        <translation>任务完成，有 %1 个错误。</translation>
+    </message>
+    <message>
+        <source>The machine has not answered for %1 s: the job is paused. Resume to wait again, or cancel the job.</source>
+        <translation>机器已有 %1 秒没有应答：任务已暂停。继续可再次等待，或取消任务。</translation>
+    </message>
+    <message>
+        <source>The machine answered %1 to line %2 of the job: %3</source>
+        <translation>机器对任务第 %2 行的应答为 %1：%3</translation>
+    </message>
+</context>
+<context>
     <name>JobExport</name>
     <message>
         <source>no space is left on the disk</source>

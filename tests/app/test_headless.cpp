@@ -375,6 +375,58 @@ private slots:
         QCOMPARE(ReadBytes(QStringLiteral("again.gcode")), ReadBytes(QStringLiteral("light.gcode")));
     }
 
+    void automaticThresholdWithoutARememberedOne_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("shape");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QByteArray>("marker");
+        // Two gray levels: the automatic threshold lies midway between them.
+        QTest::newRow("black shape traced") << "outline" << QColor(Qt::black) << 127 << QByteArray("M106 S232");
+        QTest::newRow("gray shape engraved") << "bw" << QColor(150, 150, 150) << 202 << QByteArray("M106 S232 \n");
+        QTest::newRow("light gray shape traced") << "cnc" << QColor(230, 230, 230) << 242 << QByteArray("G4 P0.5\n");
+    }
+
+    // Without --threshold and without a remembered threshold the picture gets
+    // its own automatic threshold, which is printed and not remembered.
+    void automaticThresholdWithoutARememberedOne()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QColor, shape);
+        QFETCH(int, threshold);
+        QFETCH(QByteArray, marker);
+        QVERIFY(WriteBarPicture(QStringLiteral("shape.png"), 64, 48, shape));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", mode, "shape.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(kTimeLine.match(o.out).hasMatch(), qPrintable(o.out));
+        QVERIFY2(o.err.contains(QStringLiteral("automatic threshold %1 ").arg(threshold)), qPrintable(o.err));
+        QVERIFY(ReadBytes(QStringLiteral("out.gcode")).contains(marker));
+        QVERIFY(!QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).contains(QStringLiteral("Slice/thread_hold")));
+    }
+
+    void givenOrRememberedThresholdIsNotReplaced_data()
+    {
+        QTest::addColumn<QStringList>("threshold");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("given") << QStringList{"--threshold", "100"} << false;
+        QTest::newRow("remembered") << QStringList() << true;
+    }
+
+    void givenOrRememberedThresholdIsNotReplaced()
+    {
+        QFETCH(QStringList, threshold);
+        QFETCH(bool, remembered);
+        if (remembered)
+            QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).setValue(QStringLiteral("Slice/thread_hold"), 100);
+        // A gray shape that the threshold 100 leaves light: nothing is engraved.
+        QVERIFY(WriteBarPicture(QStringLiteral("shape.png"), 64, 48, QColor(150, 150, 150)));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + threshold
+                                         + QStringList{"shape.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("automatic")), qPrintable(o.err));
+        QVERIFY(!ReadBytes(QStringLiteral("out.gcode")).contains("M106 S232 \n"));
+    }
+
     void inputMayBeAWorkingFile()
     {
         QVERIFY(QFile::copy(QStringLiteral("art.png"), QStringLiteral("print.jpg")));

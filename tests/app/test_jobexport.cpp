@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 #include <cmath>
 #include <limits>
@@ -166,6 +170,53 @@ private slots:
         const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
         QVERIFY(!result.written);
         QVERIFY(!QFile::exists(QStringLiteral("local.gcode")) || QFileInfo(QStringLiteral("local.gcode")).size() == 0);
+    }
+
+    void progressCountsRowsOrPaths_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("black and white: rows") << int(JobExport::JobKind::RasterBlackWhite) << qint64(30);
+        QTest::newRow("gray: rows") << int(JobExport::JobKind::RasterGray) << qint64(30);
+        QTest::newRow("vector: paths") << int(JobExport::JobKind::VectorLaser) << qint64(2);
+    }
+
+    // Progress climbs, on the converting thread, to all units done.
+    void progressCountsRowsOrPaths()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, total);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setPixel(3, 3, qRgb(0, 0, 0));
+        QVERIFY(picture.save(QStringLiteral("black_white.jpg")));
+        QVERIFY(WriteBytes(QStringLiteral("black_white.svg"),
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50mm\" height=\"30mm\" viewBox=\"0 0 50 30\">"
+                           "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\"/><rect x=\"30\" y=\"5\" width=\"5\" height=\"5\"/></svg>"));
+        JobExport::Conversion job;
+        job.kind = JobExport::JobKind(kind);
+        job.widthMm = 4;
+        job.heightMm = 3;
+        job.sourcePixelWidth = 40;
+        job.params = JobExport::ComputeMachineParams(33, 91);
+        QList<QPair<qint64, qint64>> reports;
+        bool sameThread = true;
+        JobExport::ConversionRun run(job);
+        JobExport::ConversionResult result;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            result = run.Run([&](qint64 done, qint64 of) {
+                reports << qMakePair(done, of);
+                sameThread = sameThread && QThread::currentThread() != qApp->thread();
+            });
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        QVERIFY(result.written);
+        QVERIFY(!reports.isEmpty());
+        QVERIFY(sameThread);
+        for (int i = 1; i < reports.size(); ++i)
+            QVERIFY2(reports[i].first >= reports[i - 1].first, "progress never goes back");
+        QCOMPARE(reports.last(), qMakePair(total, total));
     }
 };
 

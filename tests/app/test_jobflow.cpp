@@ -2,6 +2,7 @@
 // open or drop, threshold editor, tracing, placing, typed sizes and export in
 // every job type, with dialogs and notices answered through the prompt seam.
 #include "jobflowfixture.h"
+#include "app/waitingform.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTextBrowser>
@@ -516,6 +519,132 @@ private slots:
         ThresholdEditor()->on_btnFinish_clicked();
         QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
         QCOMPARE(prompts->dialogs.size(), 1);
+    }
+
+    void modeChangeKeepsThePicture_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("outline to black and white") << "radioButtonOut" << "radioButtonBlackWhite"
+                                                    << QByteArray("G1 F7200 \n");
+        QTest::newRow("outline to gray") << "radioButtonOut" << "radioButtonGray" << QByteArray("G1 F3600 \n");
+        QTest::newRow("black and white to outline") << "radioButtonBlackWhite" << "radioButtonOut"
+                                                    << QByteArray("G1 F2000 \n");
+    }
+
+    // The picture opened first is prepared again in the new mode: the editor
+    // holds it, Finish places it, and the export converts it.
+    void modeChangeKeepsThePicture()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QByteArray, header);
+        Draw w;
+        w.findChild<QRadioButton *>(first)->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        w.findChild<QRadioButton *>(second)->click();
+        QVERIFY(ThresholdEditor()->isVisible());
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 50);
+        ThresholdEditor()->on_btnFinish_clicked();
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(Text(w, "w_line").toDouble() > 0);
+        QCOMPARE(QImage(QStringLiteral("black_white.jpg")).width(), 50);
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith(header), gcode.left(40).constData());
+        QVERIFY2(!Log(w).contains(QStringLiteral("无法")), qPrintable(Log(w)));
+        QCOMPARE(prompts->dialogs.size(), 2); // the open and the save dialog
+        QVERIFY(prompts->notices.isEmpty());
+    }
+
+    void estimateIsClearedWhenTheJobChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("speed") << "speed";
+        QTest::newRow("power") << "power";
+        QTest::newRow("mode") << "mode";
+        QTest::newRow("typed width") << "width";
+        QTest::newRow("scaled on the workspace") << "scaled";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("new artwork") << "open";
+    }
+
+    void estimateIsClearedWhenTheJobChanges()
+    {
+        QFETCH(QString, change);
+        Draw w;
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        auto *estimate = Child<QLabel>(w, "timeLabel");
+        QVERIFY(!estimate->text().isEmpty());
+
+        if (change == "speed") {
+            Child<QSlider>(w, "speedHorizontalSlider")->setValue(50);
+        } else if (change == "power") {
+            Child<QSlider>(w, "powerHorizontalSlider")->setValue(20);
+        } else if (change == "mode") {
+            Child<QRadioButton>(w, "radioButtonGray")->click();
+        } else if (change == "width") {
+            Type(w, "w_line", QStringLiteral("100"));
+        } else if (change == "scaled") {
+            QMetaObject::invokeMethod(Workspace(w), "SlotLineEditScale", Q_ARG(double, 80));
+            emit Workspace(w)->SigRect(QRectF(0, 0, 80, 32));
+        } else if (change == "delete") {
+            Invoke(&w, "on_btndelete_clicked");
+        } else {
+            QVERIFY(WriteBarPicture(QStringLiteral("other.png"), 30, 30));
+            QVERIFY(OpenAndFinish(w, QStringLiteral("other.png")));
+        }
+        QCOMPARE(estimate->text(), QString());
+    }
+
+    // A large export runs off the GUI thread: the event loop goes on (a timer
+    // fires while it runs), and the waiting window tells the rows done.
+    void eventLoopRunsDuringALargeExport()
+    {
+        QImage stripes(3000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(stripes.scanLine(y));
+            for (int x = 0; x < stripes.width(); ++x)
+                row[x] = (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        QVERIFY(stripes.save(QStringLiteral("stripes.png")));
+        QSettings(QStringLiteral("Slice.ini"), QSettings::IniFormat).setValue(QStringLiteral("Slice/thread_hold"), 128);
+        Draw w;
+        w.setProperty("waitingWindowDelay", 0);
+        Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("stripes.png")));
+
+        int ticksWhileExporting = 0;
+        QString figure;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, &w, [&] {
+            if (!w.property("backgroundWorkRunning").toBool())
+                return;
+            if (++ticksWhileExporting == 1)  // a drop in the middle leaves the job alone
+                QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("art.png")));
+            WaitingForm *waiting = ToolWindow<WaitingForm>();
+            if (waiting && waiting->isVisible() && !waiting->Figure().isEmpty())
+                figure = waiting->Figure();
+        });
+        timer.start(5);
+        Export(w, QStringLiteral("stripes.gcode"));
+        timer.stop();
+
+        QVERIFY(ReadBytes(QStringLiteral("stripes.gcode")).startsWith("G1 F7200"));
+        QVERIFY2(ticksWhileExporting > 0, "the event loop stood still during the export");
+        const QRegularExpression rowsDone(QStringLiteral("^已完成 (\\d+) / 3000 行$"));
+        const QRegularExpressionMatch match = rowsDone.match(figure);
+        QVERIFY2(match.hasMatch(), qPrintable(figure));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QVERIFY(!ToolWindow<WaitingForm>()->isVisible());
+        QVERIFY(!w.property("backgroundWorkRunning").toBool());
+        QVERIFY(!Child<QLabel>(w, "timeLabel")->text().isEmpty());
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(ThresholdEditor()->SourceWidth(), 3000);
+        QVERIFY(Log(w).contains(QStringLiteral("请等待当前任务完成后再放入文件。")));
     }
 
     void qrCodeGoesTheWayOfADroppedPicture()

@@ -274,10 +274,10 @@ void TestToolpathPreview::drawingBurnsItsRectangle()
     const PreviewResult r = RenderPreview(kFile);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.report.movesOutside, 0);
-    // The drawing's top edge lands at Y 201 - y offset, its bottom edge
-    // `height` below it (the vector mapping's one-millimetre lift).
+    // The drawing's page fills its frame: the top edge lands at Y 200 - y
+    // offset, its bottom edge `height` below it.
     const double left = offset.x(), right = offset.x() + size.width();
-    const double top = 201 - offset.y(), bottom = top - size.height();
+    const double top = 200 - offset.y(), bottom = top - size.height();
     const QRect burnt = BurntBounds(r.picture);
     QVERIFY(std::abs(burnt.left() - left / 0.1) <= 1);
     QVERIFY(std::abs(burnt.right() + 1 - right / 0.1) <= 1);

@@ -13,7 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 // Runs in the child between fork and exec.
 void SocatProcess::setupChildProcess()
@@ -44,6 +46,12 @@ PtyPair::PtyPair()
         if (socat.waitForFinished(10)) // socat gave up: no pair will come
             return;
     }
+}
+
+void PtyPair::Unplug()
+{
+    socat.kill();
+    socat.waitForFinished(5000);
 }
 
 PtyPair::~PtyPair()
@@ -77,24 +85,87 @@ MachineResponder::~MachineResponder()
         ::close(fd);
 }
 
+namespace {
+
+qint64 NowMicroseconds()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
 void MachineResponder::Run()
 {
     while (!stop) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0)
-            continue;
-        ReadAvailable();
+        // Wake for bytes, or when the first delayed answer is due.
+        qint64 waitUs = 20000;
+        if (!delayed.empty())
+            waitUs = std::max<qint64>(0, std::min(waitUs, delayed.front().first - NowMicroseconds()));
+        const timespec wait{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+        if (::ppoll(&p, 1, &wait, nullptr) > 0)
+            ReadAvailable();
+        SendDueAnswers(false);
         QByteArray line;
-        while (!stop && TakeLine(line)) {
-            if (!options.answer)
+        while (!stop && !held && TakeLine(line)) {
+            if (!options.answer || (options.answerLines >= 0 && answered >= options.answerLines)
+                || (options.drops && options.drops(line)))
                 continue;
             // Working on the line: whatever comes meanwhile waits in the buffer.
             ::usleep(options.workMicroseconds);
             ReadAvailable();
-            const bool fails = options.fails && options.fails(line);
-            Send(fails ? QByteArray("error:20\n") : QByteArray("ok\n"));
+            Answer(line);
+            SendDueAnswers(false);
         }
     }
+}
+
+void MachineResponder::Answer(const QByteArray &line)
+{
+    ++answered;
+    const bool fails = options.fails && options.fails(line);
+    const QByteArray answer = options.noise + (fails ? QByteArray("error:20\n") : QByteArray("ok\n"));
+    if (options.replyDelayMicroseconds <= 0) {
+        Send(answer);
+        return;
+    }
+    delayed.emplace_back(NowMicroseconds() + options.replyDelayMicroseconds, answer);
+}
+
+void MachineResponder::SendDueAnswers(bool all)
+{
+    const qint64 now = NowMicroseconds();
+    std::size_t due = 0;
+    while (due < delayed.size() && (all || delayed[due].first <= now))
+        Send(delayed[due++].second);
+    delayed.erase(delayed.begin(), delayed.begin() + due);
+}
+
+// grbl picks these bytes out of the stream as they arrive; they never reach
+// the line buffer and get no answer.
+void MachineResponder::TakeRealtime(QByteArray &bytes)
+{
+    QByteArray kept;
+    for (char c : bytes) {
+        if (c != '!' && c != '~' && c != '?' && c != '\x18') {
+            kept += c;
+            continue;
+        }
+        realtime += c;
+        if (c == '!') {
+            held = true;
+        } else if (c == '~') {
+            held = false;
+        } else if (c == '\x18') {
+            held = false;
+            buffer.clear();
+            kept.clear();
+            delayed.clear();
+            Send("\r\nGrbl 1.1h ['$' for help]\r\n");
+        }
+    }
+    bytes = kept;
 }
 
 void MachineResponder::ReadAvailable()
@@ -106,7 +177,10 @@ void MachineResponder::ReadAvailable()
             return;
         std::lock_guard<std::mutex> lock(mutex);
         received.append(chunk, int(n));
-        buffer.append(chunk, int(n));
+        QByteArray bytes(chunk, int(n));
+        if (options.grblRealtime)
+            TakeRealtime(bytes);
+        buffer.append(bytes);
         if (buffer.size() > largestFill)
             largestFill = buffer.size();
         if (buffer.size() > kBufferSize)
@@ -147,6 +221,12 @@ QByteArray MachineResponder::Received() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return received;
+}
+
+QByteArray MachineResponder::Realtime() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return realtime;
 }
 
 QStringList MachineResponder::Lines() const

@@ -7,8 +7,12 @@
 // bytes, as a small controller does, takes one line at a time out of it, works
 // on it for a while and answers "ok" (or "error:20" for chosen lines). Bytes
 // that arrive while it works pile up in the buffer; more than 128 of them is an
-// overflow, which the responder records. SparePty is a free pseudo-terminal
-// for port scans. WaitUntil runs the event loop until a condition holds.
+// overflow, which the responder records. It can also stop answering after a
+// number of lines (a controller gone silent), put noise before an answer, hold
+// each answer back for a link delay, and take grbl's real-time bytes out of
+// the stream as grbl does. PtyPair::Unplug ends the far end, as an unplugged
+// cable does. SparePty is a free pseudo-terminal for port scans. WaitUntil
+// runs the event loop until a condition holds.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,6 +25,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // socat, made to end with the test process even when that is killed (a suite
 // that times out must not leave socat running).
@@ -39,6 +45,8 @@ public:
     bool IsReady() const { return ready; }
     QString HostPath() const { return dir.path() + QStringLiteral("/host"); }
     QString MachinePath() const { return dir.path() + QStringLiteral("/machine"); }
+    // Ends socat: the host end then reads as hung up.
+    void Unplug();
 
 private:
     QTemporaryDir dir;
@@ -54,6 +62,15 @@ public:
         bool answer = true;         // answer each line; false: only record
         int workMicroseconds = 100; // time spent on each line before its answer
         std::function<bool(const QByteArray &line)> fails; // lines answered "error:20"
+        int answerLines = -1;       // answer only this many lines, then fall silent (-1: all)
+        std::function<bool(const QByteArray &line)> drops; // lines taken but never answered
+        QByteArray noise;           // written before every answer, on the same line
+        int replyDelayMicroseconds = 0; // the link's delay: the answer leaves this much later,
+                                        // while the machine goes on with the next line
+        // grbl's real-time bytes ('!' hold, '~' resume, '?' status, 0x18 reset) are
+        // taken out of the stream when they arrive: a hold stops answering until
+        // '~', a reset empties the buffer and sends the start-up line.
+        bool grblRealtime = false;
     };
 
     MachineResponder(const QString &path, Options options);
@@ -67,23 +84,32 @@ public:
     bool Overflowed() const { return overflowed; }
     int LargestFill() const { return largestFill; }
 
+    QByteArray Realtime() const;        // the real-time bytes taken out, in order
+
     // Writes bytes to the host, as the machine's reply.
     void Send(const QByteArray &bytes);
 
 private:
     void Run();
     void ReadAvailable();
+    void TakeRealtime(QByteArray &bytes);
     bool TakeLine(QByteArray &line);
+    void Answer(const QByteArray &line);
+    void SendDueAnswers(bool all);
 
     int fd = -1;
     Options options;
     std::atomic<bool> stop{false};
     std::atomic<bool> overflowed{false};
     std::atomic<int> largestFill{0};
+    std::atomic<bool> held{false};
+    int answered = 0;
     mutable std::mutex mutex;
     QByteArray buffer;   // the controller's receive buffer
     QByteArray received;
+    QByteArray realtime;
     QStringList lines;
+    std::vector<std::pair<qint64, QByteArray>> delayed; // answers waiting for the link, due time in µs
     std::thread thread;
 };
 

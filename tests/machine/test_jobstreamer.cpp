@@ -8,12 +8,15 @@
 #include "machinetestsupport.h"
 #include "ptymachine.h"
 #include "machine/zrvtserialport.h"
+#include "common/machineconfig.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,6 +43,14 @@ QStringList WriteJob(const QString &name, int n)
             f.write("\n");
     }
     return moves;
+}
+
+QStringList Texts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : spy)
+        texts << args[0].toString();
+    return texts;
 }
 
 QStringList Without(QStringList lines, const QStringList &controls)
@@ -118,6 +129,7 @@ private slots:
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(JobOver());
         QTRY_COMPARE(machine->Lines(), (QStringList{"G90", "G1 X10 Y10", "G1 X20 Y5", "G90"}));
+        QTRY_VERIFY(jobs->Reader().IsMeasured());
         QCOMPARE(jobs->Reader().CommandCount(), 3);
         QCOMPARE(jobs->Reader().JobBounds(), QRectF(10, 5, 10, 5));
         QVERIFY(prompts->notices.isEmpty());
@@ -201,31 +213,249 @@ private slots:
                                                     JobLine(1), JobLine(2), "G90"}));
     }
 
-    void errorAnswerIsLoggedAndTheJobGoesOn()
+    // Every error answer to a job line is counted and shown with the line; the
+    // job goes on and ends "finished with N errors".
+    void errorAnswersAreCountedAndTheJobReportsThem()
     {
         MachineResponder::Options options;
-        options.fails = [](const QByteArray &line) { return line == JobLine(5).toLatin1(); };
+        options.fails = [](const QByteArray &line) { return line == JobLine(5).toLatin1() || line == JobLine(9).toLatin1(); };
         StartLink(options);
         const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 20);
         QSignalSpy shown(jobs.get(), &FrontEnd::Sig_uishow);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QTRY_VERIFY(JobOver());
+        QVERIFY(finished.wait(kStreamTimeoutMs));
+        QCOMPARE(finished[0][0].toInt(), 2);
+        QCOMPARE(jobs->ErrorCount(), 2);
+        QCOMPARE(jobs->LinesSent(), 20);
+        QCOMPARE(jobs->LinesAnswered(), 20);
         QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
-        QString log;
-        QTRY_VERIFY((log.clear(), [&] {
-            for (const QList<QVariant> &args : shown)
-                log += args[0].toString();
-            return log.contains(QStringLiteral("error:20"));
-        }()));
-        QCOMPARE(log.count(QStringLiteral("error:20")), 1);
+        const QStringList log = Texts(shown);
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 6 of the job: ") + JobLine(5)));
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 10 of the job: ") + JobLine(9)));
+        QCOMPARE(log.count(QStringLiteral("The job finished with 2 errors.")), 1);
+    }
+
+    void cleanJobReportsItsFinish()
+    {
+        StartLink();
+        WriteJob(QStringLiteral("job.gcode"), 5);
+        QSignalSpy shown(jobs.get(), &FrontEnd::Sig_uishow);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(finished.wait(kStreamTimeoutMs));
+        QCOMPARE(finished[0][0].toInt(), 0);
+        QVERIFY(Texts(shown).contains(QStringLiteral("The job finished.")));
+    }
+
+    // Noise on the line before an answer (bytes of a baud-rate mismatch, a
+    // NUL, a stray CR) does not hide the answer.
+    void noiseBeforeAnAnswerIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QByteArray garbage;
+        for (int i = 0; i < 40; ++i)
+            garbage += char((i * 97 + 13) % 256 == '\n' ? 1 : (i * 97 + 13) % 256);
+        QTest::newRow("40 garbage bytes") << garbage;
+        QTest::newRow("NUL and CR") << QByteArray("\0\0\r", 3);
+        QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe\xc3");
+        QTest::newRow("garbage holding error, then ok") << QByteArray("#error#");
+    }
+
+    void noiseBeforeAnAnswerIsIgnored()
+    {
+        QFETCH(QByteArray, noise);
+        MachineResponder::Options options;
+        options.noise = noise;
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 200);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(finished.wait(kStreamTimeoutMs));
+        QCOMPARE(finished[0][0].toInt(), 0);
+        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+    }
+
+    // A controller that falls silent: after the reply timeout the job pauses
+    // (laser off) and the user is told, once.
+    void silentControllerPausesTheJob()
+    {
+        MachineConfig::Store(MachineConfig::kReplyTimeout, QStringLiteral("0.3"));
+        MachineResponder::Options options;
+        options.answerLines = 5;
+        StartLink(options);
+        WriteJob(QStringLiteral("job.gcode"), 50);
+        QSignalSpy paused(jobs.get(), &FrontEnd::Sig_jobPaused);
+        QSignalSpy shown(jobs.get(), &FrontEnd::Sig_uishow);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(paused.wait(10000));
+        const QString told = QStringLiteral("The machine has not answered for 0.3 s: the job is paused. "
+                                            "Resume to wait again, or cancel the job.");
+        QCOMPARE(paused[0][0].toString(), told);
+        QVERIFY(Texts(shown).contains(told));
+        QCOMPARE(jobs->JobState(), 2);
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].text, told);
+        QTRY_COMPARE(machine->LineCount(), 7);
+        QCOMPARE(machine->Lines().mid(5), (QStringList{JobLine(5), "M107"}));
+        // Paused, the clock is still: no second notice.
+        QTest::qWait(600);
+        QCOMPARE(paused.count(), 1);
+        QCOMPARE(prompts->notices.size(), 1);
+    }
+
+    void defaultReplyTimeoutOutlastsALongMove()
+    {
+        MakeController({});
+        QCOMPARE(jobs->ReplyTimeout(), FrontEnd::kDefaultReplyTimeout);
+        QVERIFY(FrontEnd::kDefaultReplyTimeout >= 263.0 / 30.0 * 60.0);
+        jobs->SetReplyTimeout(4);
+        QCOMPARE(jobs->ReplyTimeout(), 4.0);
+    }
+
+    // The far end goes away mid-job: the job ends, the panel resets, both say so.
+    void vanishingControllerEndsTheJob()
+    {
+        StartLink();
+        WriteJob(QStringLiteral("job.gcode"), 20000);
+        QSignalSpy stopped(jobs.get(), &FrontEnd::Sig_jobStopped);
+        QSignalSpy connected(jobs.get(), &FrontEnd::Sig_connected);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(WaitUntil([&] { return machine->LineCount() >= 200; }, kStreamTimeoutMs));
+        pty->Unplug();
+        QVERIFY(stopped.wait(10000));
+        QCOMPARE(stopped[0][0].toString(), QStringLiteral("The job stopped: the machine is not connected any more."));
+        QVERIFY(JobOver());
+        QVERIFY(!panel->IsConnected());
+        QCOMPARE(connected.count(), 1);
+        QCOMPARE(connected[0][0].toBool(), false);
+        QCOMPARE(prompts->notices.size(), 1);
+        QVERIFY(prompts->notices[0].text.startsWith(QStringLiteral("The connection to the machine on ")));
+    }
+
+    // A line the machine dropped leaves an answer owed; a cancel forgets it, so
+    // the next job runs.
+    void cancelForgetsWhatIsInFlight()
+    {
+        MachineResponder::Options options;
+        options.drops = [](const QByteArray &line) { return line == JobLine(3).toLatin1(); };
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 10);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QTRY_COMPARE(machine->LineCount(), 4);
+        jobs->SlotCancle();
+        QTRY_COMPARE(machine->LineCount(), 6);
+        WriteJob(QStringLiteral("second.gcode"), 2);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrint(QStringLiteral("second.gcode"));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(machine->Lines().mid(4), (QStringList{"M107", "G28 X Y", JobLine(0), JobLine(1), "G90"}));
+    }
+
+    // A big job starts at once: the file is measured on another thread while
+    // its first lines go out, and the event loop keeps running meanwhile.
+    void bigJobStartsWhileItIsMeasured()
+    {
+        StartLink();
+        const int lines = 400000;
+        WriteJob(QStringLiteral("job.gcode"), lines);
+        int ticks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+        clock.start(1);
+        QSignalSpy measured(&jobs->Reader(), &GSendModel::SigMeasured);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(!jobs->Reader().IsMeasured());
+        QVERIFY(measured.wait(kStreamTimeoutMs));
+        QVERIFY(ticks > 0);
+        QVERIFY(machine->LineCount() > 0);
+        QCOMPARE(jobs->Reader().StreamLineCount(), qint64(lines));
+        QCOMPARE(jobs->Reader().CommandCount(), lines);
+        jobs->SlotCancle();
+    }
+
+    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then Ctrl-X;
+    // none of them is a line, so none waits for an answer.
+    void grblPauseResumeAndCancelAreRealtimeBytes()
+    {
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 5000);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(WaitUntil([&] { return machine->LineCount() >= 500; }, kStreamTimeoutMs));
+        jobs->SlotStop();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!"));
+        QTest::qWait(300);
+        const int held = machine->LineCount();
+        QTest::qWait(300);
+        QCOMPARE(machine->LineCount(), held);
+        jobs->SlotRecov();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!~"));
+        QVERIFY(WaitUntil([&] { return machine->LineCount() >= held + 500; }, kStreamTimeoutMs));
+        jobs->SlotCancle();
+        QTRY_COMPARE(machine->Realtime(), QByteArray("!~!\x18"));
+        QVERIFY(JobOver());
+        QTest::qWait(300);
+        // Only job lines reached the line buffer, in order.
+        const QStringList lines = machine->Lines();
+        QCOMPARE(lines, moves.mid(0, lines.size()));
+
+        // After the reset nothing is owed: the next job runs to its end.
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        WriteJob(QStringLiteral("second.gcode"), 3);
+        jobs->SlotPrint(QStringLiteral("second.gcode"));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(machine->Lines().mid(lines.size()), (QStringList{JobLine(0), JobLine(1), JobLine(2), "G90"}));
+    }
+
+    // Character counting keeps several lines in grbl's buffer, never more than
+    // it holds, and the job arrives whole and in order.
+    void grblCharacterCountingFillsButNeverOverflowsTheBuffer()
+    {
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineConfig::Store(MachineConfig::kStreaming, QStringLiteral("counting"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        options.workMicroseconds = 300;
+        StartLink(options);
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 3000);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(jobs->CharacterCounting());
+        QVERIFY2(finished.wait(kStreamTimeoutMs), qPrintable(QStringLiteral("%1 lines arrived, %2 sent, %3 answered")
+                                                               .arg(machine->LineCount()).arg(jobs->LinesSent())
+                                                               .arg(jobs->LinesAnswered())));
+        QCOMPARE(finished[0][0].toInt(), 0);
+        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QVERIFY(!machine->Overflowed());
+        int longest = 0;
+        for (const QString &m : moves)
+            longest = std::max(longest, int(m.size()) + 1);
+        QVERIFY2(machine->LargestFill() > longest, qPrintable(QString::number(machine->LargestFill())));
+        QVERIFY(machine->LargestFill() < MachineResponder::kBufferSize);
+    }
+
+    void characterCountingNeedsGrbl()
+    {
+        MachineConfig::Store(MachineConfig::kStreaming, QStringLiteral("counting"));
+        StartLink();
+        WriteJob(QStringLiteral("job.gcode"), 3);
+        jobs->SlotPrint(QStringLiteral("job.gcode"));
+        QVERIFY(!jobs->CharacterCounting());
+        QTRY_VERIFY(JobOver());
     }
 
     void missingJobFileSendsOnlyG90()
     {
         StartLink();
+        QSignalSpy stopped(jobs.get(), &FrontEnd::Sig_jobStopped);
         jobs->SlotPrint(QStringLiteral("missing.gcode"));
         QVERIFY(JobOver());
         QTRY_COMPARE(machine->Lines(), QStringList{"G90"});
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped[0][0].toString(), QStringLiteral("The job file missing.gcode cannot be read."));
     }
 
     void framePreviewQueuesSixteenCommandsAndStreamsThem()
@@ -295,7 +525,8 @@ private slots:
         WriteJob(QStringLiteral("job.gcode"), 50);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QCOMPARE(prompts->notices.size(), 1);
-        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices[0].text,
+                 QStringLiteral("Not connected to the machine: choose its port and press Connect."));
         QVERIFY(JobOver());
 
         jobs->GenBounding(QRectF(100, 50, 400, 300));

@@ -89,6 +89,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, move);
         Draw w;
+        w.SlotConnected(true);
         QSignalSpy sent(&w, &Draw::Sig_toarduino);
         for (const QString &radio : radios)
             w.findChild<QRadioButton *>(radio)->click();
@@ -99,6 +100,7 @@ private slots:
     void homeAndOriginTexts()
     {
         Draw w;
+        w.SlotConnected(true);
         QSignalSpy sent(&w, &Draw::Sig_toarduino);
         child<QPushButton>(w, "home")->click();
         QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
@@ -127,15 +129,41 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "on_lineEdit_returnPressed"));
     }
 
+    // Without a connection the controls that need the machine are disabled and
+    // send nothing; the window enables them when the job controller reports one.
+    void machineControlsWaitForAConnection()
+    {
+        TurnMachineControls(QStringLiteral("on"));
+        Draw w;
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        const QStringList names = {"xa", "xp", "ya", "yp", "home", "btnSend", "lineEditGcodeLine", "frame_2"};
+        for (const QString &name : names)
+            QVERIFY2(!w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        for (const char *button : {"xa", "home", "btnSend"})
+            child<QPushButton>(w, button)->click();
+        QCOMPARE(sent.count(), 0);
+        QVERIFY(prompts->notices.isEmpty());
+        w.SlotConnected(true);
+        for (const QString &name : names)
+            QVERIFY2(w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        w.SlotConnected(false);
+        for (const QString &name : names)
+            QVERIFY2(!w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    }
+
+    // Enabled while the panel itself is not connected (a link that just broke):
+    // the panel refuses the line with its notice.
     void handTypedLineGoesToThePortPanel()
     {
         Draw w;
+        w.SlotConnected(true);
         auto *line = child<QLineEdit>(w, "lineEditGcodeLine");
         line->setText(QStringLiteral("M114"));
         child<QPushButton>(w, "btnSend")->click();
         QCOMPARE(prompts->notices.size(), 1);
         QCOMPARE(prompts->notices[0].title, QStringLiteral("Notice"));
-        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
+        // The window speaks Chinese here, and so does the notice.
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("未连接到机器：请选择端口并点击“连接”。"));
         QCOMPARE(line->text(), QStringLiteral("M114"));
         line->clear();
         QTest::keyClick(line, Qt::Key_Return);

@@ -10,11 +10,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+const QString kNotConnected = QStringLiteral("Not connected to the machine: choose its port and press Connect.");
+} // namespace
 
 class PortPanelTest : public QObject {
     Q_OBJECT
@@ -79,10 +84,12 @@ private slots:
         auto *combo = child<QComboBox>(panel, "portCombo");
         QCOMPARE(combo->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(combo->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-        QCOMPARE(combo->minimumSize(), QSize(20, 0));
+        // No fixed minimum widths: layouts keep the room the texts need.
+        QCOMPARE(combo->minimumSize(), QSize(0, 0));
+        QCOMPARE(combo->sizeAdjustPolicy(), QComboBox::AdjustToContents);
         QCOMPARE(child<QPushButton>(panel, "btnConnect")->text(), QStringLiteral("连接"));
         QCOMPARE(child<QPushButton>(panel, "updateUart")->text(), QStringLiteral("更新"));
-        QCOMPARE(child<QPushButton>(panel, "updateUart")->minimumSize(), QSize(20, 0));
+        QCOMPARE(child<QPushButton>(panel, "updateUart")->minimumSize(), QSize(0, 0));
         for (const char *name : {"portCombo", "btnConnect", "updateUart"})
             QCOMPARE(child<QWidget>(panel, name)->focusPolicy(), Qt::NoFocus);
     }
@@ -112,7 +119,7 @@ private slots:
         QCOMPARE(prompts->notices.size(), 2);
         QCOMPARE(prompts->notices[0].level, UserPrompts::Level::Information);
         QCOMPARE(prompts->notices[0].title, QStringLiteral("Notice"));
-        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices[0].text, kNotConnected);
         QCOMPARE(toWorker.count(), 0);
         QCOMPARE(sent.count(), 0);
     }
@@ -174,12 +181,99 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("连接"));
         QVERIFY(!panel.IsConnected());
         QCOMPARE(prompts->notices.size(), 1);
-        QCOMPARE(prompts->notices[0].text, QStringLiteral("Serial open failed."));
+        QCOMPARE(prompts->notices[0].text, QStringLiteral("No serial port is chosen: connect the machine and press Update."));
 
         // The worker stayed closed: the next click opens (and fails) again.
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(disconnects.count(), 2);
         QCOMPARE(prompts->notices.size(), 2);
+    }
+
+    // The notice is in the interface's language and carries the port's own
+    // reason, as QSerialPort words it.
+    void portThatDoesNotOpenSaysWhy_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << ":/bin_en.qm" << "The port %1 did not open: %2";
+        QTest::newRow("Chinese") << ":/bin_zh.qm" << "无法打开端口 %1：%2";
+        QTest::newRow("Korean") << ":/bin_ko.qm" << "포트 %1을(를) 열 수 없습니다: %2";
+    }
+
+    void portThatDoesNotOpenSaysWhy()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, message);
+        QTranslator language;
+        QVERIFY(language.load(translation));
+        QCoreApplication::installTranslator(&language);
+        const QString name = QStringLiteral("/nonexistent/ttyKestrova");
+        QSerialPort probe(name);
+        QVERIFY(!probe.open(QIODevice::ReadWrite));
+        CPSerialPort panel(nullptr);
+        QSignalSpy failed(&panel, &CPSerialPort::Sig_portFailed);
+        panel.ConnectTo(name);
+        QTRY_COMPARE(failed.count(), 1);
+        QCoreApplication::removeTranslator(&language);
+        const QString expected = message.arg(name, probe.errorString());
+        QCOMPARE(failed[0][0].toString(), expected);
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].text, expected);
+        QVERIFY(!panel.IsConnected());
+    }
+
+    void notConnectedNoticeIsTranslated_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << ":/bin_en.qm" << kNotConnected;
+        QTest::newRow("Chinese") << ":/bin_zh.qm" << "未连接到机器：请选择端口并点击“连接”。";
+        QTest::newRow("Korean") << ":/bin_ko.qm" << "기계에 연결되어 있지 않습니다. 포트를 선택하고 '연결'을 누르십시오.";
+    }
+
+    void notConnectedNoticeIsTranslated()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, message);
+        QTranslator language;
+        QVERIFY(language.load(translation));
+        QCoreApplication::installTranslator(&language);
+        CPSerialPort panel(nullptr);
+        panel.WritePort(QStringLiteral("G28"));
+        panel.WriteRealtime("!");
+        QCoreApplication::removeTranslator(&language);
+        QCOMPARE(prompts->notices.size(), 2);
+        QCOMPARE(prompts->notices[0].text, message);
+        QCOMPARE(prompts->notices[1].text, message);
+    }
+
+    // Far end gone while connected: the panel goes back to not connected, once,
+    // and says so; the next click opens anew.
+    void lostLinkResetsThePanel()
+    {
+        PtyPair pty;
+        QVERIFY(pty.IsReady());
+        MachineResponder machine(pty.MachinePath());
+        ListPorts({pty.HostPath()});
+        CPSerialPort panel(nullptr);
+        QSignalSpy disconnects(&panel, &CPSerialPort::Sig_disconnect);
+        QSignalSpy failed(&panel, &CPSerialPort::Sig_portFailed);
+        QSignalSpy opened(&panel, &CPSerialPort::Sig_portOpened);
+        auto *button = child<QPushButton>(panel, "btnConnect");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(opened.count(), 1);
+        pty.Unplug();
+        QTRY_COMPARE(disconnects.count(), 1);
+        QVERIFY(!panel.IsConnected());
+        QCOMPARE(button->text(), QStringLiteral("连接"));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed[0][0].toString().startsWith(
+                     QStringLiteral("The connection to the machine on %1 was lost: ").arg(pty.HostPath())),
+                 qPrintable(failed[0][0].toString()));
+        QCOMPARE(prompts->notices.size(), 1);
+        QCOMPARE(prompts->notices[0].level, UserPrompts::Level::Warning);
+        QTest::qWait(200);
+        QCOMPARE(disconnects.count(), 1);
     }
 
     void retranslationKeepsTheToggleText()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -35,7 +36,7 @@ struct Settings {
 
 // Random paths that all start at one point, so reordering never changes their
 // order: with all start points equal, no exchange shortens the travel.
-QByteArray RandomDrawing(int paths, int commands, unsigned seed)
+QByteArray RandomDrawing(int paths, int commands, unsigned seed, bool page = true)
 {
     std::srand(seed);
     auto coordinate = []() { return QByteArray::number(std::rand() % 100000 / 1000.0, 'f', 3); };
@@ -57,7 +58,7 @@ QByteArray RandomDrawing(int paths, int commands, unsigned seed)
         }
         body += p % 2 ? "'/>" : " Z'/>";
     }
-    return vectortest::SvgDocument(body, "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"");
+    return vectortest::SvgDocument(body, page ? "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"" : "");
 }
 
 // The file as the format describes it, one snprintf per line.
@@ -70,17 +71,7 @@ public:
 
     void Write(const SvgDrawing &drawing)
     {
-        minX_ = minY_ = FLT_MAX;
-        maxX_ = maxY_ = -FLT_MAX;
-        for (float value : XValues(drawing)) {
-            minX_ = std::min(minX_, value);
-            maxX_ = std::max(maxX_, value);
-        }
-        for (float value : YValues(drawing)) {
-            minY_ = std::min(minY_, value);
-            maxY_ = std::max(maxY_, value);
-        }
-        scale_ = float(s_.width) / std::fabs(maxX_ - minX_);
+        MapPage(drawing);
 
         Line("G1 F2000 ");
         Line("G28 X0 Y0  ;move X/Y to min endstops ");
@@ -106,14 +97,41 @@ public:
     float Estimate() const { return estimate_; }
 
 private:
-    static std::vector<float> XValues(const SvgDrawing &d) { return Every(d, 0); }
-    static std::vector<float> YValues(const SvgDrawing &d) { return Every(d, 1); }
-    static std::vector<float> Every(const SvgDrawing &d, std::size_t offset)
+    // The page, or without one the bounds of the start points and flattened
+    // points, maps onto the frame.
+    void MapPage(const SvgDrawing &drawing)
     {
-        std::vector<float> values;
-        for (std::size_t i = offset; i < d.points.size(); i += 2)
-            values.push_back(d.points[i]);
-        return values;
+        if (drawing.hasPage) {
+            left_ = drawing.page.left;
+            top_ = drawing.page.top;
+            right_ = drawing.page.left + drawing.page.width;
+            bottom_ = drawing.page.top + drawing.page.height;
+        } else {
+            float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+            for (const SvgPathSpan &path : drawing.paths) {
+                const float *p = drawing.PathPoints(path);
+                points_ = {{p[0], p[1]}};
+                for (int j = 0; j + 3 < path.pointCount; j += 3)
+                    Flatten(p[2 * j], p[2 * j + 1], p[2 * j + 2], p[2 * j + 3], p[2 * j + 4], p[2 * j + 5],
+                            p[2 * j + 6], p[2 * j + 7], 0);
+                for (const auto &point : points_) {
+                    minX = std::min(minX, point.first);
+                    maxX = std::max(maxX, point.first);
+                    minY = std::min(minY, point.second);
+                    maxY = std::max(maxY, point.second);
+                }
+            }
+            left_ = minX;
+            top_ = minY;
+            right_ = maxX;
+            bottom_ = maxY;
+        }
+        scaleX_ = double(s_.width) / (right_ - left_);
+        scaleY_ = double(s_.height) / (bottom_ - top_);
+        frameLeft_ = s_.xOffset;
+        frameRight_ = s_.xOffset + float(s_.width);
+        frameTop_ = 200.0f - s_.yOffset;
+        frameBottom_ = 200.0f - s_.yOffset - float(s_.height);
     }
 
     void Line(const char *format, ...)
@@ -127,8 +145,14 @@ private:
         text_ += '\n';
     }
 
-    float MachineX(float px) const { return s_.xOffset + (px - minX_) * scale_; }
-    float MachineY(float py) const { return 200.0f - (float(s_.height) - (maxY_ - py) * scale_ - 1 + s_.yOffset); }
+    float MachineX(float px) const
+    {
+        return std::clamp(float(double(frameLeft_) + (double(px) - left_) * scaleX_), frameLeft_, frameRight_);
+    }
+    float MachineY(float py) const
+    {
+        return std::clamp(float(double(frameTop_) - (double(py) - top_) * scaleY_), frameBottom_, frameTop_);
+    }
     void RaiseZ() { z_ = float(double(z_) + 0.001); }
 
     void WritePath(const float *p, int pointCount, bool closed)
@@ -169,7 +193,7 @@ private:
 
     void DrawnPoint(float px, float py)
     {
-        if (px > maxX_ || px < minX_ || std::isnan(px) || py > maxY_)
+        if (!(px >= left_ && px <= right_ && py >= top_ && py <= bottom_))
             return;
         const float x = MachineX(px), y = MachineY(py), z = z_ * 0.0625f;
         Line("%s", laserOn_.c_str());
@@ -220,7 +244,8 @@ private:
     const Settings s_;
     const std::string laserOn_;
     std::string text_;
-    float minX_, minY_, maxX_, maxY_, scale_;
+    double left_, top_, right_, bottom_, scaleX_, scaleY_;
+    float frameLeft_, frameRight_, frameTop_, frameBottom_;
     float z_ = 0, lastX_, lastY_, estimate_ = 0;
     std::vector<std::pair<float, float>> points_;
 };
@@ -322,8 +347,8 @@ void TestGcodeReference::laserLineBeforePowerIsSet()
     const Settings settings{100, 100, 500, 2000, 1, 4, 0, -1, 0, 0, ""};
     CompareWithReference(settings, vectortest::SvgDocument("<path d='M0 0 L10 0 L10 5'/>"));
     const QStringList lines = vectortest::BodyLines(vectortest::ReadLines(QStringLiteral("out.gcode")));
-    QCOMPARE(lines.mid(0, 4), (QStringList{"M107", "G0 X0.0 Y151.0 Z0.0000 F2000.0", "", "G1 F500.0 "}));
-    QCOMPARE(lines.mid(4, 4), (QStringList{"", "G1 X100.0 Y151.0 Z0.000 ", "G1 X100.0 Y151.0 Z0.000 ", "G1 F500.0 "}));
+    QCOMPARE(lines.mid(0, 4), (QStringList{"M107", "G0 X0.0 Y200.0 Z0.0000 F2000.0", "", "G1 F500.0 "}));
+    QCOMPARE(lines.mid(4, 4), (QStringList{"", "G1 X100.0 Y200.0 Z0.000 ", "G1 X100.0 Y200.0 Z0.000 ", "G1 F500.0 "}));
 }
 
 void TestGcodeReference::matchesReference_data()
@@ -336,15 +361,19 @@ void TestGcodeReference::matchesReference_data()
     QTest::addColumn<float>("xOffset");
     QTest::addColumn<float>("yOffset");
     QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("page");
 
     // Offsets put points on both sides of zero, down to "-0.0"; fractional feeds
     // round; a wide drawing takes coordinates past four integer digits.
     // Extreme feeds and heights make fixed lines longer than usual.
-    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u;
-    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u;
-    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u;
-    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u;
-    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u;
+    // Without a page the drawn extent maps onto the frame.
+    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u << true;
+    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u << true;
+    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u << true;
+    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u << true;
+    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u << true;
+    QTest::newRow("laser, no page") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << 3.5f << 7.7f << 6u << false;
+    QTest::newRow("cnc, no page") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << 30.3f << 7u << false;
 }
 
 void TestGcodeReference::matchesReference()
@@ -357,9 +386,10 @@ void TestGcodeReference::matchesReference()
     QFETCH(float, xOffset);
     QFETCH(float, yOffset);
     QFETCH(unsigned, seed);
+    QFETCH(bool, page);
 
     const Settings settings{width, 150, feed, travel, printZ, 3.75f, mode, 173, xOffset, yOffset, "G21\n"};
-    CompareWithReference(settings, RandomDrawing(40, 300, seed));
+    CompareWithReference(settings, RandomDrawing(40, 300, seed, page));
 }
 
 QTEST_GUILESS_MAIN(TestGcodeReference)

@@ -132,7 +132,7 @@ void TestSvg2GcodeP::slotsReachTheSharedParameters()
     QVERIFY(lines.contains(QStringLiteral("M106 S255")));  // CNC spindle start
     QVERIFY(lines.contains(QStringLiteral("G1 Z2.5 ")));
     QVERIFY(lines.contains(QStringLiteral("G0 Z6.5 F2500.0")));
-    QVERIFY(lines.contains(QStringLiteral("G1 X50.0 Y171.0 Z0.000 ")));  // square scaled to 50 mm
+    QVERIFY(lines.contains(QStringLiteral("G1 X50.0 Y170.0 Z0.000 ")));  // the page fills the 50 x 30 frame
 }
 
 void TestSvg2GcodeP::machineYmaxKeepsTheWorkArea()

@@ -37,8 +37,9 @@ namespace {
 // One user unit is one millimetre.
 const QByteArray kMmRoot = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"";
 
-// Corner points that make the bounds (0, 0)–(100, 100): with width and height 100
-// the scale is 1 and a point (x, y) is written at X = x, Y = 201 - y.
+// With width and height 100 the page (0, 0)–(100, 100) maps onto the frame at
+// scale 1: a point (x, y) is written at X = x, Y = 200 - y. Two paths of one
+// point each at the page's corners.
 const QByteArray kUnitFrame = "<path d='M0 0 L0 0'/><path d='M100 100 L100 100'/>";
 
 void ResetParameters()
@@ -194,17 +195,17 @@ void TestVectorCore::straightSegmentBlock_data()
     QTest::addColumn<QStringList>("body");
 
     QTest::newRow("laser") << 0
-                           << QStringList{"M107",       "G0 X0.0 Y101.0 Z0.0000 F3000.0",
+                           << QStringList{"M107",       "G0 X0.0 Y200.0 Z0.0000 F3000.0",
                                           "M106 S200 ", "G1 F600.0 ",
-                                          "M106 S200 ", "G1 X100.0 Y101.0 Z0.000 ",
-                                          "G1 X100.0 Y101.0 Z0.000 ", "G1 F600.0 ",
+                                          "M106 S200 ", "G1 X10.0 Y200.0 Z0.000 ",
+                                          "G1 X10.0 Y200.0 Z0.000 ", "G1 F600.0 ",
                                           "M107",       "G0 F3000.0 "};
     QTest::newRow("cnc") << 1
-                         << QStringList{"M107",       "G0 X0.0 Y101.0 Z0.0000 F3000.0",
+                         << QStringList{"M107",       "G0 X0.0 Y200.0 Z0.0000 F3000.0",
                                         "M106 S255",  "G4 P0.5",
                                         "G1 F600.0 ", "G1 Z1.5 ",
-                                        "M106 S200 ", "G1 X100.0 Y101.0 Z0.000 ",
-                                        "G1 X100.0 Y101.0 Z0.000 ", "G1 F600.0 ",
+                                        "M106 S200 ", "G1 X10.0 Y200.0 Z0.000 ",
+                                        "G1 X10.0 Y200.0 Z0.000 ", "G1 F600.0 ",
                                         "M107",       "G0 Z4.0 F3000.0"};
 }
 
@@ -229,9 +230,9 @@ void TestVectorCore::pathsInDocumentOrder_data()
     QTest::addColumn<QStringList>("starts");
 
     const QByteArray a = "<path d='M0 0 L10 0'/>", b = "<path d='M10 5 L0 5'/>", c = "<path d='M5 10 L10 10'/>";
-    QTest::newRow("one") << a << QStringList{"G0 X0.0 Y101.0"};
-    QTest::newRow("two") << a + b << QStringList{"G0 X0.0 Y151.0", "G0 X100.0 Y101.0"};
-    QTest::newRow("three") << a + b + c << QStringList{"G0 X0.0 Y201.0", "G0 X100.0 Y151.0", "G0 X50.0 Y101.0"};
+    QTest::newRow("one") << a << QStringList{"G0 X0.0 Y200.0"};
+    QTest::newRow("two") << a + b << QStringList{"G0 X0.0 Y200.0", "G0 X10.0 Y195.0"};
+    QTest::newRow("three") << a + b + c << QStringList{"G0 X0.0 Y200.0", "G0 X10.0 Y195.0", "G0 X5.0 Y190.0"};
 }
 
 void TestVectorCore::pathsInDocumentOrder()
@@ -246,14 +247,14 @@ void TestVectorCore::pathsInDocumentOrder()
 void TestVectorCore::firstAndLastPathStay()
 {
     QByteArray body = "<path d='M0 0 L100 100'/>";
-    QStringList expected = {"G0 X0.0 Y201.0"};
+    QStringList expected = {"G0 X0.0 Y200.0"};
     for (int i = 1; i < 59; ++i) {
         const int x = 1 + (i * 37) % 97, y = 1 + (i * 53) % 89;
         body += QStringLiteral("<path d='M%1 %2 L%3 %2'/>").arg(x).arg(y).arg(x + 1).toLatin1();
-        expected << QStringLiteral("G0 X%1.0 Y%2.0").arg(x).arg(201 - y);
+        expected << QStringLiteral("G0 X%1.0 Y%2.0").arg(x).arg(200 - y);
     }
     body += "<path d='M99 50 L98 50'/>";
-    expected << QStringLiteral("G0 X99.0 Y151.0");
+    expected << QStringLiteral("G0 X99.0 Y150.0");
 
     const QStringList starts = PathStarts(ConvertBody(body));
     QCOMPARE(starts.size(), expected.size());
@@ -269,15 +270,15 @@ void TestVectorCore::firstAndLastPathStay()
 void TestVectorCore::closedAndOpenEndings()
 {
     const QStringList lines = ConvertBody(kUnitFrame + "<path d='M0 50 L100 50'/><path d='M0 100 L100 100 L50 60 Z'/>");
-    const int open = lines.indexOf(QStringLiteral("G1 X100.0 Y151.0 Z0.000 "));
+    const int open = lines.indexOf(QStringLiteral("G1 X100.0 Y150.0 Z0.000 "));
     QVERIFY(open >= 0);
-    QCOMPARE(lines.mid(open + 1, 4), (QStringList{"G1 X100.0 Y151.0 Z0.000 ", "G1 F500.0 ", "M107", "G0 F2000.0 "}));
+    QCOMPARE(lines.mid(open + 1, 4), (QStringList{"G1 X100.0 Y150.0 Z0.000 ", "G1 F500.0 ", "M107", "G0 F2000.0 "}));
 
     // Counter at the end: four path starts and six drawn points, 0.010; half of it.
-    const int closed = lines.indexOf(QStringLiteral("G1 X0.0 Y101.0 Z0.001 "));
+    const int closed = lines.indexOf(QStringLiteral("G1 X0.0 Y100.0 Z0.001 "));
     QVERIFY(closed >= 0);
     QCOMPARE(lines.mid(closed + 1, 6),
-             (QStringList{"G1 X0.0 Y101.0 Z0.001 ", "G1 F500.0 ", "M107", "G0 X0.0 Y101.0 Z0.005 ", "M107",
+             (QStringList{"G1 X0.0 Y100.0 Z0.001 ", "G1 F500.0 ", "M107", "G0 X0.0 Y100.0 Z0.005 ", "M107",
                           "G0 F2000.0 "}));
 }
 
@@ -342,52 +343,74 @@ void TestVectorCore::unitsGiveSameMachineSize_data()
     QTest::addColumn<QByteArray>("root");
     QTest::addColumn<QByteArray>("body");
 
+    // Without a page the drawn extent, 10 x 4 in whatever units, fills the frame.
     QTest::newRow("plain user units") << QByteArray() << QByteArray("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>");
     QTest::newRow("px") << QByteArray() << QByteArray("<rect x='0px' y='0px' width='10px' height='4px'/>");
     QTest::newRow("mm attributes") << QByteArray() << QByteArray("<rect x='0mm' y='0mm' width='10mm' height='4mm'/>");
     QTest::newRow("inch viewBox") << QByteArray("width='10in' height='4in' viewBox='0 0 10 4'")
                                   << QByteArray("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>");
+    QTest::newRow("user-unit page") << QByteArray("width='10' height='4'")
+                                    << QByteArray("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>");
     QTest::newRow("scaled group") << QByteArray()
                                   << QByteArray("<g transform='scale(7)'><path d='M0 0 L10 0 L10 4 L0 4 Z'/></g>");
 }
 
-// The width parameter alone decides the size on the machine.
+// The frame alone decides the size on the machine: a page of any units, or
+// the drawn extent without one, maps onto width x height.
 void TestVectorCore::unitsGiveSameMachineSize()
 {
     QFETCH(QByteArray, root);
     QFETCH(QByteArray, body);
 
-    const QStringList reference = ConvertBody("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>", kMmRoot);
+    SetVectorWidth(100);
+    SetVectorHeight(40);
+    const QStringList reference = ConvertBody("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>",
+                                              "width='10mm' height='4mm' viewBox='0 0 10 4'");
     QCOMPARE(DrawnPoints(reference).size(), 8);
+    QVERIFY(reference.contains(QStringLiteral("G1 X100.0 Y160.0 Z0.000 ")));
     QCOMPARE(ConvertBody(body, root), reference);
 }
 
 void TestVectorCore::noHorizontalExtent_data()
 {
+    QTest::addColumn<QByteArray>("root");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("starts");
     QTest::addColumn<QString>("lastPoint");
 
-    // Vertical extent 50 scaled to the height 100.
-    QTest::newRow("vertical line") << QByteArray("<path d='M5 0 L5 50'/>") << QStringList{"G0 X0.0 Y201.0"}
-                                   << "G1 X0.0 Y101.0 Z0.000 ";
-    QTest::newRow("vertical curve") << QByteArray("<path d='M5 50 C5 10 5 20 5 0'/>")
-                                    << QStringList{"G0 X0.0 Y101.0"} << "G1 X0.0 Y201.0 Z0.000 ";
-    QTest::newRow("single point") << QByteArray("<path d='M5 5 L5 5'/>") << QStringList{"G0 X0.0 Y101.0"}
-                                  << "G1 X0.0 Y101.0 Z0.000 ";
+    // Without a page, an axis without extent puts the drawing on the frame's
+    // middle line; the other axis fills the frame.
+    QTest::newRow("vertical line") << QByteArray() << QByteArray("<path d='M5 0 L5 50'/>")
+                                   << QStringList{"G0 X50.0 Y200.0"} << "G1 X50.0 Y100.0 Z0.000 ";
+    QTest::newRow("vertical curve") << QByteArray() << QByteArray("<path d='M5 50 C5 10 5 20 5 0'/>")
+                                    << QStringList{"G0 X50.0 Y100.0"} << "G1 X50.0 Y200.0 Z0.000 ";
+    QTest::newRow("horizontal line") << QByteArray() << QByteArray("<path d='M0 7 L30 7'/>")
+                                     << QStringList{"G0 X0.0 Y150.0"} << "G1 X100.0 Y150.0 Z0.000 ";
+    QTest::newRow("single point") << QByteArray() << QByteArray("<path d='M5 5 L5 5'/>")
+                                  << QStringList{"G0 X50.0 Y150.0"} << "G1 X50.0 Y150.0 Z0.000 ";
+    // On a page the same line keeps its place.
+    QTest::newRow("vertical line on a page") << kMmRoot << QByteArray("<path d='M5 0 L5 50'/>")
+                                             << QStringList{"G0 X5.0 Y200.0"} << "G1 X5.0 Y150.0 Z0.000 ";
     // Extents beyond float range and extreme aspect ratios never give nan or inf.
-    QTest::newRow("float range") << QByteArray("<path d='M-3e38 0 L3e38 1'/>") << QStringList{"G0 X0.0 Y101.0"}
-                                 << QString();
-    QTest::newRow("extreme aspect") << QByteArray("<path d='M0 0 L1e-30 1e30'/>") << QStringList() << QString();
+    QTest::newRow("huge extent") << QByteArray() << QByteArray("<path d='M-1e30 0 L1e30 1'/>")
+                                 << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
+    // A start far off the page is travelled to on the frame's edge.
+    QTest::newRow("float range on a page") << kMmRoot << QByteArray("<path d='M-3e38 0 L3e38 1'/>")
+                                           << QStringList{"G0 X0.0 Y200.0"} << QString();
+    QTest::newRow("extreme aspect") << QByteArray() << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
+                                    << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
+    QTest::newRow("extreme aspect on a page") << kMmRoot << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
+                                              << QStringList{"G0 X0.0 Y200.0"} << QString();
 }
 
 void TestVectorCore::noHorizontalExtent()
 {
+    QFETCH(QByteArray, root);
     QFETCH(QByteArray, body);
     QFETCH(QStringList, starts);
     QFETCH(QString, lastPoint);
 
-    const QStringList lines = ConvertBody(body);
+    const QStringList lines = ConvertBody(body, root);
     QVERIFY(!HasNonNumber(lines));
     QCOMPARE(PathStarts(lines), starts);
     const QStringList points = DrawnPoints(lines);

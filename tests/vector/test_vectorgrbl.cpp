@@ -17,8 +17,8 @@ using vectortest::SvgDocument;
 
 namespace {
 
-// One user unit is one millimetre; with width and height 10 the scale is 1
-// and a point (x, y) is written at X = x, Y = 201 - y.
+// One user unit is one millimetre; the 10 x 10 mm page lands on a 10 x 10 mm
+// frame, so a point (x, y) is written at X = x, Y = 200 - y.
 const QByteArray kTenMm = "width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\"";
 const QByteArray kTriangleAndLine = SvgDocument("<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 10 L10 10'/>", kTenMm);
 
@@ -81,10 +81,10 @@ private slots:
             // the frame at S 20 of 1000, twice
             "G0 X0 Y200", "G1 X10 S20 F4600", "G1 Y190", "G1 X0", "G1 Y200", "G1 X10", "G1 Y190", "G1 X0",
             "G1 Y200",
-            // the triangle, closed by its own last segment
-            "G0 Y201", "G1 X10 S1000 F600", "G1 Y191", "G1 X0 Y201",
+            // the triangle, from the frame's corner, closed by its own last segment
+            "G1 X10 S1000 F600", "G1 Y190", "G1 X0 Y200",
             // the open line
-            "G0 Y191", "G1 X10",
+            "G0 Y190", "G1 X10",
             "M5", "G0 X0 Y0"};
         QCOMPARE(ReadLines(QStringLiteral("out.gcode")), expected);
     }
@@ -97,8 +97,8 @@ private slots:
             "G21", "G90", "G0 Z3",
             "G0 X0 Y200", "G0 X10", "G0 Y190", "G0 X0", "G0 Y200",  // the frame at the travel height
             "M3 S1000", "G4 P0.5",
-            "G0 Y201", "G1 Z-1.5 F600", "G1 X10", "G1 Y191", "G1 X0 Y201", "G0 Z3",
-            "G0 Y191", "G1 Z-1.5", "G1 X10", "G0 Z3",
+            "G1 Z-1.5 F600", "G1 X10", "G1 Y190", "G1 X0 Y200", "G0 Z3",
+            "G0 Y190", "G1 Z-1.5", "G1 X10", "G0 Z3",
             "M5", "G0 Z3", "G0 X0 Y0"};
         QCOMPARE(ReadLines(QStringLiteral("out.gcode")), expected);
     }

@@ -6,9 +6,11 @@
 #include "workspacefixture.h"
 
 #include <QGraphicsView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,6 +114,8 @@ private slots:
     void pixmapEqualsFreshLoad();
     void pixmapKeepsPictureWhenFileGoes();
     void doubleClickShowsPosition();
+    void oldOutlineIsRepainted_data();
+    void oldOutlineIsRepainted();
 };
 
 void ArtworkItemsTest::dragScalesOrMoves_data()
@@ -268,7 +272,9 @@ void ArtworkItemsTest::inAreaAfterTruncation_data()
     QTest::addColumn<QPointF>("pos");
     QTest::addColumn<bool>("inside");
     for (const QString kind : {"pixmap", "svg"}) {
-        const char *k = qPrintable(kind);
+        // qPrintable's buffer lives only to the end of its statement.
+        const QByteArray name = kind.toLocal8Bit();
+        const char *k = name.constData();
         QTest::addRow("%s at origin", k) << kind << QPointF(0, 0) << true;
         QTest::addRow("%s -0.5 mm left", k) << kind << QPointF(-0.5, 0) << true;
         QTest::addRow("%s -1 mm left", k) << kind << QPointF(-1, 0) << false;
@@ -332,7 +338,9 @@ void ArtworkItemsTest::outlineOnlyWhenSelected_data()
     QTest::addColumn<bool>("red");
     QTest::addColumn<bool>("green");
     for (const QString kind : {"pixmap", "svg"}) {
-        const char *k = qPrintable(kind);
+        // qPrintable's buffer lives only to the end of its statement.
+        const QByteArray name = kind.toLocal8Bit();
+        const char *k = name.constData();
         QTest::addRow("%s selected inside", k) << kind << QPointF(10, 10) << true << false << true;
         QTest::addRow("%s selected outside", k) << kind << QPointF(-10, 10) << true << true << false;
         QTest::addRow("%s not selected inside", k) << kind << QPointF(10, 10) << false << false << false;
@@ -432,6 +440,55 @@ void ArtworkItemsTest::doubleClickShowsPosition()
               QPointF(50, 40));
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().first().toRectF(), QRectF(0, 0, 170, 85));
+}
+
+void ArtworkItemsTest::oldOutlineIsRepainted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change");
+    for (const char *kind : {"pixmap", "svg"})
+        for (const char *change : {"moved back", "resized", "removed"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, change))) << kind << change;
+}
+
+// A selected item dragged partly out of the work area shows a red outline;
+// once it is back inside, smaller or gone, no red is left in the view: the
+// outline's old place is repainted, pen and corner mark included.
+void ArtworkItemsTest::oldOutlineIsRepainted()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    PlacedArtwork placed(kind);
+    QVERIFY(placed.item);
+    placed.Resize(QRectF(0, 0, 60, 30));
+    QGraphicsView view(&placed.scene);
+    view.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    view.setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    view.setSceneRect(-40, -40, 250, 280);
+    view.scale(3, 3);
+    view.resize(800, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto redPixels = [&view] {
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                red += QColor(shown.pixel(x, y)).red() > 200 && QColor(shown.pixel(x, y)).green() < 80;
+        return red;
+    };
+    placed.item->setPos(-10, 40);  // partly outside: red outline
+    QTRY_VERIFY(redPixels() > 100);
+
+    if (change == "moved back")
+        placed.item->setPos(50, 100);
+    else if (change == "resized")
+        placed.Resize(QRectF(0, 0, 10, 5));
+    else
+        placed.scene.RemoveArtworkItems();
+    if (change == "resized")
+        placed.item->setPos(20, 50);  // inside again, green
+    QTRY_COMPARE(redPixels(), 0);
 }
 
 QTEST_MAIN(ArtworkItemsTest)

@@ -1,5 +1,6 @@
 // The workspace scene: fixed content, placing pictures and drawings, removing
 // and deleting artwork, drops, typed widths and the placed position.
+#include "imageprep/bitmap2svg.h"
 #include "workspace/backgrqgraphicsitem.h"
 #include "workspace/pgraphicsscene.h"
 #include "workspace/pixmapitem.h"
@@ -7,6 +8,7 @@
 #include "workspacefixture.h"
 
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
@@ -14,9 +16,29 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-const int kFixedItems = 15;  // picture, four labels, ten lines
+const int kFixedItems = 19;  // picture, four labels on their plates, ten lines
+
+// WCAG contrast ratio of two colours, the plate laid onto white (its worst case).
+double ContrastRatio(const QColor &text, const QColor &plate)
+{
+    const auto channel = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](double r, double g, double b) {
+        return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+    };
+    const double a = plate.alphaF();
+    const double plateL = luminance(plate.red() * a + 255 * (1 - a), plate.green() * a + 255 * (1 - a),
+                                    plate.blue() * a + 255 * (1 - a));
+    const double textL = luminance(text.red(), text.green(), text.blue());
+    return (std::max(textL, plateL) + 0.05) / (std::min(textL, plateL) + 0.05);
+}
 
 QList<QGraphicsItem *> Artwork(PGraphicsScene &scene)
 {
@@ -67,6 +89,8 @@ private slots:
     void dropDeliversFirstLocalPath();
     void scaleSelectedItems();
     void placedItemPos();
+    void tracedOutlineWidthIsIndependentOfResolution_data();
+    void tracedOutlineWidthIsIndependentOfResolution();
 };
 
 void WorkspaceSceneTest::fixedContent()
@@ -75,6 +99,7 @@ void WorkspaceSceneTest::fixedContent()
     QCOMPARE(scene.sceneRect(), QRectF(0, 0, 170, 200));
     QCOMPARE(scene.items().size(), kFixedItems);
 
+    QColor plateColour;
     BackGrQGraphicsItem *background = scene.Background();
     QCOMPARE(background->pos(), QPointF(-157, -88));
     QCOMPARE(background->scale(), 0.48);
@@ -82,13 +107,20 @@ void WorkspaceSceneTest::fixedContent()
     // Even without the picture the drop target keeps the picture's extent.
     QCOMPARE(background->pixmap().size(), QSize(867, 750));
 
-    QMap<QString, QPointF> labels;
+    QMap<QString, QRectF> labels;
+    QList<QRectF> plates;
     QList<QLineF> solid, dashedBlack, dashedGray;
     for (QGraphicsItem *item : scene.items(Qt::AscendingOrder)) {
         QCOMPARE(item->zValue(), 0.0);
         if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item)) {
-            QCOMPARE(text->defaultTextColor(), QColor(Qt::gray));
-            labels.insert(text->toPlainText(), text->pos());
+            // Light text on the plate drawn just before it.
+            QVERIFY(!plates.isEmpty());
+            QCOMPARE(plates.last(), text->sceneBoundingRect());
+            QVERIFY(ContrastRatio(text->defaultTextColor(), plateColour) >= 7.0);
+            labels.insert(text->toPlainText(), text->sceneBoundingRect());
+        } else if (auto *plate = qgraphicsitem_cast<QGraphicsRectItem *>(item)) {
+            plateColour = plate->brush().color();
+            plates << plate->sceneBoundingRect();
         } else if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item)) {
             const QPen pen = line->pen();
             if (pen.style() == Qt::SolidLine) {
@@ -102,10 +134,15 @@ void WorkspaceSceneTest::fixedContent()
             }
         }
     }
-    QCOMPARE(labels.value("Preview Area"), QPointF(85, 175));
-    QCOMPARE(labels.value("170mm"), QPointF(170, 190));
-    QCOMPARE(labels.value("200mm"), QPointF(-35, -10));
-    QCOMPARE(labels.value("0mm"), QPointF(-25, 190));
+    // Every label has room outside the frame, next to the place it names.
+    QCOMPARE(labels.size(), 4);
+    for (const QRectF &label : labels)
+        QVERIFY(!label.intersects(QRectF(-2, -2, 174, 204)));
+    const auto near = [](const QPointF &a, const QPointF &b) { return QLineF(a, b).length() < 5; };
+    QVERIFY(near(labels.value("0mm").bottomRight(), QPointF(0, 200)));
+    QVERIFY(near(labels.value("170mm").topRight(), QPointF(170, 200)));
+    QVERIFY(near(labels.value("200mm").topRight(), QPointF(0, 0)));
+    QVERIFY(near(labels.value("Preview Area").center(), QPointF(85, -labels.value("Preview Area").height() / 2)));
     QCOMPARE(solid, QList<QLineF>({QLineF(170, 0, 170, 200), QLineF(0, 200, 170, 200),
                                    QLineF(0, 200, 0, 0), QLineF(0, 0, 170, 0)}));
     QCOMPARE(dashedBlack, QList<QLineF>({QLineF(165, 5, 165, 195), QLineF(5, 195, 165, 195),
@@ -305,8 +342,8 @@ void WorkspaceSceneTest::removeArtworkKeepsFixedContent()
     scene.AddSvgItem();
     QCOMPARE(Artwork(scene).size(), 3);
 
-    QTest::ignoreMessage(QtDebugMsg, "the item size is:18 ");
-    QTest::ignoreMessage(QtDebugMsg, "after delete the item size is:15 ");
+    QTest::ignoreMessage(QtDebugMsg, "the item size is:22 ");
+    QTest::ignoreMessage(QtDebugMsg, "after delete the item size is:19 ");
     scene.RemoveArtworkItems();
     QCOMPARE(Artwork(scene).size(), 0);
     QCOMPARE(scene.items().size(), kFixedItems);
@@ -459,6 +496,63 @@ void WorkspaceSceneTest::placedItemPos()
     top->setPos(30, 190);
     PaintScene(scene);
     QCOMPARE(scene.PlacedItemPos(), QPointF(-10000, -10000));
+}
+
+void WorkspaceSceneTest::tracedOutlineWidthIsIndependentOfResolution_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("small picture") << 100;
+    QTest::newRow("large picture") << 4000;
+}
+
+// A traced ring placed on the workspace and drawn at 2 pixels per mm: its
+// outlines show as thin, solid lines whatever the picture's resolution.
+void WorkspaceSceneTest::tracedOutlineWidthIsIndependentOfResolution()
+{
+    QFETCH(int, pixels);
+    WorkingFolder folder;
+    QImage ring(pixels, pixels, QImage::Format_RGB32);
+    ring.fill(Qt::white);
+    {
+        QPainter p(&ring);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(pixels / 2.0, pixels / 2.0), pixels * 0.4, pixels * 0.4);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(pixels / 2.0, pixels / 2.0), pixels * 0.25, pixels * 0.25);
+    }
+    QVERIFY(ring.save(QStringLiteral("ring.png")));
+    {
+        Bitmap2Svg tracer;
+        tracer.TraceImage(QStringLiteral("ring.png"));
+        tracer.SaveSvg(QStringLiteral("black_white.svg"));
+    }
+    PGraphicsScene scene;
+    scene.AddSvgItem();
+    QCOMPARE(Artwork(scene).size(), 1);
+    Artwork(scene).first()->setSelected(false);  // no selection outline
+
+    QImage canvas(340, 340, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(canvas.rect()), QRectF(0, 0, 170, 170));
+    painter.end();
+
+    // The centre row crosses the ring's four outlines (outer and inner circle).
+    QList<int> dark;
+    int run = 0;
+    for (int x = 0; x < canvas.width(); ++x) {
+        if (qGray(canvas.pixel(x, canvas.height() / 2)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            dark << run;
+            run = 0;
+        }
+    }
+    QVERIFY2(dark.size() >= 4, qPrintable(QStringLiteral("%1 outlines").arg(dark.size())));
+    for (int width : dark)
+        QVERIFY2(width <= 4, qPrintable(QStringLiteral("a %1-pixel line").arg(width)));
 }
 
 QTEST_MAIN(WorkspaceSceneTest)
