@@ -1,7 +1,5 @@
 #include "app/headlessexport.h"
-
-#include "common/machineconfig.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 
 #include "app/headlessoptions.h"
 #include "app/headlesspreview.h"
@@ -9,6 +7,7 @@
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 #include "materials/materialstore.h"
 #include "workspace/placement.h"
 #include "vector/vectordiagnostics.h"
@@ -202,13 +201,40 @@ bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
 
 float ReadSettingNumber(const char *key)
 {
-    return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
+    return IniSettings::Vorlix::Read(key).toString().toFloat();
+}
+
+// The dialect and the CNC heights: the command line's, else Config.ini's.
+void FillDialect(const Options &o, JobExport::Conversion &job)
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    job.dialect = Gcode::DialectFromConfig(machine);
+    if (o.dialect)
+        job.dialect.dialect = *o.dialect;
+    if (o.maxS)
+        job.dialect.maxS = *o.maxS;
+    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
+    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
+}
+
+Failure HeightsRefused(const JobExport::Conversion &job)
+{
+    return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
+                                    "nothing was written.")
+                         .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ))};
 }
 
 // Everything after a valid command line; returns the time text or a failure.
 // Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
+    {
+        JobExport::Conversion heights;
+        heights.kind = o.kind;
+        FillDialect(o, heights);
+        if (JobExport::CncHeightsRefused(heights))
+            return HeightsRefused(heights);
+    }
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -276,8 +302,9 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
-    job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
-    job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
+    FillDialect(o, job);
+    if (JobExport::CncHeightsRefused(job))
+        return HeightsRefused(job);
     job.nearestPathOrder = o.nearestPathOrder.value_or(
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;

@@ -1,19 +1,27 @@
 #include "raster/bitmap2gcode.h"
+#include "common/workingfiles.h"
 
+#include "gcode/movetime.h"
+#include "gcode/writer.h"
 #include "raster/errordiffusion.h"
 #include "raster/gcodelines.h"
+#include "raster/grblrasterwriter.h"
 #include "raster/halftone.h"
-#include "raster/movetime.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
+#include <QFile>
 #include <QThread>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
+
+void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
+{
+    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -24,7 +32,7 @@ float Bitmap2Gcode::TakeEstimatedTime()
 
 void Bitmap2Gcode::AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed)
 {
-    estimated_time += MoveTime(x1, y1, x2, y2, speed);
+    estimated_time += Gcode::MoveTime(x1, y1, x2, y2, speed);
 }
 
 void Bitmap2Gcode::SetTravelSpeed(int travel_speed)
@@ -94,70 +102,86 @@ void Bitmap2Gcode::ReportFileFailure()
         Qt::QueuedConnection);
 }
 
+void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
+{
+    dialect = options;
+}
+
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
-    GcodeStream out;
-    if (!out.Open(savefile)) {
+    Gcode::Writer out;
+    if (!out.Open(QFile::encodeName(savefile).toStdString())) {
         ReportFileFailure();
         return;
     }
-    const float estimateBefore = estimated_time;
-    const RasterLines lines = RasterLines::Translated();
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterSettings settings = Settings(scale);
-    const int step = RowStep(scale);
+    const int step = Raster::RowStep(scale);
+    const bool blackWhite = scan == Scan::BlackWhite;
+    const int headerFeed = blackWhite ? 7200 : 3600;
 
     QImage image;
     QImage preview;
-    if (scan == Scan::BlackWhite) {
+    if (blackWhite) {
         qDebug() << "image format" << src.format();
-        image = OpaqueRgb32(src);
-        WriteHeader(out, lines, lines.blackWhiteStart, 7200);
+        image = Raster::OpaqueRgb32(src);
     } else {
-        image = GrayScanSource(src);
+        image = Raster::GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
         }
-        WriteHeader(out, lines, lines.grayStart, 3600);
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    WriteFramePreviewAndPause(out, lines,
-                              RasterGroupWriter::Frame(settings, image.width(), image.height()));
+    QImage *previewTarget = preview.isNull() ? nullptr : &preview;
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), estimated_time,
-                             preview.isNull() ? nullptr : &preview);
-    writer.SetRowProgress(rowProgress);
-    if (scan == Scan::BlackWhite) {
-        writer.WriteBlackWhite(image, step);
+    if (dialect.dialect == Gcode::Dialect::Grbl) {
+        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        writer.SetRowProgress(rowProgress);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, image.height(), step, headerFeed);
+        else
+            writer.WriteGray(image, image.height(), step, headerFeed);
     } else {
-        writer.WriteGray(image, step);
-        if (!preview.isNull())
-            preview.save(QStringLiteral("Grayimage.jpg"));
+        const RasterLines lines = RasterLines::Translated();
+        RasterFile::WriteHeader(out, lines, blackWhite ? lines.blackWhiteStart : lines.grayStart, headerFeed);
+        RasterFile::WriteFramePreviewAndPause(out, lines,
+                                              RasterGroupWriter::Frame(settings, image.width(), image.height()));
+        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
+        writer.SetRowProgress(rowProgress);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, step);
+        else
+            writer.WriteGray(image, step);
+        RasterFile::WriteFooter(out, lines);
+    }
+    if (!blackWhite) {
+        if (previewTarget)
+            preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
         qDebug() << "export finish!!";
     }
-    WriteFooter(out, lines);
 
-    if (!out.Finish()) {
+    if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
-        if (QFileInfo(savefile).isFile())
-            QFile::remove(savefile);
-        estimated_time = estimateBefore;
+        out.Discard();
         ReportFileFailure();
+        return;
     }
+    estimated_time += estimate->Seconds();
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)
 {
-    if (!KeptAsItIs(image))
+    if (!Raster::KeptAsItIs(image))
         qDebug() << QStringLiteral("format = %1").arg(int(image.format()));
-    return ErrorDiffused(image);
+    return Raster::ErrorDiffused(image);
 }
 
 QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
-    const QImage halftone = HalftoneCells(src);
+    const QImage halftone = Raster::HalftoneCells(src);
     if (!halftone.isNull())
-        halftone.save(QStringLiteral("hi.png"), "PNG", 100);
+        halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;
 }

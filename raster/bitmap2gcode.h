@@ -19,6 +19,9 @@
 // on the GUI thread (queued there from a worker); no such file is left behind
 // and the estimate keeps its earlier value.
 
+#include "gcode/dialect.h"
+#include "gcode/movetime.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -40,6 +43,13 @@ public:
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
+
+    // The estimator each export charges its moves to (default: the trapezoid
+    // rule of gcode/movetime.h); an empty factory restores the default.
+    void SetEstimator(Gcode::EstimatorFactory factory);
+
+    // The dialect of the files written from now on (default: the house format).
+    void SetDialect(const Gcode::DialectOptions &options);
 
     QPointF origin;
 
@@ -78,5 +88,7 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    Gcode::EstimatorFactory newEstimator;
+    Gcode::DialectOptions dialect;
     std::function<void(int, int)> rowProgress;
 };

@@ -1,50 +1,11 @@
 #include "raster/gcodelines.h"
 
-#include "raster/gcodenumbers.h"
+#include "gcode/numbers.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
-
-GcodeStream::GcodeStream(std::size_t capacity) : buffer(capacity) {}
-
-bool GcodeStream::Open(const QString &path)
-{
-    file.setFileName(path);
-    used = 0;
-    failed = false;
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-}
-
-void GcodeStream::AppendInParts(const char *data, std::size_t size)
-{
-    while (size > 0) {
-        char *room = Reserve(std::min(size, buffer.size()));
-        const std::size_t chunk = std::min(size, buffer.size() - used);
-        std::memcpy(room, data, chunk);
-        Commit(room + chunk);
-        data += chunk;
-        size -= chunk;
-    }
-}
-
-void GcodeStream::Flush()
-{
-    // After a failed write the rest is dropped: the file is incomplete anyway.
-    if (used > 0 && !failed)
-        failed = file.write(buffer.data(), qint64(used)) != qint64(used);
-    used = 0;
-}
-
-bool GcodeStream::Finish()
-{
-    Flush();
-    if (!failed)
-        failed = !file.flush();
-    file.close();
-    return !failed && file.error() == QFileDevice::NoError;
-}
 
 TextTemplate::TextTemplate(const QString &line)
 {
@@ -92,17 +53,17 @@ void TextTemplate::Append(const TextTemplate &other)
     }
 }
 
-void TextTemplate::Write(GcodeStream &out, const Values &values) const
+void TextTemplate::Write(Gcode::Writer &out, const Values &values) const
 {
     for (const Part &part : parts) {
         if (part.slot == 0)
-            out.Append(literals.data() + part.offset, std::size_t(part.size));
+            out.Text(literals.data() + part.offset, std::size_t(part.size));
         else if (values[part.slot].size > 0)
-            out.Append(values[part.slot].data, std::size_t(values[part.slot].size));
+            out.Text(values[part.slot].data, std::size_t(values[part.slot].size));
     }
 }
 
-void TextTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
+void TextTemplate::Write(Gcode::Writer &out, TextPiece a1, TextPiece a2, TextPiece a3) const
 {
     const Values values = {{}, a1, a2, a3, {}};
     Write(out, values);
@@ -184,13 +145,18 @@ QByteArray LookupBytes(const char *text)
 
 // Formats one number into a piece that lives as long as `storage`.
 struct NumberText {
-    char storage[GcodeNumbers::NumberTextMax];
+    char storage[GcodeNumbers::kMaxNumberChars];
     TextPiece piece;
 };
 
 void Significant(double value, NumberText &text)
 {
-    text.piece = {text.storage, GcodeNumbers::FormatSignificant6(value, text.storage)};
+    text.piece = {text.storage, int(GcodeNumbers::FormatSignificant6HalfAway(text.storage, value) - text.storage)};
+}
+
+void Append(Gcode::Writer &out, const QByteArray &bytes)
+{
+    out.Text(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace
@@ -219,17 +185,19 @@ RasterLines RasterLines::Translated()
     return lines;
 }
 
-void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed)
+namespace RasterFile {
+
+void WriteHeader(Gcode::Writer &out, const RasterLines &lines, const QByteArray &startLine, int speed)
 {
-    char number[GcodeNumbers::NumberTextMax];
-    const TextPiece speedText{number, GcodeNumbers::FormatInteger(speed, number)};
-    out.Append(startLine);
-    out.Append(lines.homeXY);
+    char number[GcodeNumbers::kMaxNumberChars];
+    const TextPiece speedText{number, int(GcodeNumbers::FormatInteger(number, speed) - number)};
+    Append(out, startLine);
+    Append(out, lines.homeXY);
     lines.feedG0.Write(out, speedText);
     lines.feedG1.Write(out, speedText);
 }
 
-void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame)
+void WriteFramePreviewAndPause(Gcode::Writer &out, const RasterLines &lines, const FrameCorners &frame)
 {
     NumberText x0, x1, y0, y1;
     Significant(frame.x0, x0);
@@ -238,17 +206,19 @@ void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const
     Significant(frame.y1, y1);
     for (int pass = 0; pass < 2; ++pass) {
         lines.frameG0.Write(out, x0.piece, y0.piece);
-        out.Append(lines.framePower);
+        Append(out, lines.framePower);
         lines.frameG1.Write(out, x1.piece, y0.piece);
         lines.frameG1.Write(out, x1.piece, y1.piece);
         lines.frameG1.Write(out, x0.piece, y1.piece);
         lines.frameG1.Write(out, x0.piece, y0.piece);
     }
-    out.Append(lines.pause);
+    Append(out, lines.pause);
 }
 
-void WriteFooter(GcodeStream &out, const RasterLines &lines)
+void WriteFooter(Gcode::Writer &out, const RasterLines &lines)
 {
-    out.Append(lines.laserOff);
-    out.Append(lines.home);
+    Append(out, lines.laserOff);
+    Append(out, lines.home);
 }
+
+} // namespace RasterFile

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
+RasterGroupWriter::RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
-                                     float &estimate, QImage *preview)
-    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview),
-      feed(float(settings.feedSpeed)), travel(float(settings.travelSpeed))
+                                     Gcode::MoveEstimator &estimate, QImage *preview)
+    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview)
 {
     // A row has at most one group per pixel and one more at its end.
     rowGroups.resize(size_t(width) + 2);
@@ -31,11 +30,11 @@ FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width,
 
 void RasterGroupWriter::BuildShapes()
 {
-    char number[GcodeNumbers::NumberTextMax];
+    char number[GcodeNumbers::kMaxNumberChars];
     const QByteArray feedLine =
-        lines.feedG1.Filled({number, GcodeNumbers::FormatInteger(settings.feedSpeed, number)});
+        lines.feedG1.Filled({number, int(GcodeNumbers::FormatInteger(number, settings.feedSpeed) - number)});
     const QByteArray travelLine =
-        lines.feedG0.Filled({number, GcodeNumbers::FormatInteger(settings.travelSpeed, number)});
+        lines.feedG0.Filled({number, int(GcodeNumbers::FormatInteger(number, settings.travelSpeed) - number)});
 
     auto switchOn = [&](const TextTemplate &burn) {
         TextTemplate shape = lines.moveG0;
@@ -71,12 +70,12 @@ void RasterGroupWriter::FormatColumns(int width)
     columnStart.reserve(size_t(width) + 1);
     columnX.reserve(size_t(width));
     columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
-    char number[GcodeNumbers::NumberTextMax];
+    char number[GcodeNumbers::kMaxNumberChars];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = settings.origin.x() + c * settings.scale;
         columnX.push_back(float(x));
-        const int size = GcodeNumbers::FormatSignificant6(x, number);
+        const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnText.insert(columnText.end(), number, number + size);
         columnTextMax = std::max(columnTextMax, size);
     }
@@ -86,16 +85,16 @@ void RasterGroupWriter::FormatColumns(int width)
 
 void RasterGroupWriter::FormatPowers(PowerStyle style)
 {
-    char number[GcodeNumbers::NumberTextMax];
+    char number[GcodeNumbers::kMaxNumberChars];
     for (int gray = 0; gray < 256; ++gray) {
         int size = 0;
         if (style == PowerStyle::Constant) {
-            size = GcodeNumbers::FormatSignificant6(double(settings.power), number);
+            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(settings.power)) - number);
         } else if (style == PowerStyle::LinearGray) {
-            size = GcodeNumbers::FormatSignificant6(double(LinearPower(gray, settings.power)), number);
+            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(Raster::LinearPower(gray, settings.power))) - number);
         } else {
-            const float s = CalibratedPower(gray, settings.power);
-            size = GcodeNumbers::FormatFixed3(double(s), number);
+            const float s = Raster::CalibratedPower(gray, settings.power);
+            size = int(GcodeNumbers::FormatFixed3HalfAway(number, double(s)) - number);
             previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
         const QByteArray line = lines.power.Filled({number, size});
@@ -122,7 +121,7 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     this->leftToRight = leftToRight;
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
-    rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
+    rowTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(rowText, y) - rowText);
     rowY = float(y);
     previewRow = preview ? preview->scanLine(row) : nullptr;
     ++rowStamp;
@@ -173,19 +172,15 @@ void RasterGroupWriter::ChargeRow()
 {
     const size_t count = rowGroupCount;
     moveX.resize(count);
-    moveV.resize(count);
-    moveRamp.resize(count);
-    moveSeconds.resize(count);
+    moveY.assign(count, rowY);
+    moveFeed.resize(count);
+    const float feed = float(settings.feedSpeed), travel = float(settings.travelSpeed);
     for (size_t i = 0; i < count; ++i) {
         const RowGroup &group = rowGroups[i];
         moveX[i] = columnX[size_t(group.column)];
-        moveV[i] = group.burns ? feed.v : travel.v;
-        moveRamp[i] = group.burns ? feed.ramp : travel.ramp;
+        moveFeed[i] = group.burns ? feed : travel;
     }
-    RowMoveSeconds(currentX, currentY, moveX.data(), rowY, moveV.data(), moveRamp.data(), int(count),
-                   moveSeconds.data());
-    for (const float seconds : moveSeconds)
-        estimate += seconds;
+    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(count));
     currentX = moveX[count - 1];
     currentY = rowY;
 }
@@ -219,7 +214,7 @@ void RasterGroupWriter::WriteRow()
 void RasterGroupWriter::FormatZ(double shown, std::int64_t thousandths)
 {
     zThousandths = thousandths;
-    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+    zTextSize = int(GcodeNumbers::FormatFixed3HalfAway(zText, shown) - zText);
 }
 
 // A shape already bound in this row takes a new Z text of the same size in
@@ -239,11 +234,11 @@ void RasterGroupWriter::BindShape(Shape shape)
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 {
     scanRows = rgb32.height();
-    ScanBlackWhite(rgb32, step, *this);
+    Raster::ScanBlackWhite(rgb32, step, *this);
 }
 
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
     scanRows = source.height();
-    ScanGray(source, step, *this);
+    Raster::ScanGray(source, step, *this);
 }

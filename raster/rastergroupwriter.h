@@ -11,9 +11,9 @@
 // The groups of a row are kept until its end and then timed and written in two
 // plain loops; the power preview is set as the groups arrive.
 
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
 #include "raster/gcodelines.h"
-#include "raster/gcodenumbers.h"
-#include "raster/movetime.h"
 #include "raster/rasterscan.h"
 
 #include <QImage>
@@ -42,11 +42,11 @@ struct RasterSettings {
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `estimate` is the converter's running total, charged move by move.
+    // `estimate` is charged the moves of each row, in file order.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
-    RasterGroupWriter(GcodeStream &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, float &estimate, QImage *preview = nullptr);
+    RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines, const RasterSettings &settings,
+                      PowerStyle style, int width, Gcode::MoveEstimator &estimate, QImage *preview = nullptr);
 
     // The machine corners of a width x height picture.
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
@@ -96,13 +96,12 @@ private:
     std::function<void(int row, int rows)> rowProgress;
     int scanRows = 0;
 
-    GcodeStream &out;
+    Gcode::Writer &out;
     const RasterLines &lines;
     RasterSettings settings;
-    float &estimate;
+    Gcode::MoveEstimator &estimate;
     QImage *preview;
     uchar *previewRow = nullptr;
-    MoveSpeed feed, travel;
 
     std::array<TextTemplate, ShapeCount> shapes;
     std::array<BoundText, ShapeCount> bound;        // with Y and Z filled in
@@ -123,7 +122,7 @@ private:
 
     bool leftToRight = true;
     const Shape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
-    char rowText[GcodeNumbers::NumberTextMax];
+    char rowText[GcodeNumbers::kMaxNumberChars];
     int rowTextSize = 0;
     float rowY = 0;
 
@@ -133,11 +132,11 @@ private:
     size_t rowGroupCount = 0;
     // The scan's next row, asked into the cache a line per group written.
     const uchar *upcoming = nullptr, *upcomingEnd = nullptr;
-    std::vector<float> moveX, moveV, moveRamp, moveSeconds;
+    std::vector<float> moveX, moveY, moveFeed;
 
     float z = 0;                  // the Z counter, advanced by 0.001 per group
     std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows
-    char zText[GcodeNumbers::NumberTextMax];
+    char zText[GcodeNumbers::kMaxNumberChars];
     int zTextSize = 0;
 
     float currentX, currentY;     // end of the last charged move

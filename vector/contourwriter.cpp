@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace GcodeNumbers;
+
 namespace {
 
 // Longest move line: three numbers and their words, with scratch past the end.
@@ -14,7 +16,7 @@ constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
 std::string FixedText(float value, int decimals)
 {
     char text[kMaxNumberChars];
-    return std::string(text, FormatFixed(text, double(value), decimals));
+    return std::string(text, FormatFixedHalfEven(text, double(value), decimals));
 }
 
 char *Put(char *out, const char *text, std::size_t n)
@@ -39,11 +41,11 @@ inline char *StoreMoveLine(char *out, const PackedText &x, const PackedText &y, 
 char *ComposeMoveLine(char *out, float x, float y, float z)
 {
     out = Put(out, "G1 X", 4);
-    out = FormatFixed(out, double(x), 1);
+    out = FormatFixedHalfEven(out, double(x), 1);
     out = Put(out, " Y", 2);
-    out = FormatFixed(out, double(y), 1);
+    out = FormatFixedHalfEven(out, double(y), 1);
     out = Put(out, " Z", 2);
-    out = FormatFixed(out, double(z), 3);
+    out = FormatFixedHalfEven(out, double(z), 3);
     return Put(out, " \n", 2);
 }
 
@@ -52,13 +54,13 @@ void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001)
 
 }  // namespace
 
-ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
-                             float &estimate)
+ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
+                             Gcode::MoveEstimator &estimate)
     : file_(file),
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
-      timer_(params.feedSpeed),
+      trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -75,6 +77,7 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
+    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -133,11 +136,11 @@ void ContourWriter::WritePathStart(float x0, float y0)
         AddToZCounter(zCounter_);
     char *out = file_.Begin(4 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<4>(out, zPrev);
+    out = FormatFloatFixedHalfEven<4>(out, zPrev);
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
     file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
@@ -148,11 +151,11 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 {
     char *out = file_.Begin(3 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
+    out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
     file_.Commit(out);
 }
@@ -163,22 +166,38 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
 // as every character written could otherwise alias it.
+//
+// The estimate: with the trapezoid rule the moves are summed in the loop, in a
+// local (the same sums in the same order); another estimator is given the
+// path's points in batches. The batches alone made the long-curve write of
+// bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
+// 0.93 to 1.08 times the write before the G-code core (three runs each).
+template <bool kTrapezoidInLoop>
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
-    const MoveTimer timer = timer_;
-    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_, estimate = estimate_;
+    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
     double zKey = zKey_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
+    float fromX = lastX, fromY = lastY;
+    int moved = 0;
+    const Gcode::MoveSpeed speed(params_.feedSpeed);
+    float seconds = kTrapezoidInLoop ? trapezoid_->Seconds() : 0.0f;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
 
         const int count = flatten_.count;
+        if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
+            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
+            fromX = lastX;
+            fromY = lastY;
+            moved = 0;
+        }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the mapped box (so outside the frame) or not a
@@ -203,13 +222,14 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             const float z = zCounter * 0.0625f;
             const double key = FloatFixedKey<3>(z);
             if (key != zKey) {
-                zPacked = PackFloatFixed<3>(z, zText);
+                zPacked = PackFloatFixedHalfEven<3>(z, zText);
                 zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
             }
 
             char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
             PackedText xText, yText;
-            if (PackFloatFixed<1>(x, xText) & PackFloatFixed<1>(y, yText) & zPacked) {
+            // Both packed, without a branch between them.
+            if (int(PackFloatFixedHalfEven<1>(x, xText)) & int(PackFloatFixedHalfEven<1>(y, yText)) & int(zPacked)) {
                 out = StoreMoveLine(out, xText, yText, zText);
                 out = StoreMoveLine(out, xText, yText, zText);
             } else {
@@ -221,17 +241,26 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             file_.Commit(out);
 
             AddToZCounter(zCounter);
-            timer.Add(estimate, lastX, lastY, x, y);
+            if constexpr (kTrapezoidInLoop) {
+                seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
+            } else {
+                movedX_[moved] = x;
+                movedY_[moved] = y;
+                ++moved;
+            }
             lastX = x;
             lastY = y;
         }
         s.pathIndex = -1;
     }
+    if constexpr (kTrapezoidInLoop)
+        trapezoid_->SetSeconds(seconds);
+    else
+        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 
     zCounter_ = zCounter;
     lastX_ = lastX;
     lastY_ = lastY;
-    estimate_ = estimate;
     zKey_ = zKey;
     zText_ = zText;
     zPacked_ = zPacked;
@@ -256,7 +285,10 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const bool closed = first.closed != 0;
 
     WritePathStart(x0, y0);
-    WriteSegments(table, r, pathIndex);
+    if (trapezoid_)
+        WriteSegments<true>(table, r, pathIndex);
+    else
+        WriteSegments<false>(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
     file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));

@@ -4,14 +4,15 @@
 // points, and the ending. Machine coordinates in mm, feeds in mm/min.
 //
 // Keeps the working state of one run that the blocks share: the Z counter, the
-// last drawn point and the time estimate. Writes through the GcodeFile it is
+// last drawn point and the time estimate. Writes through the Gcode::Writer it is
 // given; reports problems with single points as diagnostics and goes on.
 // The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
+#include "gcode/writer.h"
 #include "vector/flatten.h"
-#include "vector/gcodefile.h"
-#include "vector/movetime.h"
 #include "vector/segmenttable.h"
 #include "vector/vectorparams.h"
 
@@ -22,8 +23,9 @@
 
 class ContourWriter {
 public:
-    // estimate receives the drawing time of every drawn point, in seconds.
-    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, float &estimate);
+    // estimate is charged the move to every drawn point, at the feed.
+    ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
+                  Gcode::MoveEstimator &estimate);
 
     void WritePreamble();
     void WriteHeader();
@@ -61,18 +63,19 @@ private:
     void WriteClosingMove(float x0, float y0);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
+    template <bool kTrapezoidInLoop>
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
 
-    GcodeFile &file_;
+    Gcode::Writer &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    float &estimate_;
-    const MoveTimer timer_;
+    Gcode::MoveEstimator &estimate_;
+    Gcode::TrapezoidEstimator *const trapezoid_;  // the estimate when it is the trapezoid rule
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.
     double zKey_ = std::numeric_limits<double>::quiet_NaN();
-    PackedText zText_;
+    GcodeNumbers::PackedText zText_;
     bool zPacked_ = false;
 
     RepeatedText pointPrefix_;  // laser-on line with its line end
@@ -82,4 +85,8 @@ private:
     RepeatedText endLines_;     // lines after every path
     std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
+    // The drawn points of a path, charged to the estimate together (in
+    // batches of a few segments for long paths).
+    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
+    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

@@ -1,8 +1,9 @@
 #include "vector/gcodecore.h"
 
+#include "gcode/writer.h"
 #include "vector/contourwriter.h"
 #include "vector/flatten.h"
-#include "vector/gcodefile.h"
+#include "vector/grblcontourwriter.h"
 #include "vector/nearestorder.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <new>
 
+namespace VectorCore {
 namespace {
 
 constexpr int kOrderPasses = 30;
@@ -27,6 +29,7 @@ VectorParams g_params;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 std::vector<std::string> g_drawingMessages;
+Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
 std::atomic<bool> g_running{false};
 std::function<void(long, long)> g_progress;
 
@@ -73,6 +76,49 @@ void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
     PrintReorderEnd();
 }
 
+// The file after its opening: preamble, segment table and path order, header,
+// path blocks and ending, through either dialect's writer. `writeStart` is
+// when the path blocks began, for the benchmarks' times.
+template <class PathWriter>
+void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeasure &measure,
+               ParkMillerRandom &random, VectorPhaseTimes *times,
+               std::chrono::steady_clock::time_point &writeStart)
+{
+    writer.WritePreamble();
+    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
+
+    SegmentTable table;
+    BuildSegmentTable(drawing, table);
+    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+
+    const auto start = std::chrono::steady_clock::now();
+    if (g_pathOrder == VectorPathOrder::Nearest) {
+        PrintReorderStart();
+        NearestNeighbourOrder(table);
+        PrintReorderEnd();
+    } else {
+        ImproveOrderPasses(table, random);
+    }
+    if (times) {
+        times->reorder = SecondsSince(start);
+        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
+    }
+
+    writeStart = std::chrono::steady_clock::now();
+    writer.WriteHeader();
+    const std::size_t pathCount = table.order.size();
+    for (std::size_t k = 0; k < pathCount; ++k) {
+        // The improved order visits the table out of place: ask for the next
+        // path's first records while this one is written.
+        if (k + 1 < pathCount)
+            PrefetchPath(table, table.order[k + 1]);
+        writer.WritePath(table, table.order[k]);
+        if (g_progress)
+            g_progress(long(k + 1), long(pathCount));
+    }
+    writer.WriteEnding();
+}
+
 int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
     auto start = std::chrono::steady_clock::now();
@@ -97,51 +143,27 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     random.Next();
     random.Next();
 
-    GcodeFile file;
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl && !g_params.LaserMode()
+        && !Gcode::Grbl::TravelAboveCut(g_params.printZ, g_params.travelZ)) {
+        PrintTravelBelowCut(g_params.travelZ, g_params.printZ);
+        return kTravelZNotAboveCutZ;
+    }
+    Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
-    float estimate = 0.0f;
-    ContourWriter writer(file, g_params, mapping, estimate);
-    writer.WritePreamble();
-    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
-
-    SegmentTable table;
-    BuildSegmentTable(drawing, table);
-    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
-
-    start = std::chrono::steady_clock::now();
-    if (g_pathOrder == VectorPathOrder::Nearest) {
-        PrintReorderStart();
-        NearestNeighbourOrder(table);
-        PrintReorderEnd();
-    } else {
-        ImproveOrderPasses(table, random);
-    }
-    if (times) {
-        times->reorder = SecondsSince(start);
-        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
-    }
-
-    start = std::chrono::steady_clock::now();
-    writer.WriteHeader();
-    const std::size_t pathCount = table.order.size();
-    for (std::size_t k = 0; k < pathCount; ++k) {
-        // The improved order visits the table out of place: ask for the next
-        // path's first records while this one is written.
-        if (k + 1 < pathCount)
-            PrefetchPath(table, table.order[k + 1]);
-        writer.WritePath(table, table.order[k]);
-        if (g_progress)
-            g_progress(long(k + 1), long(pathCount));
-    }
-    writer.WriteEnding();
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
+    std::chrono::steady_clock::time_point writeStart;
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
+        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
+    else
+        WriteFile(ContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
     if (!file.Close()) {
         file.Discard();
         return -1;
     }
     if (times)
-        times->write = SecondsSince(start);
-    g_estimatedTime += estimate;
+        times->write = SecondsSince(writeStart);
+    g_estimatedTime += estimate->Seconds();
     return 0;
 }
 
@@ -271,10 +293,18 @@ void SetVectorPrintZ(float z) { g_params.printZ = z; }
 void SetVectorTravelZ(float z) { g_params.travelZ = z; }
 void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
 
+void SetEstimator(Gcode::EstimatorFactory factory)
+{
+    g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
+
+void SetVectorDialect(const Gcode::DialectOptions &options) { g_params.dialect = options; }
+
 void SetVectorLaserPower(int power)
 {
-    char text[kMaxNumberChars + 8] = "M106 S";
-    char *end = FormatInt(text + 6, power);
+    g_params.laserPower = power;
+    char text[GcodeNumbers::kMaxNumberChars + 8] = "M106 S";
+    char *end = GcodeNumbers::FormatInteger(text + 6, power);
     *end++ = ' ';
     g_params.laserOnLine.assign(text, end);
 }
@@ -289,3 +319,5 @@ void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
 void SetVectorProgress(std::function<void(long written, long paths)> progress) { g_progress = std::move(progress); }
 
 const VectorParams &VectorCoreParams() { return g_params; }
+
+}  // namespace VectorCore

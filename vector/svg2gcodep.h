@@ -9,6 +9,8 @@
 // an SVG that cannot be read or an output that cannot be written leaves no
 // output file; DrawingMessages then tells a reason the reader gave.
 
+#include "gcode/dialect.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +26,9 @@ public:
     // What the SVG reader said about the last conversion's drawing: why it was
     // refused, or what it left out. English, without the file name.
     QStringList DrawingMessages() const;
+
+    // The dialect of the files written from now on (shared like every parameter).
+    void SetDialect(const Gcode::DialectOptions &options);
 
     // true: the deterministic nearest-neighbour path order (default); false:
     // the clock-seeded random improvement.

@@ -2,10 +2,10 @@
 // the paths, Z counter, time estimate, units, degenerate and failing input; and
 // its pieces (flattener, order improvement, generator, move time) on their own.
 
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
 #include "vector/flatten.h"
 #include "vector/gcodecore.h"
-#include "vector/movetime.h"
-#include "vector/numberformat.h"
 #include "vector/pathorder.h"
 #include "vectortestfiles.h"
 
@@ -27,6 +27,8 @@
 #include <sys/resource.h>
 #endif
 
+using namespace GcodeNumbers;
+using namespace VectorCore;
 using vectortest::BodyLines;
 using vectortest::ReadLines;
 using vectortest::SvgDocument;
@@ -645,7 +647,7 @@ void TestVectorCore::moveTime()
     QFETCH(double, seconds);
 
     float estimate = 1.0f;
-    AccumulateMoveTime(estimate, 3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
+    estimate += Gcode::MoveTime(3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
     QVERIFY2(std::fabs(estimate - 1.0 - seconds) < 1e-4, qPrintable(QString::number(estimate - 1.0)));
 }
 
@@ -668,7 +670,7 @@ void TestVectorCore::numbersMatchPrintf()
     char ours[kMaxNumberChars + 1], theirs[128];
     for (double value : values) {
         for (int decimals = 0; decimals <= 6; ++decimals) {
-            *FormatFixed(ours, value, decimals) = '\0';
+            *FormatFixedHalfEven(ours, value, decimals) = '\0';
             std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
             if (std::strcmp(ours, theirs) != 0)
                 QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, printf %4")
@@ -677,7 +679,7 @@ void TestVectorCore::numbersMatchPrintf()
     }
     const std::int64_t integers[] = {0, 5, -7, 255, 2147483647, -2147483647 - 1};
     for (std::int64_t n : integers) {
-        *FormatInt(ours, n) = '\0';
+        *FormatInteger(ours, n) = '\0';
         std::snprintf(theirs, sizeof theirs, "%lld", (long long)n);
         QCOMPARE(QByteArray(ours), QByteArray(theirs));
     }
@@ -685,7 +687,7 @@ void TestVectorCore::numbersMatchPrintf()
 
 namespace {
 
-// FormatFloatFixed<decimals> against printf for every value; also checks that
+// FormatFloatFixedHalfEven<decimals> against printf for every value; also checks that
 // a value whose key equals the previous value's key has the same text.
 template <int Decimals>
 QString FirstFloatMismatch(const std::vector<float> &values)
@@ -694,7 +696,7 @@ QString FirstFloatMismatch(const std::vector<float> &values)
     char previous[128] = "";
     double previousKey = std::nan("");
     for (float value : values) {
-        *FormatFloatFixed<Decimals>(ours, value) = '\0';
+        *FormatFloatFixedHalfEven<Decimals>(ours, value) = '\0';
         std::snprintf(theirs, sizeof theirs, "%.*f", Decimals, double(value));
         if (std::strcmp(ours, theirs) != 0)
             return QStringLiteral("%1 with %2 decimals: %3, printf %4")
