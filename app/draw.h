@@ -4,6 +4,7 @@
 // shows are workspace millimetres. GUI thread only.
 
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 
 #include <QFont>
 #include <QImage>
@@ -89,6 +90,8 @@ public slots:
     void on_spinMaxRate_editingFinished();
     void on_spinAcceleration_editingFinished();
     void on_spinJunctionDeviation_editingFinished();
+    // Output dialect of the exported files (key dialect of group Machine).
+    void on_comboDialect_activated(int index);
 
     // Print and manual machine control.
     void on_start_clicked();
@@ -240,6 +243,7 @@ private:
     bool effectPicture = false;
     // The G-code file written by the last successful export.
     QString lastExportedFile;
+    MachineConfig::Dialect lastExportedDialect = MachineConfig::Dialect::Specified;
     bool machineControls = false;
     bool backgroundWorkRunning = false;
     int waitingWindowDelay = 300;

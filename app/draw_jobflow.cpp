@@ -5,7 +5,7 @@
 #include "app/draw.h"
 #include "app/toolpathswitch.h"
 #include "common/machineconfig.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 #include "ui_draw.h"
 
 #include "imageprep/imagefile.h"
@@ -32,7 +32,7 @@ const QString kFolderKey = QStringLiteral("pre_vector_path");
 
 QString ReadRememberedFolder()
 {
-    return MachineSettings::Read(kFolderKey).toString();
+    return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
 
 using Placement::SizeText;
@@ -483,21 +483,38 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
     job.machine = JobExport::MachineMotionLimits();
+    job.dialect = Gcode::DialectFromConfig(MachineConfig::Load());
+    if (JobExport::CncHeightsRefused(job)) {
+        const QString text = Pick("抬刀Z高度 (%1 mm) 必须高于雕刻Z高度 (%2 mm)，文件没有写入!!!",
+                                  "The travel Z (%1 mm) must lie above the cut Z (%2 mm); the file was not written!!!",
+                                  "이동 Z 높이(%1 mm)는 가공 Z 높이(%2 mm)보다 높아야 합니다. 파일을 쓰지 않았습니다!!!")
+                                 .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ));
+        AppendLog(text);
+        Warn(text);
+        return;
+    }
 
     JobExport::ConversionResult result;
     JobExport::ConversionRun run(job);
     RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
                     JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
+    // The reader's own words about the drawing, with the user's file name.
+    QString drawingNote;
+    for (const QString &message : result.drawingMessages)
+        drawingNote += QStringLiteral("\n%1: %2").arg(QFileInfo(sourceFile).fileName(), message);
     if (!result.written) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
                                   "No Gcode was generated, the file was not written!!!",
-                                  "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!");
+                                  "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!")
+            + drawingNote;
         AppendLog(text);
         Warn(text);
         return;
     }
+    if (!drawingNote.isEmpty())
+        AppendLog(drawingNote.mid(1));
     const QString time = JobExport::FormatEstimatedTime(result.seconds);
     AppendLog(Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
     ui->timeLabel->setText(tr("%1").arg(time));
@@ -511,6 +528,7 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
         return;
     }
     lastExportedFile = filename;
+    lastExportedDialect = job.dialect.dialect;
     toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
     toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
 }

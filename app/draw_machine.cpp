@@ -4,9 +4,10 @@
 // (key "machine_controls" of group "Vorlix" in Config.ini). Commands go to the
 // job controller as signals, the hand-typed line to the port panel.
 #include "app/draw.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 #include "ui_draw.h"
 
+#include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/frontend.h"
 
@@ -14,8 +15,6 @@
 #include <QProcess>
 
 namespace {
-
-const QString kMachineControlsKey = QStringLiteral("machine_controls");
 
 QString ExecutableSuffix()
 {
@@ -30,7 +29,7 @@ QString ExecutableSuffix()
 
 bool Draw::MachineControlsWanted() const
 {
-    return MachineSettings::Read(kMachineControlsKey).toString() == QLatin1String("on");
+    return IniSettings::Vorlix::Read(IniSettings::Vorlix::kMachineControls).toString() == QLatin1String("on");
 }
 
 // The port panel goes into the top bar; the print buttons wait for a connection.
@@ -67,6 +66,15 @@ void Draw::on_start_clicked()
         AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
         return;
     }
+    // A grbl file does not pause after its frame preview: the operator
+    // confirms here instead, before anything moves.
+    if (lastExportedDialect == MachineConfig::Dialect::Grbl
+        && !UserPrompts::AskYesNo(this, languageIndex == 0 ? tr("提示") : tr("Notice"),
+                                  languageIndex == 0
+                                      ? tr("机器先以低功率描出边框，然后不停顿地开始雕刻。材料已放好吗？")
+                                      : tr("The machine traces the frame at low power and then engraves "
+                                           "without a pause. Is the work piece in place?")))
+        return;
     emit Sig_print(lastExportedFile);
 }
 

@@ -2,37 +2,28 @@
 // Config.ini, the laser/CNC mode radios, the stored G-code header and footer,
 // and the motion limits of group "Machine" that the estimate is for.
 #include "app/draw.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
+#include "common/workingfiles.h"
 #include "ui_draw.h"
 
 #include "common/machineconfig.h"
 #include "common/userprompts.h"
 
 #include <QFile>
-#include <QSettings>
-
-namespace {
-const QString kConfigFile = QStringLiteral("Config.ini");
-const QString kMachineGroup = QStringLiteral("Vorlix");
-} // namespace
 
 void Draw::ReadMachineSettings()
 {
-    QSettings settings(kConfigFile, QSettings::IniFormat);
-    settings.beginGroup(kMachineGroup);
-    const QList<QPair<QString, QLineEdit *>> fields = {
-        {QStringLiteral("laser_on"), ui->lineLaserOn},
-        {QStringLiteral("laser_off"), ui->lineLaserOff},
-        {QStringLiteral("cnc_on"), ui->lineCNCOn},
-        {QStringLiteral("cnc_off"), ui->lineCNCOff},
-        {QStringLiteral("travel_speed"), ui->lineTravel},
-        {QStringLiteral("crue_speed"), ui->lineCureSpeed},
-        {QStringLiteral("cnc_feed_z"), ui->lineCNCFeedZ},
-        {QStringLiteral("cnc_travel_z"), ui->lineCNCTravelZ}};
+    using namespace IniSettings::Vorlix;
+    IniSettings::Group settings(kGroup);
+    const QList<QPair<const char *, QLineEdit *>> fields = {
+        {kLaserOn, ui->lineLaserOn},         {kLaserOff, ui->lineLaserOff},
+        {kCncOn, ui->lineCNCOn},             {kCncOff, ui->lineCNCOff},
+        {kTravelSpeed, ui->lineTravel},      {kCureSpeed, ui->lineCureSpeed},
+        {kCncFeedZ, ui->lineCNCFeedZ},       {kCncTravelZ, ui->lineCNCTravelZ}};
     for (const auto &field : fields)
-        field.second->setText(settings.value(field.first).toString());
+        field.second->setText(settings.Value(field.first).toString());
 
-    const QString mode = settings.value(QStringLiteral("mode")).toString();
+    const QString mode = settings.Value(kMode).toString();
     if (mode == QLatin1String("laser")) {
         ui->radioButtonLaser->setChecked(true);
         ui->frame_grayout->show();
@@ -40,17 +31,22 @@ void Draw::ReadMachineSettings()
         ui->radioButtonCNC->setChecked(true);
         ui->frame_grayout->hide();
     }
-    settings.endGroup();
 
-    const MachineConfig::Values machine = MachineConfig::Load(kConfigFile);
+    const MachineConfig::Values machine = MachineConfig::Load();
     ui->spinMaxRate->setValue(machine.maxRate);
     ui->spinAcceleration->setValue(machine.acceleration);
     ui->spinJunctionDeviation->setValue(machine.junctionDeviation);
+    ui->comboDialect->setCurrentText(MachineConfig::DialectName(MachineConfig::Load().dialect));
+}
+
+void Draw::on_comboDialect_activated(int index)
+{
+    MachineConfig::Store(MachineConfig::kDialect, ui->comboDialect->itemText(index));
 }
 
 void Draw::StoreSetting(const QString &key, const QString &value)
 {
-    MachineSettings::Store(key, value);
+    IniSettings::Vorlix::Store(key.toLatin1().constData(), value);
 }
 
 void Draw::on_lineLaserOn_editingFinished() { StoreSetting(QStringLiteral("laser_on"), ui->lineLaserOn->text()); }
@@ -65,18 +61,17 @@ void Draw::on_linePixixcelDist_editingFinished() {}
 
 void Draw::on_spinMaxRate_editingFinished()
 {
-    MachineConfig::Store(MachineConfig::kMaxRate, QString::number(ui->spinMaxRate->value()), kConfigFile);
+    MachineConfig::Store(MachineConfig::kMaxRate, QString::number(ui->spinMaxRate->value()));
 }
 
 void Draw::on_spinAcceleration_editingFinished()
 {
-    MachineConfig::Store(MachineConfig::kAcceleration, QString::number(ui->spinAcceleration->value()), kConfigFile);
+    MachineConfig::Store(MachineConfig::kAcceleration, QString::number(ui->spinAcceleration->value()));
 }
 
 void Draw::on_spinJunctionDeviation_editingFinished()
 {
-    MachineConfig::Store(MachineConfig::kJunctionDeviation, QString::number(ui->spinJunctionDeviation->value()),
-                         kConfigFile);
+    MachineConfig::Store(MachineConfig::kJunctionDeviation, QString::number(ui->spinJunctionDeviation->value()));
 }
 
 void Draw::on_radioButtonLaser_clicked(bool checked)
@@ -107,10 +102,10 @@ void Draw::StoreGcodeCopy(const QString &caption, const QString &target)
 
 void Draw::on_btnLoadGcodeHead_clicked()
 {
-    StoreGcodeCopy(tr("Gcode Header"), QStringLiteral("./start.gm"));
+    StoreGcodeCopy(tr("Gcode Header"), QStringLiteral("./") + QLatin1String(WorkingFile::kGcodeHeader));
 }
 
 void Draw::on_btnLoadGcodeEnd_clicked()
 {
-    StoreGcodeCopy(tr("Gcode Footer"), QStringLiteral("./end.gm"));
+    StoreGcodeCopy(tr("Gcode Footer"), QStringLiteral("./") + QLatin1String(WorkingFile::kGcodeFooter));
 }

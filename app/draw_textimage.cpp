@@ -1,6 +1,7 @@
 // Artwork made from the text of the edit tab: a picture of the text for the
 // threshold editor, or a QR code bitmap that goes the way of a dropped picture.
 #include "app/draw.h"
+#include "common/workingfiles.h"
 #include "ui_draw.h"
 
 #include "imageprep/qrbitmap.h"
@@ -20,7 +21,7 @@ void Draw::SlotTextToImgButton()
 void Draw::on_TextToQRcodeButton_clicked()
 {
     const QByteArray text = ui->textEdit->toPlainText().toUtf8();
-    WriteQrBmp(text, QByteArrayLiteral("qrcode.bmp"));
-    sourceFile = QStringLiteral("qrcode.bmp");
+    WriteQrBmp(text, QByteArray(WorkingFile::kQrPicture));
+    sourceFile = QString::fromLatin1(WorkingFile::kQrPicture);
     SlotPixitemDropped(sourceFile);
 }

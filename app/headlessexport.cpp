@@ -1,7 +1,5 @@
 #include "app/headlessexport.h"
-
-#include "common/machineconfig.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 
 #include "app/headlessestimate.h"
 #include "app/headlessoptions.h"
@@ -10,6 +8,7 @@
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 #include "materials/materialstore.h"
 #include "workspace/placement.h"
 #include "vector/vectordiagnostics.h"
@@ -203,7 +202,27 @@ bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
 
 float ReadSettingNumber(const char *key)
 {
-    return MachineSettings::Read(QString::fromLatin1(key)).toString().toFloat();
+    return IniSettings::Vorlix::Read(key).toString().toFloat();
+}
+
+// The dialect and the CNC heights: the command line's, else Config.ini's.
+void FillDialect(const Options &o, JobExport::Conversion &job)
+{
+    const MachineConfig::Values machine = MachineConfig::Load();
+    job.dialect = Gcode::DialectFromConfig(machine);
+    if (o.dialect)
+        job.dialect.dialect = *o.dialect;
+    if (o.maxS)
+        job.dialect.maxS = *o.maxS;
+    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
+    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
+}
+
+Failure HeightsRefused(const JobExport::Conversion &job)
+{
+    return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
+                                    "nothing was written.")
+                         .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ))};
 }
 
 // The machine of group Machine in Config.ini, with the command line's limits.
@@ -219,6 +238,13 @@ Gcode::MotionLimits MachineLimits(const Options &o)
 // Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
+    {
+        JobExport::Conversion heights;
+        heights.kind = o.kind;
+        FillDialect(o, heights);
+        if (JobExport::CncHeightsRefused(heights))
+            return HeightsRefused(heights);
+    }
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -286,9 +312,10 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     job.heightMm = size.height();
     job.sourcePixelWidth = editor.SourceWidth();
     job.params = JobExport::ComputeMachineParams(o.speed, o.power);
-    job.cncFeedZ = ReadSettingNumber("cnc_feed_z");
-    job.cncTravelZ = ReadSettingNumber("cnc_travel_z");
     job.machine = MachineLimits(o);
+    FillDialect(o, job);
+    if (JobExport::CncHeightsRefused(job))
+        return HeightsRefused(job);
     job.nearestPathOrder = o.nearestPathOrder.value_or(
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     JobExport::ConversionResult result;
@@ -297,6 +324,12 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         const QuietDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
     }
+    for (const QString &message : result.drawingMessages)
+        if (result.written)
+            std::fprintf(stderr, "warning: %s: %s\n", qPrintable(o.input), qPrintable(message));
+    if (!result.written && !result.drawingMessages.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
+                                    .arg(o.input, result.drawingMessages.join(QLatin1Char(' ')), o.output)};
     if (!result.written)
         return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
     QString error;

@@ -59,6 +59,33 @@ std::optional<double> ParseLimit(const QString &text)
     return value;
 }
 
+std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, const QCommandLineOption &dialect,
+                                           const QCommandLineOption &maxS, const QCommandLineOption &cutZ,
+                                           const QCommandLineOption &travelZ, Options &o)
+{
+    if (parser.isSet(dialect)) {
+        MachineConfig::Dialect chosen;
+        if (!MachineConfig::ParseDialect(parser.value(dialect), chosen))
+            return BadCommandLine(QStringLiteral("Unknown dialect '%1': use specified or grbl.").arg(parser.value(dialect)));
+        o.dialect = chosen;
+    }
+    if (parser.isSet(maxS)) {
+        o.maxS = ParseWhole(parser.value(maxS), 1, 1000000);
+        if (!o.maxS)
+            return BadCommandLine(QStringLiteral("--max-s takes a whole number from 1 to 1000000 (grbl's $30)."));
+    }
+    for (const auto &[option, target] : {std::pair{&cutZ, &o.cutZ}, std::pair{&travelZ, &o.travelZ}}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (o.kind != JobKind::VectorCnc)
+            return BadCommandLine(QStringLiteral("--%1 applies to a CNC job (--mode cnc).").arg(option->names().first()));
+        *target = ParseNumber(parser.value(*option));
+        if (!*target)
+            return BadCommandLine(QStringLiteral("--%1 takes a height in millimetres.").arg(option->names().first()));
+    }
+    return std::nullopt;
+}
+
 // --preview OUT.png, --pixel MM and --no-travel.
 std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, const QCommandLineOption &preview,
                                            const QCommandLineOption &pixel, const QCommandLineOption &noTravel,
@@ -94,6 +121,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              yOption = valued("y", "MM"), widthOption = valued("width", "MM"),
                              heightOption = valued("height", "MM"), speedOption = valued("speed", "P"),
                              powerOption = valued("power", "P"), materialOption = valued("material", "NAME"),
+                             dialectOption = valued("dialect", "NAME"), maxSOption = valued("max-s", "S"),
+                             cutZOption = valued("cut-z", "MM"), travelZOption = valued("travel-z", "MM"),
                              pathOrderOption = valued("path-order", "ORDER"),
                              estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
                              accelerationOption = valued("acceleration", "MM/S2"),
@@ -102,9 +131,9 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
-                       heightOption, speedOption, powerOption, materialOption, pathOrderOption, helpOption,
-                       previewOption, pixelOption, noTravelOption, estimateOption, maxRateOption,
-                       accelerationOption, junctionOption});
+                       heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
+                       cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
+                       noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -153,7 +182,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     if (o.PreviewOnly()) {
         for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
                                                  &heightOption, &speedOption, &powerOption, &materialOption,
-                                                 &pathOrderOption})
+                                                 &pathOrderOption, &dialectOption, &maxSOption, &cutZOption,
+                                                 &travelZOption})
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
                                           .arg(option->names().first()));
@@ -214,6 +244,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     o.material = parser.value(materialOption);
     if (parser.isSet(materialOption) && o.material.isEmpty())
         return BadCommandLine(QStringLiteral("--material needs a name."));
+    if (std::optional<Failure> f = ParseDialectOptions(parser, dialectOption, maxSOption, cutZOption, travelZOption, o))
+        return *f;
     return o;
 }
 
@@ -252,6 +284,12 @@ QString Usage()
         "                      (deterministic nearest-neighbour tour) or specified\n"
         "                      (random improvement seeded from the clock); default:\n"
         "                      key path_order of group Machine in Config.ini, else nearest\n"
+        "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
+        "                      default: key dialect of group Machine in Config.ini\n"
+        "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"
+        "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
+        "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
+        "                      must lie above the cut height\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
         "  --estimate FILE     print the running time of any G-code file and its\n"
         "                      line count, timed as an export is; nothing is written\n"

@@ -5,6 +5,7 @@
 // in mm on the work area; speed and power as slider positions 0 to 100.
 
 #include "app/jobexport.h"
+#include "common/machineconfig.h"
 
 #include <QPointF>
 #include <QString>
@@ -29,6 +30,11 @@ struct Options {
     int power = 91;
     QString material;
     std::optional<bool> nearestPathOrder;  // --path-order; unset: Config.ini's choice
+    // Output dialect and CNC heights; unset ones come from Config.ini.
+    std::optional<MachineConfig::Dialect> dialect;
+    std::optional<int> maxS;
+    std::optional<double> cutZ;
+    std::optional<double> travelZ;
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

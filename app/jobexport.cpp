@@ -1,7 +1,7 @@
 #include "app/jobexport.h"
 
 #include "app/filehandover.h"
-#include "app/machinesettings.h"
+#include "common/settings.h"
 #include "common/machineconfig.h"
 
 #include "raster/bitmap2gcode.h"
@@ -22,9 +22,11 @@ namespace JobExport {
 
 QStringList WorkingFiles()
 {
-    return {kWorkingPicture,           kWorkingDrawing,           kWorkingGcode,
-            QStringLiteral("Grayimage.jpg"), QStringLiteral("hi.png"), QStringLiteral("point.png"),
-            QStringLiteral("ui.svg"),  QStringLiteral("print.jpg"), QStringLiteral("tmp.svg")};
+    QStringList names = {kWorkingPicture, kWorkingDrawing, kWorkingGcode};
+    for (const char *name : {WorkingFile::kGrayPreview, WorkingFile::kHalftone, WorkingFile::kDotsPicture,
+                             WorkingFile::kDotsDrawing, WorkingFile::kPrintPicture, WorkingFile::kSceneDrawing})
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 void RemoveWorkingFiles()
@@ -35,10 +37,12 @@ void RemoveWorkingFiles()
 
 QStringList ProgramFiles()
 {
-    return WorkingFiles() + QStringList{QStringLiteral("qrcode.bmp"), QStringLiteral("Config.ini"),
-                                        QStringLiteral("Slice.ini"), QStringLiteral("dataFile_zh.json"),
-                                        QStringLiteral("dataFile_en.json"), QStringLiteral("start.gm"),
-                                        QStringLiteral("end.gm")};
+    QStringList names = WorkingFiles();
+    for (const char *name : {WorkingFile::kQrPicture, IniSettings::kConfigFile, IniSettings::kSliceFile,
+                             "dataFile_zh.json", "dataFile_en.json", WorkingFile::kGcodeHeader,
+                             WorkingFile::kGcodeFooter})
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 namespace {
@@ -167,7 +171,7 @@ bool TraceRun::Run(QString *error)
 
 void StoreArtworkOffset(const QPointF &pos)
 {
-    MachineSettings::Store({{QStringLiteral("xoffset"), pos.x()}, {QStringLiteral("yoffset"), pos.y()}});
+    IniSettings::Vorlix::Store({{IniSettings::Vorlix::kXOffset, pos.x()}, {IniSettings::Vorlix::kYOffset, pos.y()}});
 }
 
 namespace {
@@ -192,6 +196,7 @@ bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
     converter.SetFeedSpeed(job.params.feed);
     converter.SetPower(float(job.params.laser));
     converter.SetMotionLimits(job.machine);
+    converter.SetDialect(job.dialect);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (job.kind == JobKind::RasterBlackWhite)
@@ -219,18 +224,20 @@ void SetUpVector(Svg2GcodeP &converter, const Conversion &job)
     converter.SetPrintZValue(job.cncFeedZ);
     converter.SetTravelZValue(job.cncTravelZ);
     converter.SetMotionLimits(job.machine);
+    converter.SetDialect(job.dialect);
     converter.SetNearestPathOrder(job.nearestPathOrder);
 }
 
 // The conversion reads its offsets and runs the vector core; it touches none
 // of the converter's widget state, so it may run on a worker thread.
-void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds)
+void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds, QStringList *messages)
 {
     if (progress)
-        SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
+        VectorCore::SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
     converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
-    SetVectorProgress({});
+    VectorCore::SetVectorProgress({});
     *seconds = converter.TakeEstimatedTime();
+    *messages = converter.DrawingMessages();
 }
 
 }  // namespace
@@ -239,6 +246,12 @@ Gcode::MotionLimits MachineMotionLimits()
 {
     const MachineConfig::Values machine = MachineConfig::Load();
     return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+}
+
+bool CncHeightsRefused(const Conversion &job)
+{
+    return job.kind == JobKind::VectorCnc && job.dialect.dialect == Gcode::Dialect::Grbl
+        && !Gcode::Grbl::TravelAboveCut(job.cncFeedZ, job.cncTravelZ);
 }
 
 ConversionRun::ConversionRun(const Conversion &job) : job(job)
@@ -256,8 +269,10 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
+    if (CncHeightsRefused(job))
+        return result;
     if (vector)
-        RunVector(*vector, progress, &result.seconds);
+        RunVector(*vector, progress, &result.seconds, &result.drawingMessages);
     else if (!RunRaster(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();

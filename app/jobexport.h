@@ -17,6 +17,8 @@
 // the target as it was when it does not. No messages are shown here.
 
 #include "common/picturefile.h"
+#include "common/workingfiles.h"
+#include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
 
 #include <QPointF>
@@ -32,9 +34,9 @@ class Svg2GcodeP;
 namespace JobExport {
 
 // Working files that pass work between the steps of a job.
-inline const QString kWorkingPicture = QStringLiteral("black_white.jpg");
-inline const QString kWorkingDrawing = QStringLiteral("black_white.svg");
-inline const QString kWorkingGcode = QStringLiteral("local.gcode");
+inline const QString kWorkingPicture = QString::fromLatin1(WorkingFile::kPicture);
+inline const QString kWorkingDrawing = QString::fromLatin1(WorkingFile::kDrawing);
+inline const QString kWorkingGcode = QString::fromLatin1(WorkingFile::kGcode);
 
 // Every working file of the program that clearing a job removes.
 QStringList WorkingFiles();
@@ -132,12 +134,18 @@ struct Conversion {
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
     Gcode::MotionLimits machine;  // the machine the estimate is for
+    Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
 };
+
+// True when the job cannot be written in its dialect: a grbl CNC job whose
+// travel Z is not above its cut Z. Such a job is not converted.
+bool CncHeightsRefused(const Conversion &job);
 
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the running time on `machine`, timed as the file was written
+    QStringList drawingMessages;  // vector jobs: why the drawing was refused, or what was left out of it
 };
 
 // The motion limits of group Machine in Config.ini (every axis alike).
@@ -145,7 +153,8 @@ Gcode::MotionLimits MachineMotionLimits();
 
 // Removes local.gcode, then converts the working picture (raster jobs) or the
 // working drawing (vector jobs) into it. A raster job whose working picture
-// cannot be read, or whose source width is unknown, is not converted.
+// cannot be read, or whose source width is unknown, is not converted, nor is
+// a job that CncHeightsRefused.
 ConversionResult ConvertToLocalGcode(const Conversion &job, const Progress &progress = {});
 
 // The same conversion in two steps: made on the GUI thread (which sets up the

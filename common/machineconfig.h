@@ -5,6 +5,9 @@
 // so an old Config.ini behaves exactly as before these keys existed.
 // Each call opens the file anew. Any thread (QSettings on a private object).
 
+#include "common/machinechoices.h"
+#include "common/settings.h"
+
 #include <QString>
 
 namespace MachineConfig {
@@ -22,8 +25,6 @@ constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
 constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
 constexpr char kStreaming[] = "streaming";                  // "reply" (default) or "counting" (grbl only)
 
-enum class Dialect { Specified, Grbl };
-enum class PathOrder { Nearest, Specified };
 
 struct Values {
     Dialect dialect = Dialect::Specified;
@@ -38,10 +39,10 @@ struct Values {
 };
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).
-Values Load(const QString &iniPath = QStringLiteral("Config.ini"));
+Values Load(const QString &iniPath = QString::fromLatin1(IniSettings::kConfigFile));
 
 // Stores one key of the group (the value as text, as Config.ini keeps it).
-void Store(const char *key, const QString &value, const QString &iniPath = QStringLiteral("Config.ini"));
+void Store(const char *key, const QString &value, const QString &iniPath = QString::fromLatin1(IniSettings::kConfigFile));
 
 // Texts of the choices as stored in Config.ini and taken on the command line.
 QString DialectName(Dialect dialect);

@@ -21,6 +21,12 @@ FileHandler &fileHandler()
     return handler;
 }
 
+QuestionHandler &questionHandler()
+{
+    static QuestionHandler handler;
+    return handler;
+}
+
 void DefaultNotice(const Notice &notice, QWidget *parent)
 {
     if (IsHeadless()) {
@@ -90,6 +96,17 @@ QString SaveFileName(QWidget *parent, const QString &caption, const QString &fol
     return AskFile(FileRequest{true, caption, folder, filter}, parent);
 }
 
+bool AskYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    const Question question{title, text};
+    if (questionHandler())
+        return questionHandler()(question, parent);
+    if (IsHeadless())
+        return false;
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 NoticeHandler SetNoticeHandler(NoticeHandler handler)
 {
     NoticeHandler previous = noticeHandler();
@@ -101,6 +118,13 @@ FileHandler SetFileHandler(FileHandler handler)
 {
     FileHandler previous = fileHandler();
     fileHandler() = std::move(handler);
+    return previous;
+}
+
+QuestionHandler SetQuestionHandler(QuestionHandler handler)
+{
+    QuestionHandler previous = questionHandler();
+    questionHandler() = std::move(handler);
     return previous;
 }
 

@@ -41,10 +41,22 @@ QString OpenFileName(QWidget *parent, const QString &caption, const QString &fol
 QString SaveFileName(QWidget *parent, const QString &caption, const QString &folder,
                      const QString &filter);
 
+// A question with its title; a handler answers true for yes.
+struct Question {
+    QString title;
+    QString text;
+};
+using QuestionHandler = std::function<bool(const Question &question, QWidget *parent)>;
+
+// A modal Yes/No box, No the default button; true when the answer is Yes.
+// Headless, nobody can answer: No.
+bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+
 // Replace the handlers; an empty function restores the default. Each returns the
 // handler that was installed before.
 NoticeHandler SetNoticeHandler(NoticeHandler handler);
 FileHandler SetFileHandler(FileHandler handler);
+QuestionHandler SetQuestionHandler(QuestionHandler handler);
 
 // True when no window can be shown to a person: offscreen/minimal platform,
 // no GUI application object, or KESTROVA_HEADLESS set in the environment.

@@ -23,7 +23,8 @@
 // One object, one thread; no failures: a limit that is not a positive number
 // takes its default (a junction deviation of 0 stops at every corner), a move
 // to a point that is not finite is ignored, a move shorter than kShortestMove
-// adds nothing, and a feed below kMinimumFeed runs at it.
+// adds nothing, a feed move at a feed of 0 or less (or undefined) is refused
+// and adds nothing, and a feed below kMinimumFeed runs at it.
 
 #include <array>
 #include <cstddef>
@@ -62,6 +63,10 @@ public:
         // too long for its square to be) is not a move: NaN and infinity fail
         // here too.
         if (!(lengthSqr >= kShortestMove * kShortestMove && lengthSqr <= std::numeric_limits<double>::max()))
+            return;
+        // A feed move without a feed is refused by the firmware ("undefined
+        // feed rate"): the machine stays.
+        if (!rapid && !(feed > 0.0))
             return;
         position = target;
         ++blocks;

@@ -1,4 +1,5 @@
 #include "imageprep/allkindpic.h"
+#include "common/workingfiles.h"
 #include "ui_allkindpic.h"
 
 #include "imageprep/dither.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char kPrintFile[] = "print.jpg";
+const char *const kPrintFile = WorkingFile::kPrintPicture;
 
 } // namespace
 

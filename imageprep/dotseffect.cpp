@@ -1,4 +1,5 @@
 #include "imageprep/dotseffect.h"
+#include "common/workingfiles.h"
 
 #include "imageprep/imagefile.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-const char kPointFile[] = "point.png";
-const char kDotsFile[] = "./ui.svg";
+const char *const kPointFile = WorkingFile::kDotsPicture;
+const QByteArray kDotsFile = QByteArray("./") + WorkingFile::kDotsDrawing;
 
 QString ExecutableSuffix()
 {
@@ -62,7 +63,7 @@ QString StipplerProgram()
 QImage RunDotsEffect(const QString &sourcePath, const QSize &sourceSize,
                      const QStringList &arguments)
 {
-    QFile::remove(QStringLiteral("ui.svg"));
+    QFile::remove(QString::fromLatin1(WorkingFile::kDotsDrawing));
     const QImage picture = ReadImageByContent(sourcePath);
     if (!picture.isNull())
         picture.save(QString::fromLatin1(kPointFile), "PNG", 100);

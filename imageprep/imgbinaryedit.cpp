@@ -1,4 +1,6 @@
 #include "imageprep/imgbinaryedit.h"
+#include "common/settings.h"
+#include "common/workingfiles.h"
 #include "ui_imgbinaryedit.h"
 
 #include "imageprep/formlayout.h"
@@ -11,30 +13,22 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
-#include <QSettings>
 #include <QStyleOption>
 
 namespace {
 
-const char kSliceFile[] = "Slice.ini";
-const char kResultFile[] = "black_white.jpg";
+const char *const kResultFile = WorkingFile::kPicture;
 
 // The threshold applied last, 0 when none was stored; kept inside the slider's range.
 int ReadSavedThreshold()
 {
-    QSettings settings(QString::fromLatin1(kSliceFile), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Slice"));
-    const int t = settings.value(QStringLiteral("thread_hold"), 0).toInt();
-    settings.endGroup();
+    const int t = IniSettings::Slice::ReadThreshold().toInt();
     return qBound(0, t, 255);
 }
 
 void WriteSavedThreshold(int t)
 {
-    QSettings settings(QString::fromLatin1(kSliceFile), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Slice"));
-    settings.setValue(QStringLiteral("thread_hold"), t);
-    settings.endGroup();
+    IniSettings::Slice::StoreThreshold(t);
 }
 
 // Pixmap of image scaled into size, keeping its aspect ratio; null for a null image.
@@ -206,24 +200,12 @@ void ImgBinaryEdit::on_btnLoad_clicked()
 
 void ImgBinaryEdit::on_btnSavr_clicked()
 {
-    QString folder;
-    {
-        QSettings config(QStringLiteral("Config.ini"), QSettings::IniFormat);
-        config.beginGroup(QStringLiteral("Slice"));
-        folder = config.value(QStringLiteral("pre_vector_path")).toString();
-        config.endGroup();
-    }
+    QString folder = IniSettings::Slice::ReadFolder();
     if (folder.isEmpty())
         folder = QStringLiteral(".");
     const QString path = UserPrompts::SaveFileName(this, tr("保存图片"), folder,
                                                    QStringLiteral("Image(*.jpg)"));
-    {
-        const QString chosenFolder = path.isEmpty() ? QStringLiteral(".") : QFileInfo(path).path();
-        QSettings config(QStringLiteral("Config.ini"), QSettings::IniFormat);
-        config.beginGroup(QStringLiteral("Slice"));
-        config.setValue(QStringLiteral("pre_vector_path"), chosenFolder);
-        config.endGroup();
-    }
+    IniSettings::Slice::StoreFolder(path.isEmpty() ? QStringLiteral(".") : QFileInfo(path).path());
     if (!path.isEmpty())
         resultImage.save(path, "JPEG", 100);
 }

@@ -1,4 +1,5 @@
 #include "machine/gsendmodel.h"
+#include "common/workingfiles.h"
 
 #include "machine/machinelog.h"
 
@@ -71,7 +72,7 @@ struct LineMeter {
 
 } // namespace
 
-GSendModel::GSendModel() : fileName(QStringLiteral("test.gcode")), file(fileName), stream(&file)
+GSendModel::GSendModel() : fileName(QString::fromLatin1(WorkingFile::kStreamedJob)), file(fileName), stream(&file)
 {
     stream.setCodec("UTF-8");
 }

@@ -1,11 +1,11 @@
 #include "materials/materialstore.h"
+#include "common/settings.h"
 
 #include "materials/materialjson.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
-#include <QSettings>
 
 #include <algorithm>
 #include <iterator>
@@ -22,10 +22,7 @@ MaterialStore &MaterialStore::instance()
 
 bool MaterialStore::FindLanguage()
 {
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Language"));
-    const QByteArray stored = settings.value(QStringLiteral("language")).toString().toUtf8();
-    settings.endGroup();
+    const QByteArray stored = IniSettings::Language::Read().toUtf8();
     for (int i = 0; i < languages.size(); ++i) {
         if (stored == languages.at(i).toUtf8()) {
             languageIndex = static_cast<uint32_t>(i);

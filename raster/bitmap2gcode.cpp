@@ -1,20 +1,28 @@
 #include "raster/bitmap2gcode.h"
+#include "common/workingfiles.h"
 
 #include "gcode/linetimer.h"
+#include "gcode/movetime.h"
+#include "gcode/writer.h"
 #include "raster/errordiffusion.h"
 #include "raster/gcodelines.h"
+#include "raster/grblrasterwriter.h"
 #include "raster/halftone.h"
-#include "raster/movetime.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
+#include <QFile>
 #include <QThread>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
+
+void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
+{
+    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -25,7 +33,7 @@ float Bitmap2Gcode::TakeEstimatedTime()
 
 void Bitmap2Gcode::AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed)
 {
-    estimated_time += MoveTime(x1, y1, x2, y2, speed);
+    estimated_time += Gcode::MoveTime(x1, y1, x2, y2, speed);
 }
 
 void Bitmap2Gcode::SetTravelSpeed(int travel_speed)
@@ -41,11 +49,6 @@ void Bitmap2Gcode::SetFeedSpeed(int feed_speed)
 void Bitmap2Gcode::SetPower(float power)
 {
     this->power = power;
-}
-
-void Bitmap2Gcode::SetMotionLimits(const Gcode::MotionLimits &limits)
-{
-    motionLimits = limits;
 }
 
 void Bitmap2Gcode::ExportGcode(QPointF start, QPointF, QString, int)
@@ -100,73 +103,106 @@ void Bitmap2Gcode::ReportFileFailure()
         Qt::QueuedConnection);
 }
 
+void Bitmap2Gcode::SetMotionLimits(const Gcode::MotionLimits &limits)
+{
+    motionLimits = limits;
+}
+
+void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
+{
+    dialect = options;
+}
+
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
-    GcodeStream out;
-    if (!out.Open(savefile)) {
+    Gcode::Writer out;
+    if (!out.Open(QFile::encodeName(savefile).toStdString())) {
         ReportFileFailure();
         return;
     }
-    const float estimateBefore = estimated_time;
-    const RasterLines lines = RasterLines::Translated();
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterSettings settings = Settings(scale);
-    const int step = RowStep(scale);
-    Gcode::JobClock clock(motionLimits);
-    Gcode::LineTimer timer(clock);
+    const int step = Raster::RowStep(scale);
+    const bool blackWhite = scan == Scan::BlackWhite;
+    const int headerFeed = blackWhite ? 7200 : 3600;
 
     QImage image;
     QImage preview;
-    if (scan == Scan::BlackWhite) {
+    if (blackWhite) {
         qDebug() << "image format" << src.format();
-        image = OpaqueRgb32(src);
-        WriteHeader(out, lines, lines.blackWhiteStart, 7200, &timer);
+        image = Raster::OpaqueRgb32(src);
     } else {
-        image = GrayScanSource(src);
+        image = Raster::GrayScanSource(src);
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
         }
-        WriteHeader(out, lines, lines.grayStart, 3600, &timer);
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    WriteFramePreviewAndPause(out, lines, RasterGroupWriter::Frame(settings, image.width(), image.height()),
-                              &timer);
+    QImage *previewTarget = preview.isNull() ? nullptr : &preview;
 
-    RasterGroupWriter writer(out, lines, settings, style, image.width(), &clock,
-                             preview.isNull() ? nullptr : &preview);
-    writer.SetRowProgress(rowProgress);
-    if (scan == Scan::BlackWhite) {
-        writer.WriteBlackWhite(image, step);
+    // The job is timed by the motion model as it is written.
+    Gcode::JobClock clock(motionLimits);
+    Gcode::LineTimer timer(clock);
+    if (dialect.dialect == Gcode::Dialect::Grbl) {
+        // This writer's lines are read as they go to the file.
+        out.SetReader(&timer);
+        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        writer.SetRowProgress(rowProgress);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, image.height(), step, headerFeed);
+        else
+            writer.WriteGray(image, image.height(), step, headerFeed);
     } else {
-        writer.WriteGray(image, step);
-        if (!preview.isNull())
-            preview.save(QStringLiteral("Grayimage.jpg"));
+        const RasterLines lines = RasterLines::Translated();
+        const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;
+        const FrameCorners frame = RasterGroupWriter::Frame(settings, image.width(), image.height());
+        RasterFile::WriteHeader(out, lines, startLine, headerFeed);
+        RasterFile::WriteFramePreviewAndPause(out, lines, frame);
+        // The groups are told to the clock by the writer, the fixed parts
+        // are read as their texts.
+        const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
+            + RasterFile::FramePreviewAndPauseText(lines, frame);
+        timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
+        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
+        writer.SetClock(&clock);
+        writer.SetRowProgress(rowProgress);
+        if (blackWhite)
+            writer.WriteBlackWhite(image, step);
+        else
+            writer.WriteGray(image, step);
+        RasterFile::WriteFooter(out, lines);
+        const QByteArray footer = RasterFile::FooterText(lines);
+        timer.Read(footer.constData(), std::size_t(footer.size()));
+    }
+    if (!blackWhite) {
+        if (previewTarget)
+            preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
         qDebug() << "export finish!!";
     }
-    WriteFooter(out, lines, &timer);
-    estimated_time += float(clock.Seconds());
 
-    if (!out.Finish()) {
+    if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
-        if (QFileInfo(savefile).isFile())
-            QFile::remove(savefile);
-        estimated_time = estimateBefore;
+        out.Discard();
         ReportFileFailure();
+        return;
     }
+    timer.Finish();
+    estimated_time += float(clock.Seconds());
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)
 {
-    if (!KeptAsItIs(image))
+    if (!Raster::KeptAsItIs(image))
         qDebug() << QStringLiteral("format = %1").arg(int(image.format()));
-    return ErrorDiffused(image);
+    return Raster::ErrorDiffused(image);
 }
 
 QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
-    const QImage halftone = HalftoneCells(src);
+    const QImage halftone = Raster::HalftoneCells(src);
     if (!halftone.isNull())
-        halftone.save(QStringLiteral("hi.png"), "PNG", 100);
+        halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;
 }

@@ -19,7 +19,9 @@
 // on the GUI thread (queued there from a worker); no such file is left behind
 // and the estimate keeps its earlier value.
 
+#include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "gcode/movetime.h"
 
 #include <QImage>
 #include <QObject>
@@ -37,16 +39,23 @@ class Bitmap2Gcode : public QObject {
 public:
     explicit Bitmap2Gcode(QObject *parent = nullptr);
 
-    // The running time of every export since the last call, in seconds, as the
-    // machine of the motion limits runs the files (gcode/jobclock.h: every
-    // line, frame preview included; the operator's pause not); resets it to 0.
+    // The time of every export since the last call, in seconds; resets it to 0.
     float TakeEstimatedTime();
-    // The machine the estimate is for (default: Gcode::MotionLimits()).
+
+    // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
+    void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
+
+    // The estimator each export charges its moves to (default: the trapezoid
+    // rule of gcode/movetime.h); an empty factory restores the default.
+    void SetEstimator(Gcode::EstimatorFactory factory);
+
+    // The machine the estimate of the default dialect's files is for: their
+    // running time by the motion model (gcode/jobclock.h), worked out as they
+    // are written (default: Gcode::MotionLimits()).
     void SetMotionLimits(const Gcode::MotionLimits &limits);
 
-    // Adds the time of one straight move (mm, at `speed` mm/min) to the
-    // estimate by the simple rule of raster/movetime.h.
-    void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
+    // The dialect of the files written from now on (default: the house format).
+    void SetDialect(const Gcode::DialectOptions &options);
 
     QPointF origin;
 
@@ -85,6 +94,8 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    Gcode::EstimatorFactory newEstimator;
+    Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;
     std::function<void(int, int)> rowProgress;
 };

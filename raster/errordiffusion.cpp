@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace Raster {
+
 namespace {
 
 // Every pixel stays a gray (v, v, v) throughout, since each share goes to all
@@ -85,3 +87,5 @@ QImage ErrorDiffused(const QImage &source)
     plane.Diffuse();
     return plane.ToImage();
 }
+
+} // namespace Raster

@@ -9,8 +9,12 @@
 
 #include <QImage>
 
+namespace Raster {
+
 // Null, 1-bit and 8-bit indexed pictures are not dithered.
 bool KeptAsItIs(const QImage &source);
 
 // The dithered picture as opaque Format_RGB32, or `source` when KeptAsItIs.
 QImage ErrorDiffused(const QImage &source);
+
+} // namespace Raster

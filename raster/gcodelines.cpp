@@ -1,52 +1,11 @@
 #include "raster/gcodelines.h"
 
-#include "gcode/linetimer.h"
-
-#include "raster/gcodenumbers.h"
+#include "gcode/numbers.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
-
-GcodeStream::GcodeStream(std::size_t capacity) : buffer(capacity) {}
-
-bool GcodeStream::Open(const QString &path)
-{
-    file.setFileName(path);
-    used = 0;
-    failed = false;
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-}
-
-void GcodeStream::AppendInParts(const char *data, std::size_t size)
-{
-    while (size > 0) {
-        char *room = Reserve(std::min(size, buffer.size()));
-        const std::size_t chunk = std::min(size, buffer.size() - used);
-        std::memcpy(room, data, chunk);
-        Commit(room + chunk);
-        data += chunk;
-        size -= chunk;
-    }
-}
-
-void GcodeStream::Flush()
-{
-    // After a failed write the rest is dropped: the file is incomplete anyway.
-    if (used > 0 && !failed)
-        failed = file.write(buffer.data(), qint64(used)) != qint64(used);
-    used = 0;
-}
-
-bool GcodeStream::Finish()
-{
-    Flush();
-    if (!failed)
-        failed = !file.flush();
-    file.close();
-    return !failed && file.error() == QFileDevice::NoError;
-}
 
 TextTemplate::TextTemplate(const QString &line)
 {
@@ -94,17 +53,17 @@ void TextTemplate::Append(const TextTemplate &other)
     }
 }
 
-void TextTemplate::Write(GcodeStream &out, const Values &values) const
+void TextTemplate::Write(Gcode::Writer &out, const Values &values) const
 {
     for (const Part &part : parts) {
         if (part.slot == 0)
-            out.Append(literals.data() + part.offset, std::size_t(part.size));
+            out.Text(literals.data() + part.offset, std::size_t(part.size));
         else if (values[part.slot].size > 0)
-            out.Append(values[part.slot].data, std::size_t(values[part.slot].size));
+            out.Text(values[part.slot].data, std::size_t(values[part.slot].size));
     }
 }
 
-void TextTemplate::Write(GcodeStream &out, TextPiece a1, TextPiece a2, TextPiece a3) const
+void TextTemplate::Write(Gcode::Writer &out, TextPiece a1, TextPiece a2, TextPiece a3) const
 {
     const Values values = {{}, a1, a2, a3, {}};
     Write(out, values);
@@ -186,13 +145,18 @@ QByteArray LookupBytes(const char *text)
 
 // Formats one number into a piece that lives as long as `storage`.
 struct NumberText {
-    char storage[GcodeNumbers::NumberTextMax];
+    char storage[GcodeNumbers::kMaxNumberChars];
     TextPiece piece;
 };
 
 void Significant(double value, NumberText &text)
 {
-    text.piece = {text.storage, GcodeNumbers::FormatSignificant6(value, text.storage)};
+    text.piece = {text.storage, int(GcodeNumbers::FormatSignificant6HalfAway(text.storage, value) - text.storage)};
+}
+
+void Append(Gcode::Writer &out, const QByteArray &bytes)
+{
+    out.Text(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace
@@ -221,49 +185,49 @@ RasterLines RasterLines::Translated()
     return lines;
 }
 
-namespace {
+namespace RasterFile {
 
-void Put(GcodeStream &out, const QByteArray &text, Gcode::LineTimer *timer)
+QByteArray HeaderText(const RasterLines &lines, const QByteArray &startLine, int speed)
 {
-    out.Append(text);
-    if (timer)
-        timer->Read(text.constData(), std::size_t(text.size()));
+    char number[GcodeNumbers::kMaxNumberChars];
+    const TextPiece speedText{number, int(GcodeNumbers::FormatInteger(number, speed) - number)};
+    return startLine + lines.homeXY + lines.feedG0.Filled(speedText) + lines.feedG1.Filled(speedText);
 }
 
-} // namespace
-
-void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed,
-                 Gcode::LineTimer *timer)
-{
-    char number[GcodeNumbers::NumberTextMax];
-    const TextPiece speedText{number, GcodeNumbers::FormatInteger(speed, number)};
-    Put(out, startLine, timer);
-    Put(out, lines.homeXY, timer);
-    Put(out, lines.feedG0.Filled(speedText), timer);
-    Put(out, lines.feedG1.Filled(speedText), timer);
-}
-
-void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame,
-                               Gcode::LineTimer *timer)
+QByteArray FramePreviewAndPauseText(const RasterLines &lines, const FrameCorners &frame)
 {
     NumberText x0, x1, y0, y1;
     Significant(frame.x0, x0);
     Significant(frame.x1, x1);
     Significant(frame.y0, y0);
     Significant(frame.y1, y1);
+    QByteArray text;
     for (int pass = 0; pass < 2; ++pass) {
-        Put(out, lines.frameG0.Filled(x0.piece, y0.piece), timer);
-        Put(out, lines.framePower, timer);
-        Put(out, lines.frameG1.Filled(x1.piece, y0.piece), timer);
-        Put(out, lines.frameG1.Filled(x1.piece, y1.piece), timer);
-        Put(out, lines.frameG1.Filled(x0.piece, y1.piece), timer);
-        Put(out, lines.frameG1.Filled(x0.piece, y0.piece), timer);
+        text += lines.frameG0.Filled(x0.piece, y0.piece) + lines.framePower;
+        text += lines.frameG1.Filled(x1.piece, y0.piece) + lines.frameG1.Filled(x1.piece, y1.piece);
+        text += lines.frameG1.Filled(x0.piece, y1.piece) + lines.frameG1.Filled(x0.piece, y0.piece);
     }
-    Put(out, lines.pause, timer);
+    return text + lines.pause;
 }
 
-void WriteFooter(GcodeStream &out, const RasterLines &lines, Gcode::LineTimer *timer)
+QByteArray FooterText(const RasterLines &lines)
 {
-    Put(out, lines.laserOff, timer);
-    Put(out, lines.home, timer);
+    return lines.laserOff + lines.home;
 }
+
+void WriteHeader(Gcode::Writer &out, const RasterLines &lines, const QByteArray &startLine, int speed)
+{
+    Append(out, HeaderText(lines, startLine, speed));
+}
+
+void WriteFramePreviewAndPause(Gcode::Writer &out, const RasterLines &lines, const FrameCorners &frame)
+{
+    Append(out, FramePreviewAndPauseText(lines, frame));
+}
+
+void WriteFooter(Gcode::Writer &out, const RasterLines &lines)
+{
+    Append(out, FooterText(lines));
+}
+
+} // namespace RasterFile

@@ -1,5 +1,5 @@
 #pragma once
-// The text side of a raster export: the buffered output stream, line templates
+// The text side of a raster export: line templates
 // compiled once per export, and the fixed parts of every raster file (header,
 // frame preview, pause, footer).
 //
@@ -10,63 +10,19 @@
 // text mode, so the platform's line end reaches the disk.
 // GUI thread (or whichever thread runs the export); one stream per export.
 
+#include "gcode/writer.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
-namespace Gcode {
-class LineTimer;
-}
-
 // A piece of already formatted text filling one template slot.
 struct TextPiece {
     const char *data = nullptr;
     int size = 0;
-};
-
-// One output file written through a large buffer of our own.
-class GcodeStream {
-public:
-    explicit GcodeStream(std::size_t capacity = std::size_t(1) << 20);
-
-    // Creates or truncates the file. False when it cannot be opened for writing.
-    bool Open(const QString &path);
-
-    // Room for `bytes` more characters (bytes <= capacity); write them, then Commit.
-    char *Reserve(std::size_t bytes)
-    {
-        if (used + bytes > buffer.size())
-            Flush();
-        return buffer.data() + used;
-    }
-    void Commit(char *end) { used = std::size_t(end - buffer.data()); }
-
-    void Append(const char *data, std::size_t size)
-    {
-        if (used + size <= buffer.size()) {
-            std::memcpy(buffer.data() + used, data, size);
-            used += size;
-        } else {
-            AppendInParts(data, size);
-        }
-    }
-    void Append(const QByteArray &bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
-
-    // Writes what is left and closes the file. True when every byte reached it.
-    bool Finish();
-
-private:
-    void Flush();
-    void AppendInParts(const char *data, std::size_t size);
-
-    QFile file;
-    std::vector<char> buffer;
-    std::size_t used = 0;
-    bool failed = false;
 };
 
 // Literal text with numbered slots that are filled when the text is written.
@@ -87,9 +43,9 @@ public:
     void AppendSlot(int slot);
 
     // Each slot filled from `values` (a missing value leaves it empty).
-    void Write(GcodeStream &out, const Values &values) const;
+    void Write(Gcode::Writer &out, const Values &values) const;
     // A line's three slots, for the lines outside the hot loop.
-    void Write(GcodeStream &out, TextPiece a1, TextPiece a2 = {}, TextPiece a3 = {}) const;
+    void Write(Gcode::Writer &out, TextPiece a1, TextPiece a2 = {}, TextPiece a3 = {}) const;
     QByteArray Filled(TextPiece a1 = {}, TextPiece a2 = {}, TextPiece a3 = {}) const;
 
 private:
@@ -127,9 +83,9 @@ public:
     bool Rebind(int slot, TextPiece value);
 
     // The text with slot 1 filled by `x` and slot 4 by `line`.
-    void Write(GcodeStream &out, TextPiece x, TextPiece line) const
+    void Write(Gcode::Writer &out, TextPiece x, TextPiece line) const
     {
-        char *to = out.Reserve(room);
+        char *to = out.Begin(room);
         const char *text = literals.data();
         for (const Segment &segment : segments) {
             std::memcpy(to, text + segment.offset, LiteralBlock);
@@ -195,12 +151,16 @@ struct FrameCorners {
     double x0, x1, y0, y1;
 };
 
-// The fixed parts of a file, each also read by `timer` (when given) as it is
-// written, so the job's estimate covers them.
+namespace RasterFile {
+
 // Header: `startLine`, the homing line, then G0 and G1 feeds set to `speed`.
-void WriteHeader(GcodeStream &out, const RasterLines &lines, const QByteArray &startLine, int speed,
-                 Gcode::LineTimer *timer = nullptr);
+void WriteHeader(Gcode::Writer &out, const RasterLines &lines, const QByteArray &startLine, int speed);
 // The laser at power 5 traces the rectangle twice; then the operator pause.
-void WriteFramePreviewAndPause(GcodeStream &out, const RasterLines &lines, const FrameCorners &frame,
-                               Gcode::LineTimer *timer = nullptr);
-void WriteFooter(GcodeStream &out, const RasterLines &lines, Gcode::LineTimer *timer = nullptr);
+void WriteFramePreviewAndPause(Gcode::Writer &out, const RasterLines &lines, const FrameCorners &frame);
+void WriteFooter(Gcode::Writer &out, const RasterLines &lines);
+// The same parts as texts (the job clock reads them).
+QByteArray HeaderText(const RasterLines &lines, const QByteArray &startLine, int speed);
+QByteArray FramePreviewAndPauseText(const RasterLines &lines, const FrameCorners &frame);
+QByteArray FooterText(const RasterLines &lines);
+
+} // namespace RasterFile

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Raster {
+
 float LinearPower(int gray, float power)
 {
     return float(255 - gray) * power / 255.0f;
@@ -26,3 +28,5 @@ float CalibratedPower(int gray, float power)
         s = float((double(response) + 0.1156) * 194.5946044921875);
     return std::max(s, 0.0f);
 }
+
+} // namespace Raster

@@ -3,6 +3,8 @@
 // gray, at `power`, the S value meant for a fully dark pixel. Single precision
 // where the machine's calibration was made in it.
 
+namespace Raster {
+
 // Linear: (255 - g) * power / 255.
 float LinearPower(int gray, float power);
 
@@ -10,3 +12,5 @@ float LinearPower(int gray, float power);
 // shaped response fitted to the machine, so every gray below white gets at least
 // about 17.7 and at most about 221.8, whatever `power` is. Never negative.
 float CalibratedPower(int gray, float power);
+
+} // namespace Raster

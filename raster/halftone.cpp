@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace Raster {
+
 int HalftoneDots(int average)
 {
     if (average == 250 || average >= 255)
@@ -71,3 +73,5 @@ QImage HalftoneCells(const QImage &source)
     }
     return image;
 }
+
+} // namespace Raster

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+namespace Raster {
+
 // Number of black pixels in a cell of this average, or -1 when the block keeps
 // its pixels: 0 (251..254), 1 (190..249), 5 (130..189), 13 (70..129),
 // 21 (10..69), 25 (0..9).
@@ -13,3 +15,5 @@ int HalftoneDots(int average);
 
 // The halftone picture as Format_ARGB32; a null image gives a null image.
 QImage HalftoneCells(const QImage &source);
+
+} // namespace Raster

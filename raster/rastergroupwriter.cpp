@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cmath>
 
-RasterGroupWriter::RasterGroupWriter(GcodeStream &out, const RasterLines &lines,
+RasterGroupWriter::RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
-                                     Gcode::JobClock *clock, QImage *preview)
-    : out(out), lines(lines), settings(settings), clock(clock), preview(preview)
+                                     Gcode::MoveEstimator &estimate, QImage *preview)
+    : out(out), lines(lines), settings(settings), estimate(estimate), preview(preview)
 {
     // A row has at most one group per pixel and one more at its end.
     rowGroups.resize(size_t(width) + 2);
     BuildShapes();
     FormatColumns(width);
     FormatPowers(style);
+    const FrameCorners frame = Frame(settings, width, 0);
+    currentX = float(frame.x0);
+    currentY = float(frame.y0);
 }
 
 FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width, int height)
@@ -28,11 +31,11 @@ FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width,
 
 void RasterGroupWriter::BuildShapes()
 {
-    char number[GcodeNumbers::NumberTextMax];
-    int size = GcodeNumbers::FormatInteger(settings.feedSpeed, number);
+    char number[GcodeNumbers::kMaxNumberChars];
+    int size = int(GcodeNumbers::FormatInteger(number, settings.feedSpeed) - number);
     const QByteArray feedLine = lines.feedG1.Filled({number, size});
     feedValue = Gcode::NumberValue(number, size_t(size));
-    size = GcodeNumbers::FormatInteger(settings.travelSpeed, number);
+    size = int(GcodeNumbers::FormatInteger(number, settings.travelSpeed) - number);
     const QByteArray travelLine = lines.feedG0.Filled({number, size});
     travelValue = Gcode::NumberValue(number, size_t(size));
 
@@ -68,13 +71,14 @@ void RasterGroupWriter::BuildShapes()
 void RasterGroupWriter::FormatColumns(int width)
 {
     columnStart.reserve(size_t(width) + 1);
-    columnValue.reserve(size_t(width));
+    columnX.reserve(size_t(width));
     columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
-    char number[GcodeNumbers::NumberTextMax];
+    char number[GcodeNumbers::kMaxNumberChars];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = settings.origin.x() + c * settings.scale;
-        const int size = GcodeNumbers::FormatSignificant6(x, number);
+        columnX.push_back(float(x));
+        const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
         columnText.insert(columnText.end(), number, number + size);
         columnTextMax = std::max(columnTextMax, size);
@@ -85,16 +89,16 @@ void RasterGroupWriter::FormatColumns(int width)
 
 void RasterGroupWriter::FormatPowers(PowerStyle style)
 {
-    char number[GcodeNumbers::NumberTextMax];
+    char number[GcodeNumbers::kMaxNumberChars];
     for (int gray = 0; gray < 256; ++gray) {
         int size = 0;
         if (style == PowerStyle::Constant) {
-            size = GcodeNumbers::FormatSignificant6(double(settings.power), number);
+            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(settings.power)) - number);
         } else if (style == PowerStyle::LinearGray) {
-            size = GcodeNumbers::FormatSignificant6(double(LinearPower(gray, settings.power)), number);
+            size = int(GcodeNumbers::FormatSignificant6HalfAway(number, double(Raster::LinearPower(gray, settings.power))) - number);
         } else {
-            const float s = CalibratedPower(gray, settings.power);
-            size = GcodeNumbers::FormatFixed3(double(s), number);
+            const float s = Raster::CalibratedPower(gray, settings.power);
+            size = int(GcodeNumbers::FormatFixed3HalfAway(number, double(s)) - number);
             previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
         powerValues[size_t(gray)] = Gcode::NumberValue(number, size_t(size));
@@ -122,17 +126,18 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     this->leftToRight = leftToRight;
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
-    rowTextSize = GcodeNumbers::FormatSignificant6(y, rowText);
+    rowTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(rowText, y) - rowText);
     rowValue = Gcode::NumberValue(rowText, size_t(rowTextSize));
+    rowY = float(y);
     previewRow = preview ? preview->scanLine(row) : nullptr;
     ++rowStamp;
 }
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    const bool writesPower = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
+    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
         || group == RasterGroup::PowerChange;
-    if (writesPower && previewRow)
+    if (burns && previewRow)
         previewRow[column] = previewValues[size_t(gray)];
     // Filled in place: a whole RowGroup stored at once and read back would wait
     // for its parts to reach memory.
@@ -142,6 +147,7 @@ void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
     kept.column = column;
     kept.gray = uchar(gray);
     kept.shape = rowShapes[int(group)];
+    kept.travelsTo = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn;
 }
 
 void RasterGroupWriter::ContinueRun(int column)
@@ -162,8 +168,28 @@ void RasterGroupWriter::EndRow()
 {
     if (rowGroupCount == 0)
         return;
+    ChargeRow();
     WriteRow();
     rowGroupCount = 0;
+}
+
+// The moves to the row's groups, summed in their order.
+void RasterGroupWriter::ChargeRow()
+{
+    const size_t count = rowGroupCount;
+    moveX.resize(count);
+    moveY.assign(count, rowY);
+    moveFeed.resize(count);
+    const float feed = float(settings.feedSpeed), travel = float(settings.travelSpeed);
+    for (size_t i = 0; i < count; ++i) {
+        const RowGroup &group = rowGroups[i];
+        moveX[i] = columnX[size_t(group.column)];
+        // A switch-on group is reached by its G0, every other by the burn.
+        moveFeed[i] = group.travelsTo ? travel : feed;
+    }
+    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(count));
+    currentX = moveX[count - 1];
+    currentY = rowY;
 }
 
 void RasterGroupWriter::WriteRow()
@@ -227,7 +253,7 @@ void RasterGroupWriter::TimeGroup(Gcode::JobClock &clock, Shape shape, const Gco
 void RasterGroupWriter::FormatZ(double shown, std::int64_t thousandths)
 {
     zThousandths = thousandths;
-    zTextSize = GcodeNumbers::FormatFixed3(shown, zText);
+    zTextSize = int(GcodeNumbers::FormatFixed3HalfAway(zText, shown) - zText);
     zValue = Gcode::NumberValue(zText, size_t(zTextSize));
 }
 
@@ -248,11 +274,11 @@ void RasterGroupWriter::BindShape(Shape shape)
 void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
 {
     scanRows = rgb32.height();
-    ScanBlackWhite(rgb32, step, *this);
+    Raster::ScanBlackWhite(rgb32, step, *this);
 }
 
 void RasterGroupWriter::WriteGray(const QImage &source, int step)
 {
     scanRows = source.height();
-    ScanGray(source, step, *this);
+    Raster::ScanGray(source, step, *this);
 }

@@ -1,20 +1,20 @@
 #pragma once
 // Turns the scan's groups into lines of the raster file. Each group is written
-// at one pixel with its X, Y and the export's current Z text; its lines are
-// told to the job clock as they are written (with the values of the texts
-// written, so a reader of the file times it alike), and Z advances.
+// at one pixel with its X, Y and the export's current Z text; after each group
+// the move to that pixel is charged to the time estimate and Z advances.
 //
 // Coordinates: X = origin.x + column * scale, Y = area height - row * scale -
 // origin.y, in mm (double precision). What repeats is formatted once: X of
 // every column and the power line of every gray value per export, and the text
 // of each kind of group with the row's Y and the current Z bound in whenever
 // one of them changes, so writing a group copies a few pieces of bytes.
-// The groups of a row are kept until its end and then written in one plain
-// loop; the power preview is set as the groups arrive.
+// The groups of a row are kept until its end and then timed and written in two
+// plain loops; the power preview is set as the groups arrive.
 
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
 #include "gcode/jobclock.h"
 #include "raster/gcodelines.h"
-#include "raster/gcodenumbers.h"
 #include "raster/rasterscan.h"
 
 #include <QImage>
@@ -43,12 +43,11 @@ struct RasterSettings {
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `clock` times the job's lines as they are written (none: not timed, for
-    // benchmarks of the model's share).
+    // `estimate` is charged the moves of each row, in file order.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
-    RasterGroupWriter(GcodeStream &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, Gcode::JobClock *clock, QImage *preview = nullptr);
+    RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines, const RasterSettings &settings,
+                      PowerStyle style, int width, Gcode::MoveEstimator &estimate, QImage *preview = nullptr);
 
     // The machine corners of a width x height picture.
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
@@ -67,6 +66,11 @@ public:
     void EndRow() override;
     void Upcoming(const uchar *data, qsizetype bytes) override;
 
+    // Tells `clock` every group's lines as they are written, with the values
+    // their texts read as (none: not timed). The clock's time is then the
+    // job's; `estimate` stays the plain rule's.
+    void SetClock(Gcode::JobClock *jobClock) { clock = jobClock; }
+
     // The texts a group can have; slot 1 is X, 2 is Y, 3 is Z, 4 the power line.
     enum Shape : uchar {
         SwitchOnShape,           // also the gray switch-on of right-to-left rows
@@ -84,26 +88,32 @@ private:
         int column;
         uchar gray;
         Shape shape;
+        bool travelsTo;  // reached by a travel (G0); otherwise by a burn (G1 at the feed)
     };
 
     void BuildShapes();
     void FormatColumns(int width);
     void FormatPowers(PowerStyle style);
-    void WriteRow();
+    void ChargeRow();
     void TimeGroup(Gcode::JobClock &clock, Shape shape, const Gcode::Point3 &at, int gray) const;
+    void WriteRow();
     void FormatZ(double shown, std::int64_t thousandths);
     void BindShape(Shape shape);
 
     std::function<void(int row, int rows)> rowProgress;
     int scanRows = 0;
 
-    GcodeStream &out;
+    Gcode::Writer &out;
     const RasterLines &lines;
     RasterSettings settings;
-    Gcode::JobClock *clock;
+    Gcode::MoveEstimator &estimate;
+    Gcode::JobClock *clock = nullptr;
+    double feedValue = 0, travelValue = 0;    // of the F texts
+    std::vector<double> columnValue;          // X of every column as its text reads
+    std::array<double, 256> powerValues{};    // S of every power line as its text reads
+    double rowValue = 0, zValue = 0;          // Y and Z as their texts read
     QImage *preview;
     uchar *previewRow = nullptr;
-    double feedValue, travelValue;  // of the F texts
 
     std::array<TextTemplate, ShapeCount> shapes;
     std::array<BoundText, ShapeCount> bound;        // with Y and Z filled in
@@ -115,29 +125,31 @@ private:
     // followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
     std::vector<int> columnStart;  // width + 1 offsets into columnText
-    std::vector<double> columnValue;  // X of every column as its text reads
+    std::vector<float> columnX;    // X of every column for the time estimate
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<uchar, 256> previewValues{};
-    std::array<double, 256> powerValues{};  // S of every power line as its text reads
     int columnTextMax = 0, powerTextMax = 0;
     bool constantPower = false;  // black/white: one power line for all
 
     bool leftToRight = true;
     const Shape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
-    char rowText[GcodeNumbers::NumberTextMax];
+    char rowText[GcodeNumbers::kMaxNumberChars];
     int rowTextSize = 0;
-    double rowValue = 0;  // Y as its text reads
+    float rowY = 0;
 
-    // The groups of the current row (the first rowGroupCount).
+    // The groups of the current row (the first rowGroupCount), and the time of
+    // the move to each.
     std::vector<RowGroup> rowGroups;
     size_t rowGroupCount = 0;
     // The scan's next row, asked into the cache a line per group written.
     const uchar *upcoming = nullptr, *upcomingEnd = nullptr;
+    std::vector<float> moveX, moveY, moveFeed;
 
     float z = 0;                  // the Z counter, advanced by 0.001 per group
     std::int64_t zThousandths = -1;  // the rounded thousandths that zText shows
-    char zText[GcodeNumbers::NumberTextMax];
+    char zText[GcodeNumbers::kMaxNumberChars];
     int zTextSize = 0;
-    double zValue = 0;
+
+    float currentX, currentY;     // end of the last charged move
 };

@@ -1,11 +1,13 @@
 #include "raster/rasterscan.h"
 
-#include "raster/vectorclones.h"
+#include "common/vectorclones.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+
+namespace Raster {
 
 int RowStep(double scale)
 {
@@ -35,6 +37,8 @@ QImage GrayScanSource(const QImage &image)
     return OpaqueRgb32(image);
 }
 
+} // namespace Raster
+
 namespace RasterScanRows {
 
 namespace {
@@ -49,7 +53,7 @@ constexpr int Red = 1, Green = 2, Blue = 3;
 
 // The pixel loops work on the channel bytes in 16 bits (the weighted sum is at
 // most 8160) and are kept plain so that the compiler vectorises them.
-RASTER_VECTOR_CLONES void DarkMask(const QRgb *pixels, int width, uchar *mask)
+KESTROVA_VECTOR_CLONES void DarkMask(const QRgb *pixels, int width, uchar *mask)
 {
     const uchar *__restrict bytes = reinterpret_cast<const uchar *>(pixels);
     uchar *__restrict out = mask;
@@ -63,7 +67,7 @@ RASTER_VECTOR_CLONES void DarkMask(const QRgb *pixels, int width, uchar *mask)
 namespace {
 
 // qGray of every pixel.
-RASTER_VECTOR_CLONES void GrayBytes(const uchar *__restrict bytes, int width, uchar *__restrict out)
+KESTROVA_VECTOR_CLONES void GrayBytes(const uchar *__restrict bytes, int width, uchar *__restrict out)
 {
     for (int c = 0; c < width; ++c) {
         const uchar *p = bytes + 4 * c;

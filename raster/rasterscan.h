@@ -39,6 +39,8 @@ public:
     }
 };
 
+namespace Raster {
+
 // Rows (and in the gray scan also columns) lie at least 0.1 mm apart:
 // max(trunc(0.1 / scale), 1); a quotient that is not a finite 32-bit number is 1.
 int RowStep(double scale);
@@ -51,6 +53,8 @@ QImage OpaqueRgb32(const QImage &image);
 // The picture for the gray scan: an 8-bit grayscale image as it is, anything
 // else as OpaqueRgb32 (the scan takes (11R + 16G + 5B) / 32 of each pixel).
 QImage GrayScanSource(const QImage &image);
+
+} // namespace Raster
 
 namespace RasterScanRows {
 
@@ -103,6 +107,8 @@ inline int FindLast(const uchar *mask, int end, uchar value)
 const uchar *GrayRow(const QImage &source, int row, std::vector<uchar> &buffer);
 
 } // namespace RasterScanRows
+
+namespace Raster {
 
 // Black/white scan of a Format_RGB32 image: every column of every step-th row;
 // even rows left to right, odd rows right to left. A pixel is dark when
@@ -207,3 +213,5 @@ void ScanGray(const QImage &source, int step, Sink &sink)
         sink.EndRow();
     }
 }
+
+} // namespace Raster

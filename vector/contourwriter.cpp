@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace GcodeNumbers;
+
 namespace {
 
 // Longest move line: three numbers and their words, with scratch past the end.
@@ -14,7 +16,7 @@ constexpr std::size_t kMaxMoveLineBytes = 3 * kMaxNumberChars + 32;
 std::string FixedText(float value, int decimals)
 {
     char text[kMaxNumberChars];
-    return std::string(text, FormatFixed(text, double(value), decimals));
+    return std::string(text, FormatFixedHalfEven(text, double(value), decimals));
 }
 
 char *Put(char *out, const char *text, std::size_t n)
@@ -39,31 +41,26 @@ inline char *StoreMoveLine(char *out, const PackedText &x, const PackedText &y, 
 char *ComposeMoveLine(char *out, float x, float y, float z)
 {
     out = Put(out, "G1 X", 4);
-    out = FormatFixed(out, double(x), 1);
+    out = FormatFixedHalfEven(out, double(x), 1);
     out = Put(out, " Y", 2);
-    out = FormatFixed(out, double(y), 1);
+    out = FormatFixedHalfEven(out, double(y), 1);
     out = Put(out, " Z", 2);
-    out = FormatFixed(out, double(z), 3);
+    out = FormatFixedHalfEven(out, double(z), 3);
     return Put(out, " \n", 2);
 }
-
-// The value a reader takes from `value` written with `decimals` (1, 3 or 4)
-// decimals: float times a power of ten up to 10^4 is exact in double, and both
-// the text and the division round to nearest, ties to even.
-double WrittenValue(float value, double scale) { return std::nearbyint(double(value) * scale) / scale; }
 
 // The counter's sum is formed in double and kept as float.
 void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001); }
 
 }  // namespace
 
-ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping,
-                             Gcode::JobClock *clock)
+ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
+                             Gcode::MoveEstimator &estimate)
     : file_(file),
       params_(params),
       mapping_(mapping),
-      clock_(clock),
-      lineTimer_(clock ? std::make_unique<Gcode::LineTimer>(*clock) : nullptr),
+      estimate_(estimate),
+      trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -80,32 +77,7 @@ ContourWriter::ContourWriter(GcodeFile &file, const VectorParams &params, const 
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
-    // "M106 S<power> ", or empty when no power was set.
-    const std::size_t s = params.laserOnLine.find('S');
-    pointLaser_ = s != std::string::npos;
-    if (pointLaser_) {
-        std::string power = params.laserOnLine.substr(s + 1);
-        while (!power.empty() && power.back() == ' ')
-            power.pop_back();
-        powerValue_ = Gcode::NumberValue(power.data(), power.size());
-    }
-    const auto value = [](const std::string &text) { return Gcode::NumberValue(text.data(), text.size()); };
-    feedValue_ = value(FixedText(params.feedSpeed, 1));
-    travelValue_ = value(travel);
-    printZValue_ = value(FixedText(params.printZ, 1));
-    travelZValue_ = value(FixedText(params.travelZ, 1));
-}
-
-void ContourWriter::WriteTimed(const std::string &text)
-{
-    file_.Text(text);
-    TimeText(text.data(), text.size());
-}
-
-void ContourWriter::TimeText(const char *text, std::size_t size)
-{
-    if (lineTimer_)
-        lineTimer_->Read(text, size);
+    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -116,7 +88,12 @@ void ContourWriter::RepeatedText::Assign(const std::string &lines)
 
 void ContourWriter::WriteXY(const char *command, float x, float y, int decimals, const char *tail)
 {
-    WriteTimed(command + (" X" + FixedText(x, decimals)) + " Y" + FixedText(y, decimals) + tail + '\n');
+    file_.Text(command);
+    file_.Text(" X");
+    file_.Fixed(x, decimals);
+    file_.Text(" Y");
+    file_.Fixed(y, decimals);
+    file_.Line(tail);
 }
 
 void ContourWriter::WriteFrameOnce()
@@ -126,7 +103,7 @@ void ContourWriter::WriteFrameOnce()
     const float top = kMachineYReference - params_.yOffset;
     const float bottom = kMachineYReference - params_.yOffset - float(params_.height);
     WriteXY("G0", left, top, 2, " F4600");
-    WriteTimed("M106 S5 \n");
+    file_.Line("M106 S5 ");
     WriteXY("G0", right, top, 2, " ");
     WriteXY("G0", right, bottom, 2, " ");
     WriteXY("G0", left, bottom, 2, " ");
@@ -135,21 +112,19 @@ void ContourWriter::WriteFrameOnce()
 
 void ContourWriter::WritePreamble()
 {
-    WriteTimed("G1 F2000 \n");
-    WriteTimed("G28 X0 Y0  ;move X/Y to min endstops \n");
+    file_.Line("G1 F2000 ");
+    file_.Line("G28 X0 Y0  ;move X/Y to min endstops ");
     WriteFrameOnce();
     WriteFrameOnce();
-    WriteTimed("M0 \n");
+    file_.Line("M0 ");
 }
 
-void ContourWriter::WriteHeader() { WriteTimed(params_.header); }
+void ContourWriter::WriteHeader() { file_.Text(params_.header); }
 
 void ContourWriter::WriteEnding()
 {
-    WriteTimed("M107\n");
-    WriteTimed("G28\n");
-    if (lineTimer_)
-        lineTimer_->Finish();
+    file_.Line("M107");
+    file_.Line("G28");
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
@@ -159,76 +134,30 @@ void ContourWriter::WritePathStart(float x0, float y0)
     const float zPrev = zCounter_ * 0.0625f;
     if (params_.LaserMode())
         AddToZCounter(zCounter_);
-    char *const start = file_.Begin(4 * kMaxNumberChars + 32);
-    char *out = Put(start, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    char *out = file_.Begin(4 * kMaxNumberChars + 32);
+    out = Put(out, "M107\nG0 X", 9);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<4>(out, zPrev);
-    // Their lines told to the clock as they run; the texts are read as they
-    // stand only where a line the header left open goes on in them.
-    const bool asText = lineTimer_ && lineTimer_->Pending();
-    if (asText)
-        TimeText(start, std::size_t(out - start));
+    out = FormatFloatFixedHalfEven<4>(out, zPrev);
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
     file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
-    if (asText) {
-        TimeText(startTravel_.text.data(), startTravel_.text.size());
-        TimeText(startLines_.text.data(), startLines_.text.size());
-    } else if (clock_) {
-        clock_->LaserOff();
-        clock_->Feed(travelValue_);
-        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zPrev, 10000.0)});
-        StartLinesToClock();
-    }
-}
-
-// "M106 S<power>" (or an empty line) and the feed of a laser path; the spindle
-// start, its dwell, the feed and the plunge of a CNC path.
-void ContourWriter::StartLinesToClock()
-{
-    if (params_.LaserMode()) {
-        if (pointLaser_)
-            clock_->LaserOn(powerValue_);
-        clock_->Feed(feedValue_);
-    } else {
-        clock_->LaserOn(255.0);
-        clock_->Dwell(0.5);
-        clock_->Feed(feedValue_);
-        const Gcode::Point3 &at = clock_->Position();
-        clock_->Linear({at[0], at[1], printZValue_});
-    }
-}
-
-// "M107" and the travel feed of a laser path; with a CNC path also the lift.
-void ContourWriter::EndLinesToClock()
-{
-    clock_->LaserOff();
-    clock_->Feed(travelValue_);
-    if (!params_.LaserMode()) {
-        const Gcode::Point3 &at = clock_->Position();
-        clock_->Rapid({at[0], at[1], travelZValue_});
-    }
 }
 
 // A closed path returns to its start with half the counter as Z.
 void ContourWriter::WriteClosingMove(float x0, float y0)
 {
-    char *const start = file_.Begin(3 * kMaxNumberChars + 32);
-    char *out = Put(start, "M107\nG0 X", 9);
-    out = FormatFloatFixed<1>(out, x0);
+    char *out = file_.Begin(3 * kMaxNumberChars + 32);
+    out = Put(out, "M107\nG0 X", 9);
+    out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
-    out = FormatFloatFixed<1>(out, y0);
+    out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixed<3>(out, zCounter_ * 0.5f);
+    out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
     file_.Commit(out);
-    if (clock_) {
-        clock_->LaserOff();
-        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zCounter_ * 0.5f, 1000.0)});
-    }
 }
 
 // Per point: the laser-on line, the move line twice, the feed line, composed
@@ -237,24 +166,38 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
 // as every character written could otherwise alias it.
+//
+// The estimate: with the trapezoid rule the moves are summed in the loop, in a
+// local (the same sums in the same order); another estimator is given the
+// path's points in batches. The batches alone made the long-curve write of
+// bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
+// 0.93 to 1.08 times the write before the G-code core (three runs each).
+template <bool kTrapezoidInLoop>
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
-    Gcode::JobClock *const clock = clock_;
-    const double power = powerValue_, feed = feedValue_;
-    const bool laser = pointLaser_;
     float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
     double zKey = zKey_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
+    float fromX = lastX, fromY = lastY;
+    int moved = 0;
+    const Gcode::MoveSpeed speed(params_.feedSpeed);
+    float seconds = kTrapezoidInLoop ? trapezoid_->Seconds() : 0.0f;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
 
         const int count = flatten_.count;
+        if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
+            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
+            fromX = lastX;
+            fromY = lastY;
+            moved = 0;
+        }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the mapped box (so outside the frame) or not a
@@ -279,13 +222,14 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             const float z = zCounter * 0.0625f;
             const double key = FloatFixedKey<3>(z);
             if (key != zKey) {
-                zPacked = PackFloatFixed<3>(z, zText);
+                zPacked = PackFloatFixedHalfEven<3>(z, zText);
                 zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
             }
 
             char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
             PackedText xText, yText;
-            if (PackFloatFixed<1>(x, xText) & PackFloatFixed<1>(y, yText) & zPacked) {
+            // Both packed, without a branch between them.
+            if (int(PackFloatFixedHalfEven<1>(x, xText)) & int(PackFloatFixedHalfEven<1>(y, yText)) & int(zPacked)) {
                 out = StoreMoveLine(out, xText, yText, zText);
                 out = StoreMoveLine(out, xText, yText, zText);
             } else {
@@ -296,22 +240,23 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             out = pointSuffix_.PutTo(out);
             file_.Commit(out);
 
-            // The point's lines: laser on, the move, the same move again (to
-            // where the machine is: it changes nothing, and the clock is not
-            // told of it), the feed.
-            if (clock) {
-                const Gcode::Point3 at{WrittenValue(x, 10.0), WrittenValue(y, 10.0), WrittenValue(z, 1000.0)};
-                if (laser)
-                    clock->LaserOn(power);
-                clock->Linear(at);
-                clock->Feed(feed);
-            }
             AddToZCounter(zCounter);
+            if constexpr (kTrapezoidInLoop) {
+                seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
+            } else {
+                movedX_[moved] = x;
+                movedY_[moved] = y;
+                ++moved;
+            }
             lastX = x;
             lastY = y;
         }
         s.pathIndex = -1;
     }
+    if constexpr (kTrapezoidInLoop)
+        trapezoid_->SetSeconds(seconds);
+    else
+        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 
     zCounter_ = zCounter;
     lastX_ = lastX;
@@ -340,10 +285,11 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const bool closed = first.closed != 0;
 
     WritePathStart(x0, y0);
-    WriteSegments(table, r, pathIndex);
+    if (trapezoid_)
+        WriteSegments<true>(table, r, pathIndex);
+    else
+        WriteSegments<false>(table, r, pathIndex);
     if (closed)
         WriteClosingMove(x0, y0);
     file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
-    if (clock_)
-        EndLinesToClock();
 }

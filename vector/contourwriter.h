@@ -3,31 +3,29 @@
 // twice and pauses, the header, one block per path with its flattened drawn
 // points, and the ending. Machine coordinates in mm, feeds in mm/min.
 //
-// Keeps the working state of one run that the blocks share: the Z counter and
-// the last drawn point. Writes through the GcodeFile it is given and tells the
-// job clock every line as it is written: the drawn points as moves with the
-// values their texts read as, every other line as its text. Reports problems
-// with single points as diagnostics and goes on.
+// Keeps the working state of one run that the blocks share: the Z counter, the
+// last drawn point and the time estimate. Writes through the Gcode::Writer it is
+// given; reports problems with single points as diagnostics and goes on.
 // The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
-#include "gcode/linetimer.h"
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
+#include "gcode/writer.h"
 #include "vector/flatten.h"
-#include "vector/gcodefile.h"
 #include "vector/segmenttable.h"
 #include "vector/vectorparams.h"
 
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 
 class ContourWriter {
 public:
-    // `clock` times every line written (none: not timed, for benchmarks of
-    // the model's share).
-    ContourWriter(GcodeFile &file, const VectorParams &params, const DrawingMapping &mapping, Gcode::JobClock *clock);
+    // estimate is charged the move to every drawn point, at the feed.
+    ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
+                  Gcode::MoveEstimator &estimate);
 
     void WritePreamble();
     void WriteHeader();
@@ -59,32 +57,25 @@ private:
         }
     };
 
-    void WriteTimed(const std::string &text);
-    void StartLinesToClock();
-    void EndLinesToClock();
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
     void WritePathStart(float x0, float y0);
     void WriteClosingMove(float x0, float y0);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
+    template <bool kTrapezoidInLoop>
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
 
-    GcodeFile &file_;
+    Gcode::Writer &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    void TimeText(const char *text, std::size_t size);
-
-    Gcode::JobClock *clock_;
-    std::unique_ptr<Gcode::LineTimer> lineTimer_;  // while timed
-    // The values the texts of the laser-on line, the feeds and the CNC heights read as.
-    double powerValue_ = 0, feedValue_, travelValue_, printZValue_, travelZValue_;
-    bool pointLaser_ = false;            // the points have a laser-on line
+    Gcode::MoveEstimator &estimate_;
+    Gcode::TrapezoidEstimator *const trapezoid_;  // the estimate when it is the trapezoid rule
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.
     double zKey_ = std::numeric_limits<double>::quiet_NaN();
-    PackedText zText_;
+    GcodeNumbers::PackedText zText_;
     bool zPacked_ = false;
 
     RepeatedText pointPrefix_;  // laser-on line with its line end
@@ -94,4 +85,8 @@ private:
     RepeatedText endLines_;     // lines after every path
     std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
+    // The drawn points of a path, charged to the estimate together (in
+    // batches of a few segments for long paths).
+    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
+    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

@@ -56,8 +56,11 @@ inline float SquaredDistanceToChord(Lanes m, Lanes p12, Lanes p34)
 // second, as the recursive definition reads:
 //   x12 = (x1 + x2) / 2, x23 = (x2 + x3) / 2, x34 = (x3 + x4) / 2,
 //   x123 = (x12 + x23) / 2, x234 = (x23 + x34) / 2, x1234 = (x123 + x234) / 2,
-// the same for y; a piece whose x1234 lies within tol of its chord adds its
-// end point, another is split into (1, 12, 123, 1234) and (1234, 234, 34, 4).
+// the same for y; a piece whose two control points both lie within tol of its
+// chord adds its end point, another is split into (1, 12, 123, 1234) and
+// (1234, 234, 34, 4). The curve stays inside the hull of its control points,
+// so such a piece is never farther than tol from its chord; the curve's
+// midpoint alone would pass an S-shaped piece that crosses its chord there.
 // Halving is multiplying by 0.5, which rounds the same. The pieces wait on a
 // stack instead of the call stack; each level leaves at most one waiting.
 void FlattenCubic(FlattenBuffer &buffer, float x1, float y1, float x2, float y2, float x3, float y3,
@@ -75,7 +78,9 @@ void FlattenCubic(FlattenBuffer &buffer, float x1, float y1, float x2, float y2,
             const Lanes m123_234 = (m12_23 + m23_34) * 0.5f;  // x123, y123, x234, y234
             const Lanes m1234 =
                 (m123_234 + __builtin_shufflevector(m123_234, m123_234, 2, 3, 0, 1)) * 0.5f;  // x1234, y1234 twice
-            if (SquaredDistanceToChord(m1234, p.p12, p.p34) > tol2) {
+            const Lanes p2 = __builtin_shufflevector(p.p12, p.p12, 2, 3, 2, 3);
+            if (SquaredDistanceToChord(p2, p.p12, p.p34) > tol2
+                || SquaredDistanceToChord(p.p34, p.p12, p.p34) > tol2) {
                 stack[waiting++] = {__builtin_shufflevector(m1234, m123_234, 0, 1, 6, 7),
                                     __builtin_shufflevector(m23_34, p.p34, 2, 3, 6, 7), p.level + 1};
                 p = {__builtin_shufflevector(p.p12, m12_23, 0, 1, 4, 5),

@@ -16,9 +16,10 @@ struct FlattenBuffer {
 
 // Appends the end points of the flattened pieces of the cubic (x1, y1) ...
 // (x4, y4), never its start point. A piece still farther than tol from its
-// chord at level 12 adds nothing. level is the depth of this piece, 0 for a
-// whole segment (a negative one counts as 0). When an append fills the buffer,
-// "!bez count" is printed and the count drops back to 4095, so the last slot is
-// overwritten.
+// chord at level 12 adds nothing. A piece counts as flat when both its control
+// points lie within tol of its chord (the segment from its start to its end).
+// level is the depth of this piece, 0 for a whole segment (a negative one
+// counts as 0). When an append fills the buffer, "!bez count" is printed and
+// the count drops back to 4095, so the last slot is overwritten.
 void FlattenCubic(FlattenBuffer &buffer, float x1, float y1, float x2, float y2, float x3, float y3,
                   float x4, float y4, float tol, int level);

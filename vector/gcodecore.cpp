@@ -1,8 +1,11 @@
 #include "vector/gcodecore.h"
 
+#include "gcode/linetimer.h"
+
+#include "gcode/writer.h"
 #include "vector/contourwriter.h"
 #include "vector/flatten.h"
-#include "vector/gcodefile.h"
+#include "vector/grblcontourwriter.h"
 #include "vector/nearestorder.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
@@ -19,15 +22,18 @@
 #include <memory>
 #include <new>
 
+namespace VectorCore {
 namespace {
 
 constexpr int kOrderPasses = 30;
 
 VectorParams g_params;
-Gcode::MotionLimits g_motionLimits;
-bool g_timed = true;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
+std::vector<std::string> g_drawingMessages;
+Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
+Gcode::MotionLimits g_motionLimits;
+bool g_timed = true;
 std::atomic<bool> g_running{false};
 std::function<void(long, long)> g_progress;
 
@@ -74,11 +80,58 @@ void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
     PrintReorderEnd();
 }
 
+// The file after its opening: preamble, segment table and path order, header,
+// path blocks and ending, through either dialect's writer. `writeStart` is
+// when the path blocks began, for the benchmarks' times.
+template <class PathWriter>
+void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeasure &measure,
+               ParkMillerRandom &random, VectorPhaseTimes *times,
+               std::chrono::steady_clock::time_point &writeStart)
+{
+    writer.WritePreamble();
+    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
+
+    SegmentTable table;
+    BuildSegmentTable(drawing, table);
+    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+
+    const auto start = std::chrono::steady_clock::now();
+    if (g_pathOrder == VectorPathOrder::Nearest) {
+        PrintReorderStart();
+        NearestNeighbourOrder(table);
+        PrintReorderEnd();
+    } else {
+        ImproveOrderPasses(table, random);
+    }
+    if (times) {
+        times->reorder = SecondsSince(start);
+        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
+    }
+
+    writeStart = std::chrono::steady_clock::now();
+    writer.WriteHeader();
+    const std::size_t pathCount = table.order.size();
+    for (std::size_t k = 0; k < pathCount; ++k) {
+        // The improved order visits the table out of place: ask for the next
+        // path's first records while this one is written.
+        if (k + 1 < pathCount)
+            PrefetchPath(table, table.order[k + 1]);
+        writer.WritePath(table, table.order[k]);
+        if (g_progress)
+            g_progress(long(k + 1), long(pathCount));
+    }
+    writer.WriteEnding();
+}
+
 int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
     auto start = std::chrono::steady_clock::now();
     SvgDrawing drawing;
-    if (!ReadSvgDrawing(svgPath, drawing)) {
+    const bool read = ReadSvgDrawing(svgPath, drawing);
+    g_drawingMessages = drawing.messages;
+    for (const std::string &message : drawing.messages)
+        PrintDiagnostic(message.c_str());
+    if (!read) {
         PrintCantOpen(svgPath);
         return -1;
     }
@@ -94,51 +147,33 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     random.Next();
     random.Next();
 
-    GcodeFile file;
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl && !g_params.LaserMode()
+        && !Gcode::Grbl::TravelAboveCut(g_params.printZ, g_params.travelZ)) {
+        PrintTravelBelowCut(g_params.travelZ, g_params.printZ);
+        return kTravelZNotAboveCutZ;
+    }
+    Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
+    const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
+    // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(g_motionLimits);
-    ContourWriter writer(file, g_params, mapping, g_timed ? &clock : nullptr);
-    writer.WritePreamble();
-    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
-
-    SegmentTable table;
-    BuildSegmentTable(drawing, table);
-    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
-
-    start = std::chrono::steady_clock::now();
-    if (g_pathOrder == VectorPathOrder::Nearest) {
-        PrintReorderStart();
-        NearestNeighbourOrder(table);
-        PrintReorderEnd();
-    } else {
-        ImproveOrderPasses(table, random);
-    }
-    if (times) {
-        times->reorder = SecondsSince(start);
-        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
-    }
-
-    start = std::chrono::steady_clock::now();
-    writer.WriteHeader();
-    const std::size_t pathCount = table.order.size();
-    for (std::size_t k = 0; k < pathCount; ++k) {
-        // The improved order visits the table out of place: ask for the next
-        // path's first records while this one is written.
-        if (k + 1 < pathCount)
-            PrefetchPath(table, table.order[k + 1]);
-        writer.WritePath(table, table.order[k]);
-        if (g_progress)
-            g_progress(long(k + 1), long(pathCount));
-    }
-    writer.WriteEnding();
+    Gcode::LineTimer timer(clock);
+    if (g_timed)
+        file.SetReader(&timer);
+    std::chrono::steady_clock::time_point writeStart;
+    if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
+        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
+    else
+        WriteFile(ContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
     if (!file.Close()) {
         file.Discard();
         return -1;
     }
     if (times)
-        times->write = SecondsSince(start);
-    g_estimatedTime += float(clock.Seconds());
+        times->write = SecondsSince(writeStart);
+    timer.Finish();
+    g_estimatedTime += g_timed ? float(clock.Seconds()) : 0.0f;
     return 0;
 }
 
@@ -242,6 +277,7 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
     RunGuard guard;
     if (!guard.Acquired())
         return -1;
+    g_drawingMessages.clear();
     try {
         return Convert(svgPath, gcodePath, times);
     } catch (const std::bad_alloc &) {
@@ -250,16 +286,14 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseT
     }
 }
 
-void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
-
-void SetVectorTimed(bool timed) { g_timed = timed; }
-
 float TakeEstimatedTime()
 {
     const float t = g_estimatedTime;
     g_estimatedTime = 0.0f;
     return t;
 }
+
+const std::vector<std::string> &LastDrawingMessages() { return g_drawingMessages; }
 
 void SetVectorWidth(std::int32_t width) { g_params.width = width; }
 void SetVectorHeight(std::int32_t height) { g_params.height = height; }
@@ -269,10 +303,22 @@ void SetVectorPrintZ(float z) { g_params.printZ = z; }
 void SetVectorTravelZ(float z) { g_params.travelZ = z; }
 void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
 
+void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
+
+void SetVectorTimed(bool timed) { g_timed = timed; }
+
+void SetEstimator(Gcode::EstimatorFactory factory)
+{
+    g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
+}
+
+void SetVectorDialect(const Gcode::DialectOptions &options) { g_params.dialect = options; }
+
 void SetVectorLaserPower(int power)
 {
-    char text[kMaxNumberChars + 8] = "M106 S";
-    char *end = FormatInt(text + 6, power);
+    g_params.laserPower = power;
+    char text[GcodeNumbers::kMaxNumberChars + 8] = "M106 S";
+    char *end = GcodeNumbers::FormatInteger(text + 6, power);
     *end++ = ' ';
     g_params.laserOnLine.assign(text, end);
 }
@@ -287,3 +333,5 @@ void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
 void SetVectorProgress(std::function<void(long written, long paths)> progress) { g_progress = std::move(progress); }
 
 const VectorParams &VectorCoreParams() { return g_params; }
+
+}  // namespace VectorCore

@@ -15,18 +15,24 @@
 // -1); the setters must not be called during a run. Runs on the caller's thread
 // and blocks it. Progress and problems go to standard output.
 //
+// Dialect: the house format, or grbl (gcode/dialect.h) after SetVectorDialect.
+//
 // Failure: -1 when the SVG cannot be read (diagnostic "error: Can't open input
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
 
+#include "gcode/movetime.h"
 #include "gcode/motionplanner.h"
 #include "vector/vectorparams.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SvgDrawing;
+
+namespace VectorCore {
 
 // Measurements of one drawing: the bounds of its drawn geometry (the path start
 // points and the flattened points the writer draws; control points off the
@@ -54,18 +60,33 @@ struct VectorPhaseTimes {
     std::int64_t trials = 0;  // random order improvement trials made (0 for the nearest order)
 };
 
+// A CNC job in the grbl dialect whose travel Z is not above its cut Z is
+// refused with this result (diagnostic "error: travel Z ... is not above the
+// cut Z ..."); nothing is written then.
+constexpr int kTravelZNotAboveCutZ = -2;
+
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
 
 // The running time of the files written since the last call, in seconds, as
 // the machine of the motion limits runs them (gcode/jobclock.h: every line,
-// the frame preview included, the operator's pause not); resets it to 0.
+// the frame preview included, the operator's pause not), read from their text
+// as it is written; resets it to 0.
 float TakeEstimatedTime();
 // The machine the estimate is for (default: Gcode::MotionLimits()).
 void SetVectorMotionLimits(const Gcode::MotionLimits &limits);
 // Off: runs write without timing them (the estimate stays 0), for benchmarks
 // of the model's share. On by default.
 void SetVectorTimed(bool timed);
+
+// What the SVG reader said about the drawing of the last run: why it was
+// refused, or what it left out (English sentences without the file name; see
+// svgreader.h). Empty when it had nothing to say.
+const std::vector<std::string> &LastDrawingMessages();
+
+// The estimator each run charges its drawn points to (default: the trapezoid
+// rule of gcode/movetime.h); an empty factory restores the default.
+void SetEstimator(Gcode::EstimatorFactory factory);
 
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);
@@ -79,6 +100,8 @@ void SetVectorHeader(const std::string &latin1Text);  // replaces the header, cu
 void SetVectorXOffset(float x);
 void SetVectorYOffset(float y);
 void SetVectorMachineYmax(std::int32_t ymax);
+void SetVectorDialect(const Gcode::DialectOptions &options);  // the house format by default
+
 // Seeds the random path order with `seed` (> 0) instead of the clock, so that
 // two runs of one drawing give the same file; 0 goes back to the clock. For
 // tests.
@@ -98,3 +121,5 @@ enum class VectorPathOrder { Nearest, Random };
 void SetVectorPathOrder(VectorPathOrder order);
 
 const VectorParams &VectorCoreParams();
+
+}  // namespace VectorCore

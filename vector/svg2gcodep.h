@@ -7,11 +7,14 @@
 // process-wide parameter set, so all instances share it. GUI thread; a
 // conversion blocks until the file is written. Failures are not reported here:
 // an SVG that cannot be read or an output that cannot be written leaves no
-// output file.
+// output file; DrawingMessages then tells a reason the reader gave.
+
+#include "gcode/dialect.h"
 
 #include "gcode/motionplanner.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Svg2GcodeP : public QWidget {
@@ -24,6 +27,13 @@ public:
     float TakeEstimatedTime();
     // The machine the estimate is for.
     void SetMotionLimits(const Gcode::MotionLimits &limits);
+
+    // What the SVG reader said about the last conversion's drawing: why it was
+    // refused, or what it left out. English, without the file name.
+    QStringList DrawingMessages() const;
+
+    // The dialect of the files written from now on (shared like every parameter).
+    void SetDialect(const Gcode::DialectOptions &options);
 
     // true: the deterministic nearest-neighbour path order (default); false:
     // the clock-seeded random improvement.

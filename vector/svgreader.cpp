@@ -1,21 +1,35 @@
-// SVG reader: rapidxml_ns parses the XML, SVG++ walks the document and hands
-// over path commands, which are collected here as cubic segments. SVG++'s
+// SVG reader: entities are expanded in the text (svgentities), rapidxml_ns
+// parses the XML, values SVG++ lacks are rewritten in the tree (svgprepare),
+// SVG++ walks the document and hands over path commands, which are collected
+// here as cubic segments and clipped to their viewports (pathclip). SVG++'s
 // templates stay in this file; the rest of the converter sees only svgreader.h.
 
 #include "vector/svgreader.h"
+
+#include "vector/pathclip.h"
+#include "vector/svgentities.h"
+#include "vector/svgprepare.h"
 
 #define BOOST_PARAMETER_MAX_ARITY 15
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
+#include <svgpp/utility/arc_endpoint_to_center.hpp>
+#include <svgpp/utility/arc_to_bezier.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -152,6 +166,129 @@ void AdoptUnqualifiedElements(rapidxml_ns::xml_node<> *root)
 }
 
 typedef svgpp::factory::length::unitless<> LengthFactory;
+typedef rapidxml_ns::xml_node<> Node;
+
+constexpr double kPxPerInch = 96;  // CSS: 96 user units (px) to the inch
+constexpr double kMmPerPx = 25.4 / kPxPerInch;
+constexpr double kDefaultFontSize = 16;  // CSS medium, in px
+constexpr double kMaxFloat = 3.4028234663852886e38;
+
+// Ends the reading of a drawing that passes one of its bounds.
+struct DrawingRefused {
+    std::string reason;
+};
+
+std::string_view LocalName(const Node *node) { return {node->local_name(), node->local_name_size()}; }
+
+const rapidxml_ns::xml_attribute<> *PlainAttribute(const Node *node, std::string_view name)
+{
+    for (const rapidxml_ns::xml_attribute<> *a = node->first_attribute(); a; a = a->next_attribute())
+        if (a->namespace_uri_size() == 0 && std::string_view(a->local_name(), a->local_name_size()) == name)
+            return a;
+    return nullptr;
+}
+
+std::string_view AttributeText(const rapidxml_ns::xml_attribute<> *a)
+{
+    return a ? std::string_view(a->value(), a->value_size()) : std::string_view();
+}
+
+// SVG's systemLanguage: a comma-separated list that holds when one entry is the
+// user's language or starts with it followed by '-'.
+bool LanguageHolds(std::string_view list)
+{
+    const std::string_view user(kSvgUserLanguage);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view entry = list.substr(0, comma);
+        list = (comma == std::string_view::npos) ? std::string_view() : list.substr(comma + 1);
+        while (!entry.empty() && IsSpace(entry.front()))
+            entry.remove_prefix(1);
+        while (!entry.empty() && IsSpace(entry.back()))
+            entry.remove_suffix(1);
+        if (entry.size() >= user.size() && std::equal(user.begin(), user.end(), entry.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }) && (entry.size() == user.size() || entry[user.size()] == '-'))
+            return true;
+    }
+    return false;
+}
+
+bool IsBlank(std::string_view s)
+{
+    for (char c : s)
+        if (!IsSpace(c))
+            return false;
+    return true;
+}
+
+// Conditional processing: every condition given must hold. No extension is
+// supported; features are not tested (SVG 2 dropped them), only an empty list
+// fails as SVG 1.1 says.
+bool ConditionsHold(const Node *node)
+{
+    if (const auto *language = PlainAttribute(node, "systemLanguage"))
+        if (!LanguageHolds(AttributeText(language)))
+            return false;
+    if (const auto *features = PlainAttribute(node, "requiredFeatures"))
+        if (IsBlank(AttributeText(features)))
+            return false;
+    return PlainAttribute(node, "requiredExtensions") == nullptr;
+}
+
+bool IsAncestorOrSelf(const Node *candidate, const Node *node)
+{
+    for (; node; node = node->parent())
+        if (node == candidate)
+            return true;
+    return false;
+}
+
+typedef std::unordered_map<std::string_view, const Node *> IdIndex;
+
+// Every element with an id; the first of a repeated id wins.
+IdIndex IndexIds(const Node *root)
+{
+    IdIndex ids;
+    const Node *node = root;
+    while (node) {
+        if (node->type() == rapidxml_ns::node_element)
+            if (const auto *id = PlainAttribute(node, "id"))
+                ids.emplace(AttributeText(id), node);
+        if (node->first_node()) {
+            node = node->first_node();
+            continue;
+        }
+        while (node && node != root && !node->next_sibling())
+            node = node->parent();
+        node = (node && node != root) ? node->next_sibling() : nullptr;
+    }
+    return ids;
+}
+
+// What one reading shares across its contexts.
+struct ReadState {
+    SvgDrawing *drawing;
+    IdIndex ids;
+    std::vector<const Node *> useChain;  // elements being drawn by a use, outermost first
+    long useInstances = 0;
+    long pendingPoints = 0;  // points of shapes being read, not yet in the drawing
+
+    void Note(const std::string &text)
+    {
+        for (const std::string &m : drawing->messages)
+            if (m == text)
+                return;
+        drawing->messages.push_back(text);
+    }
+
+    void CountPoints(long n)
+    {
+        pendingPoints += n;
+        if (long(drawing->points.size() / 2) + pendingPoints > kMaxSvgPoints)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+    }
+};
 
 // An affine matrix [a b c d e f]: x' = a x + c y + e, y' = b x + d y + f.
 struct Matrix {
@@ -166,23 +303,54 @@ struct Matrix {
         };
         std::memcpy(m, r, sizeof m);
     }
+    void Apply(double x, double y, double &tx, double &ty) const
+    {
+        tx = m[0] * x + m[2] * y + m[4];
+        ty = m[1] * x + m[3] * y + m[5];
+    }
 };
 
-// Context of structural elements (svg, g, a): current transform, lengths, visibility.
+// Context of structural elements (svg, g, a, switch, symbol, the element a use
+// draws): current transform, lengths, clip region, visibility.
 class BaseContext {
 public:
-    BaseContext(SvgDrawing &drawing, double rootViewportWidth, double rootViewportHeight)
-        : drawing_(&drawing)
+    // The root.
+    BaseContext(ReadState &state, const Node *root, double viewportWidth, double viewportHeight, bool clipPage)
+        : state_(&state)
     {
-        // User units are pixels at 0.1 dpi; the outer scale turns them into millimetres.
-        lengths_.set_absolute_units_coefficient(0.1, tag::length_units::in());
-        lengths_.set_viewport_size(rootViewportWidth, rootViewportHeight);
-        const double mmPerUserUnit = 25.4 / 0.1;
-        ctm_.Multiply(mmPerUserUnit, 0, 0, mmPerUserUnit, 0, 0);
+        lengths_.set_absolute_units_coefficient(kPxPerInch, tag::length_units::in());
+        lengths_.set_viewport_size(viewportWidth, viewportHeight);
+        SetFontSize(kDefaultFontSize);
+        ctm_.Multiply(kMmPerPx, 0, 0, kMmPerPx, 0, 0);
+        clipsViewport_ = clipPage;
+        skipped_ = !ConditionsHold(root);
     }
-    BaseContext(const BaseContext &parent) = default;
+
+    // A child element of parent.
+    BaseContext(BaseContext &parent, const Node *element)
+        : state_(parent.state_), ctm_(parent.ctm_), clip_(parent.clip_), lengths_(parent.lengths_),
+          fontSize_(parent.fontSize_), hidden_(parent.hidden_), skipped_(parent.skipped_)
+    {
+        const std::string_view name = LocalName(element);
+        clipsViewport_ = (name == "svg" || name == "symbol");
+        if (parent.drawsReference_) {
+            referenceWidth_ = parent.referenceWidth_;
+            referenceHeight_ = parent.referenceHeight_;
+        }
+        if (!ConditionsHold(element))
+            skipped_ = true;
+        if (parent.isSwitch_) {
+            if (parent.switchChosen_)
+                skipped_ = true;
+            else if (!skipped_)
+                parent.switchChosen_ = true;
+        }
+        isSwitch_ = (name == "switch");
+    }
 
     void on_exit_element() {}
+    template<class Range>
+    void set_text(const Range &) {}  // text is not drawn
 
     void transform_matrix(const boost::array<double, 6> &t) { ctm_.Multiply(t[0], t[1], t[2], t[3], t[4], t[5]); }
     void transform_translate(double tx, double ty) { ctm_.Multiply(1, 0, 0, 1, tx, ty); }
@@ -192,9 +360,11 @@ public:
     // or else its viewport, which the content sees at (0, 0). It is mapped into
     // the outer units once the document is read (FinishRootPage), when the
     // viewport and viewBox transforms are in.
-    void set_viewport(double, double, double width, double height)
+    void set_viewport(double x, double y, double width, double height)
     {
         lengths_.set_viewport_size(width, height);
+        if (clipsViewport_ && !overflowVisible_)
+            ClipTo(x, y, width, height);
         if (IsRoot() && rootPage_->statesSize && !rootPage_->hasViewBox)
             rootPage_->content = {0, 0, width, height};
     }
@@ -215,17 +385,51 @@ public:
             StorePage(rootPage_->content);
     }
     void disable_rendering() { hidden_ = true; }
+    // Width and height of the use that draws this svg or symbol, where it gives them.
+    void get_reference_viewport_size(double &width, double &height) const
+    {
+        if (referenceWidth_ >= 0)
+            width = referenceWidth_;
+        if (referenceHeight_ >= 0)
+            height = referenceHeight_;
+    }
 
     void set(tag::attribute::display, tag::value::none) { hidden_ = true; }
     template<class Value>
     void set(tag::attribute::display, Value) { hidden_ = false; }
 
+    void set(tag::attribute::overflow, tag::value::visible) { overflowVisible_ = true; }
+    void set(tag::attribute::overflow, tag::value::auto_) { overflowVisible_ = true; }
+    template<class Value>
+    void set(tag::attribute::overflow, Value) { overflowVisible_ = false; }
+
+    void set(tag::attribute::font_size, double size)
+    {
+        if (std::isfinite(size) && size > 0)
+            SetFontSize(size);
+    }
+    void set(tag::attribute::font_size, tag::value::xx_small) { SetFontSize(9); }
+    void set(tag::attribute::font_size, tag::value::x_small) { SetFontSize(10); }
+    void set(tag::attribute::font_size, tag::value::small) { SetFontSize(13); }
+    void set(tag::attribute::font_size, tag::value::medium) { SetFontSize(16); }
+    void set(tag::attribute::font_size, tag::value::large) { SetFontSize(18); }
+    void set(tag::attribute::font_size, tag::value::x_large) { SetFontSize(24); }
+    void set(tag::attribute::font_size, tag::value::xx_large) { SetFontSize(32); }
+    void set(tag::attribute::font_size, tag::value::larger) { SetFontSize(fontSize_ * 1.2); }
+    void set(tag::attribute::font_size, tag::value::smaller) { SetFontSize(fontSize_ / 1.2); }
+    void set(tag::attribute::font_size, tag::value::inherit) {}
+
     const LengthFactory &length_factory() const { return lengths_; }
-    bool Hidden() const { return hidden_; }
+    bool Hidden() const { return hidden_ || skipped_; }
 
 protected:
-    SvgDrawing *drawing_;
+    void Skip() { skipped_ = true; }
+
+    ReadState *state_;
     Matrix ctm_;
+    std::vector<ClipHalfPlane> clip_;  // the region shapes are clipped to, in millimetres
+    bool drawsReference_ = false;      // a use: its child is the element it draws
+    double referenceWidth_ = -1, referenceHeight_ = -1;
 
 private:
     bool IsRoot() const { return rootPage_ && rootPage_->rootContext == this; }
@@ -247,45 +451,140 @@ private:
             }
         }
         const SvgPageBox page{left, top, right - left, bottom - top};
-        drawing_->hasPage = std::isfinite(left) && std::isfinite(top) && std::isfinite(page.width)
+        state_->drawing->hasPage = std::isfinite(left) && std::isfinite(top) && std::isfinite(page.width)
             && std::isfinite(page.height) && page.width > 0 && page.height > 0;
-        drawing_->page = drawing_->hasPage ? page : SvgPageBox();
+        state_->drawing->page = state_->drawing->hasPage ? page : SvgPageBox();
+    }
+
+    void SetFontSize(double size)
+    {
+        fontSize_ = size;
+        lengths_.set_em_coefficient(size);
+        lengths_.set_ex_coefficient(size / 2);
+    }
+
+    // Adds the rectangle, in current user units, to the clip region.
+    void ClipTo(double x, double y, double width, double height)
+    {
+        double px[4], py[4];
+        ctm_.Apply(x, y, px[0], py[0]);
+        ctm_.Apply(x + width, y, px[1], py[1]);
+        ctm_.Apply(x + width, y + height, px[2], py[2]);
+        ctm_.Apply(x, y + height, px[3], py[3]);
+        const double turn = (px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]);
+        if (!(std::fabs(turn) > 0) || !std::isfinite(turn))
+            return;  // a degenerate viewport draws nothing visible anyway
+        const double side = turn > 0 ? 1 : -1;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double ex = px[j] - px[i], ey = py[j] - py[i];
+            const double length = std::hypot(ex, ey);
+            const double a = -ey * side / length, b = ex * side / length;
+            clip_.push_back({a, b, -(a * px[i] + b * py[i])});
+        }
     }
 
     LengthFactory lengths_;
+    double fontSize_ = kDefaultFontSize;
     bool hidden_ = false;
     RootPage *rootPage_ = nullptr;  // shared with the child contexts, which are never the root
+    bool skipped_ = false;  // a failed condition, an unchosen switch child, an unused symbol
+    bool clipsViewport_ = false;
+    bool overflowVisible_ = false;
+    bool isSwitch_ = false;
+    bool switchChosen_ = false;
+};
+
+// Text, images and foreign objects draw nothing here, but still count as the
+// child a switch chooses.
+class InertContext : public BaseContext {
+public:
+    InertContext(BaseContext &parent, const Node *element) : BaseContext(parent, element) { Skip(); }
 };
 
 // Context of one drawn element: collects its subpaths in user units, and on exit
-// transforms them into the drawing (or drops them when the element is hidden).
+// transforms and clips them into the drawing (or drops them when the element is hidden).
 class ShapeContext : public BaseContext {
 public:
-    explicit ShapeContext(const BaseContext &parent)
-        : BaseContext(parent),
-          firstPath_(int(drawing_->paths.size())),
-          firstValue_(drawing_->points.size())
-    {
-    }
+    ShapeContext(BaseContext &parent, const Node *element) : BaseContext(parent, element) {}
 
     void path_move_to(double x, double y, tag::coordinate::absolute)
     {
         FinishSubpath(false);
-        BeginSubpath(x, y);
+        poisoned_ = !std::isfinite(x) || !std::isfinite(y);
+        if (!poisoned_)
+            BeginSubpath(x, y);
     }
 
     void path_line_to(double x, double y, tag::coordinate::absolute)
     {
-        ContinueSubpath();
-        const double dx = x - lastX_, dy = y - lastY_;
-        AddCubic(lastX_ + dx / 3, lastY_ + dy / 3, lastX_ + 2 * dx / 3, lastY_ + 2 * dy / 3, x, y);
+        if (!Accept({x, y}))
+            return;
+        LineTo(x, y);
     }
 
     void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y,
                               tag::coordinate::absolute)
     {
+        if (!Accept({x1, y1, x2, y2, x, y}))
+            return;
         ContinueSubpath();
         AddCubic(x1, y1, x2, y2, x, y);
+    }
+
+    void path_quadratic_bezier_to(double x1, double y1, double x, double y, tag::coordinate::absolute)
+    {
+        if (!Accept({x1, y1, x, y}))
+            return;
+        ContinueSubpath();
+        AddCubic(lastX_ + 2 * (x1 - lastX_) / 3, lastY_ + 2 * (y1 - lastY_) / 3, x + 2 * (x1 - x) / 3,
+                 y + 2 * (y1 - y) / 3, x, y);
+    }
+
+    // SVG's arc rules: an arc ending where it starts is left out, one with a zero
+    // radius is a straight line, radii too small for the end points are scaled
+    // up. SVG++ turns the rest into at most four cubics per turn.
+    void path_elliptical_arc_to(double rx, double ry, double rotation, bool largeArc, bool sweep, double x,
+                                double y, tag::coordinate::absolute)
+    {
+        if (!Accept({rx, ry, rotation, x, y}))
+            return;
+        ContinueSubpath();
+        if (x == lastX_ && y == lastY_)
+            return;
+        rx = std::fabs(rx);
+        ry = std::fabs(ry);
+        if (rx == 0 || ry == 0) {
+            LineTo(x, y);
+            return;
+        }
+        const double phi = rotation * boost::math::constants::degree<double>();
+        double cx, cy, theta1, theta2;
+        svgpp::arc_endpoint_to_center(lastX_, lastY_, x, y, rx, ry, phi, largeArc, sweep, cx, cy, theta1, theta2);
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(theta1) || !std::isfinite(theta2)
+            || !std::isfinite(rx) || !std::isfinite(ry)) {
+            LineTo(x, y);
+            return;
+        }
+        const double twoPi = boost::math::constants::two_pi<double>();
+        if (sweep && theta2 < theta1)
+            theta2 += twoPi;
+        else if (!sweep && theta2 > theta1)
+            theta2 -= twoPi;
+        typedef svgpp::arc_to_bezier<double> ArcToBezier;
+        ArcToBezier arc(cx, cy, rx, ry, phi, ArcToBezier::circle_angle_tag(), theta1, theta2,
+                        ArcToBezier::max_angle_tag(), boost::math::constants::half_pi<double>());
+        int pieces = 0;
+        for (ArcToBezier::iterator it(arc); !it.eof() && pieces < 8; it.advance(), ++pieces)
+            AddCubic(it.p1x(), it.p1y(), it.p2x(), it.p2y(), it.p3x(), it.p3y());
+        if (pieces == 0) {
+            LineTo(x, y);
+            return;
+        }
+        // The conversion ends a rounding error away from the end point.
+        std::vector<double> &points = paths_.back().points;
+        points[points.size() - 2] = lastX_ = x;
+        points[points.size() - 1] = lastY_ = y;
     }
 
     void path_close_subpath()
@@ -295,7 +594,7 @@ public:
         if (NearlyEqual(lastX_, startX_) && NearlyEqual(lastY_, startY_))
             SnapLastPointToStart();
         else
-            path_line_to(startX_, startY_, tag::coordinate::absolute());
+            LineTo(startX_, startY_);
         FinishSubpath(true);
         lastX_ = startX_;
         lastY_ = startY_;
@@ -306,18 +605,34 @@ public:
     void on_exit_element()
     {
         FinishSubpath(false);
-        if (Hidden()) {
-            drawing_->paths.resize(std::size_t(firstPath_));
-            drawing_->points.resize(firstValue_);
+        state_->pendingPoints -= pointsCounted_;
+        if (Hidden())
             return;
+        SvgDrawing &drawing = *state_->drawing;
+        const int firstPath = int(drawing.paths.size());
+        std::vector<ClippedPath> pieces;
+        for (RawPath &path : paths_) {
+            TransformInPlace(path.points);
+            pieces.clear();
+            const int pointCount = int(path.points.size() / 2);
+            if (clip_.empty() || PathInside(path.points.data(), pointCount, clip_))
+                pieces.push_back({std::move(path.points), path.closed});
+            else
+                ClipCubicPath(path.points.data(), pointCount, path.closed, clip_, pieces);
+            for (const ClippedPath &piece : pieces)
+                AppendIfFinite(drawing, piece);
         }
-        TransformAndKeepFinitePaths();
-        const int pathCount = int(drawing_->paths.size()) - firstPath_;
+        const int pathCount = int(drawing.paths.size()) - firstPath;
         if (pathCount > 0)
-            drawing_->shapes.push_back({firstPath_, pathCount});
+            drawing.shapes.push_back({firstPath, pathCount});
     }
 
 private:
+    struct RawPath {
+        std::vector<double> points;  // start point, then three points per segment, in user units
+        bool closed;
+    };
+
     // Arcs turned into cubics end a rounding error away from their end point; such a
     // subpath is treated as ending at its start rather than getting a tiny closing line.
     static bool NearlyEqual(double a, double b)
@@ -325,20 +640,47 @@ private:
         return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
     }
 
+    // Non-finite values are refused where they enter: the subpath they appear
+    // in is dropped, up to the next move.
+    bool Accept(std::initializer_list<double> values)
+    {
+        if (poisoned_)
+            return false;
+        for (double v : values) {
+            if (!std::isfinite(v)) {
+                if (open_) {
+                    state_->pendingPoints -= long(paths_.back().points.size() / 2);
+                    pointsCounted_ -= long(paths_.back().points.size() / 2);
+                    paths_.pop_back();
+                    open_ = false;
+                }
+                poisoned_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void LineTo(double x, double y)
+    {
+        ContinueSubpath();
+        const double dx = x - lastX_, dy = y - lastY_;
+        AddCubic(lastX_ + dx / 3, lastY_ + dy / 3, lastX_ + 2 * dx / 3, lastY_ + 2 * dy / 3, x, y);
+    }
+
     void SnapLastPointToStart()
     {
-        if (raw_.size() > rawSegmentsDone_) {
-            raw_[raw_.size() - 2] = startX_;
-            raw_[raw_.size() - 1] = startY_;
+        std::vector<double> &points = paths_.back().points;
+        if (points.size() > 2) {
+            points[points.size() - 2] = startX_;
+            points[points.size() - 1] = startY_;
         }
     }
 
     void BeginSubpath(double x, double y)
     {
-        subpathFirstPoint_ = int(drawing_->points.size() / 2);
-        drawing_->points.push_back(float(x));
-        drawing_->points.push_back(float(y));
-        rawStart_.push_back({x, y});
+        paths_.push_back({{x, y}, false});
+        Count(1);
         startX_ = lastX_ = x;
         startY_ = lastY_ = y;
         open_ = true;
@@ -353,93 +695,102 @@ private:
 
     void AddCubic(double x1, double y1, double x2, double y2, double x, double y)
     {
-        const double values[6] = {x1, y1, x2, y2, x, y};
-        for (double v : values)
-            raw_.push_back(v);
+        std::vector<double> &points = paths_.back().points;
+        points.insert(points.end(), {x1, y1, x2, y2, x, y});
+        Count(3);
         lastX_ = x;
         lastY_ = y;
     }
 
-    // Points are kept in double until the transform is known (attributes may come
-    // in any order); the float slots reserved in the drawing are filled on exit.
+    void Count(long n)
+    {
+        pointsCounted_ += n;
+        state_->CountPoints(n);
+    }
+
     void FinishSubpath(bool closed)
     {
         if (!open_)
             return;
         open_ = false;
-        const std::size_t segmentValues = raw_.size() - rawSegmentsDone_;
-        if (segmentValues == 0) {
-            drawing_->points.resize(std::size_t(subpathFirstPoint_) * 2);
-            rawStart_.pop_back();
+        if (paths_.back().points.size() < 8) {
+            Count(-1);
+            paths_.pop_back();
             return;
         }
-        drawing_->points.resize(drawing_->points.size() + segmentValues);
-        drawing_->paths.push_back({subpathFirstPoint_, int(1 + segmentValues / 2), closed});
-        rawSegmentsDone_ = raw_.size();
+        paths_.back().closed = closed;
     }
 
-    void TransformAndKeepFinitePaths()
+    void TransformInPlace(std::vector<double> &points) const
     {
-        const double *m = ctm_.m;
-        std::size_t rawIndex = 0;
-        int kept = firstPath_;
-        std::size_t writeValue = firstValue_;
-        for (std::size_t p = std::size_t(firstPath_); p < drawing_->paths.size(); ++p) {
-            SvgPathSpan path = drawing_->paths[p];
-            const std::size_t pathStart = writeValue;
-            bool finite = true;
-            for (int i = 0; i < path.pointCount; ++i) {
-                double x, y;
-                if (i == 0) {
-                    x = rawStart_[p - std::size_t(firstPath_)].x;
-                    y = rawStart_[p - std::size_t(firstPath_)].y;
-                } else {
-                    x = raw_[rawIndex++];
-                    y = raw_[rawIndex++];
-                }
-                const float tx = float(m[0] * x + m[2] * y + m[4]);
-                const float ty = float(m[1] * x + m[3] * y + m[5]);
-                finite = finite && std::isfinite(tx) && std::isfinite(ty);
-                drawing_->points[writeValue++] = tx;
-                drawing_->points[writeValue++] = ty;
-            }
-            if (!finite) {
-                writeValue = pathStart;
-                continue;
-            }
-            path.firstPoint = int(pathStart / 2);
-            drawing_->paths[std::size_t(kept++)] = path;
-        }
-        drawing_->paths.resize(std::size_t(kept));
-        drawing_->points.resize(writeValue);
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+            ctm_.Apply(points[i], points[i + 1], points[i], points[i + 1]);
     }
 
-    struct Point {
-        double x, y;
-    };
+    static void AppendIfFinite(SvgDrawing &drawing, const ClippedPath &path)
+    {
+        for (double v : path.points)
+            if (!(std::fabs(v) <= kMaxFloat))
+                return;
+        if (long(drawing.paths.size()) >= kMaxSvgPaths)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPaths) + " paths."};
+        if (long((drawing.points.size() + path.points.size()) / 2) > kMaxSvgPoints)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+        const int firstPoint = int(drawing.points.size() / 2);
+        for (double v : path.points)
+            drawing.points.push_back(float(v));
+        drawing.paths.push_back({firstPoint, int(path.points.size() / 2), path.closed});
+    }
 
-    const int firstPath_;
-    const std::size_t firstValue_;
-    int subpathFirstPoint_ = 0;
+    std::vector<RawPath> paths_;
+    long pointsCounted_ = 0;
     bool open_ = false;
+    bool poisoned_ = false;  // a non-finite value since the last move
     double startX_ = 0, startY_ = 0, lastX_ = 0, lastY_ = 0;
-    std::vector<double> raw_;  // control and end points of every segment, in user units
-    std::size_t rawSegmentsDone_ = 0;
-    std::vector<Point> rawStart_;  // start point of every finished subpath
 };
+
+class UseContext;
+
+typedef boost::mpl::set<
+    tag::element::svg, tag::element::g, tag::element::a, tag::element::switch_, tag::element::use_, tag::element::text, tag::element::image, tag::element::foreignObject,
+    tag::element::path, tag::element::rect, tag::element::circle, tag::element::ellipse,
+    tag::element::line, tag::element::polyline, tag::element::polygon>::type ProcessedElements;
+
+// A symbol is drawn only where a use refers to it.
+typedef boost::mpl::insert<ProcessedElements, tag::element::symbol>::type ReferencedElements;
 
 struct ChildContextFactories {
     template<class ParentContext, class ElementTag, class Enable = void>
     struct apply {
-        typedef svgpp::factory::context::on_stack<BaseContext> type;
+        typedef svgpp::factory::context::on_stack_with_xml_element<BaseContext> type;
     };
 };
 
-template<class ElementTag>
+template<class ParentContext, class ElementTag>
 struct ChildContextFactories::apply<
-    BaseContext, ElementTag,
+    ParentContext, ElementTag,
     typename boost::enable_if<boost::mpl::has_key<svgpp::traits::shape_elements, ElementTag>>::type> {
-    typedef svgpp::factory::context::on_stack<ShapeContext> type;
+    typedef svgpp::factory::context::on_stack_with_xml_element<ShapeContext> type;
+};
+
+template<class ParentContext>
+struct ChildContextFactories::apply<ParentContext, tag::element::use_, void> {
+    typedef svgpp::factory::context::on_stack_with_xml_element<UseContext> type;
+};
+
+template<class ParentContext>
+struct ChildContextFactories::apply<ParentContext, tag::element::text, void> {
+    typedef svgpp::factory::context::on_stack_with_xml_element<InertContext> type;
+};
+
+template<class ParentContext>
+struct ChildContextFactories::apply<ParentContext, tag::element::image, void> {
+    typedef svgpp::factory::context::on_stack_with_xml_element<InertContext> type;
+};
+
+template<class ParentContext>
+struct ChildContextFactories::apply<ParentContext, tag::element::foreignObject, void> {
+    typedef svgpp::factory::context::on_stack_with_xml_element<InertContext> type;
 };
 
 // Content that does not parse is skipped rather than ending the document.
@@ -472,31 +823,38 @@ struct SkipHiddenContent {
     static bool process_child(Context &, XMLElement &) { return true; }
 };
 
+// font-size first: the element's own em lengths depend on it.
 struct AttributeOrder : svgpp::policy::attribute_traversal::raw {
     static const bool parse_style = true;
     static const bool css_hides_presentation_attribute = true;
+    typedef boost::mpl::always<boost::mpl::vector1<tag::attribute::font_size>> get_priority_attributes_by_element;
 };
 
+// Arcs come here whole so that degenerate ones are handled before SVG++'s
+// conversion to cubics sees them.
 struct PathAsCubics : svgpp::policy::path::no_shorthands {
-    static const bool arc_as_cubic_bezier = true;
-    static const bool quadratic_bezier_as_cubic = true;
+    static const bool arc_as_cubic_bezier = false;
+    static const bool quadratic_bezier_as_cubic = false;
 };
-
-typedef boost::mpl::set<
-    tag::element::svg, tag::element::g, tag::element::a,
-    tag::element::path, tag::element::rect, tag::element::circle, tag::element::ellipse,
-    tag::element::line, tag::element::polyline, tag::element::polygon>::type ProcessedElements;
 
 typedef boost::mpl::fold<
     svgpp::traits::shapes_attributes_by_element,
     boost::mpl::set<
-        tag::attribute::transform, tag::attribute::display,
+        tag::attribute::transform, tag::attribute::display, tag::attribute::font_size,
         boost::mpl::pair<tag::element::svg, tag::attribute::x>,
         boost::mpl::pair<tag::element::svg, tag::attribute::y>,
         boost::mpl::pair<tag::element::svg, tag::attribute::width>,
         boost::mpl::pair<tag::element::svg, tag::attribute::height>,
         boost::mpl::pair<tag::element::svg, tag::attribute::viewBox>,
-        boost::mpl::pair<tag::element::svg, tag::attribute::preserveAspectRatio>>::type,
+        boost::mpl::pair<tag::element::svg, tag::attribute::preserveAspectRatio>,
+        boost::mpl::pair<tag::element::svg, tag::attribute::overflow>,
+        boost::mpl::pair<tag::element::symbol, tag::attribute::viewBox>,
+        boost::mpl::pair<tag::element::symbol, tag::attribute::preserveAspectRatio>,
+        boost::mpl::pair<tag::element::symbol, tag::attribute::overflow>,
+        boost::mpl::pair<tag::element::use_, tag::attribute::x>,
+        boost::mpl::pair<tag::element::use_, tag::attribute::y>,
+        boost::mpl::pair<tag::element::use_, tag::attribute::width>,
+        boost::mpl::pair<tag::element::use_, tag::attribute::height>>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
 
 typedef svgpp::document_traversal<
@@ -511,6 +869,87 @@ typedef svgpp::document_traversal<
     svgpp::document_traversal_control_policy<SkipHiddenContent>>
     DrawingTraversal;
 
+// A use: x, y, width, height and its own transform; on exit it draws the
+// element it refers to, as a child of itself.
+class UseContext : public BaseContext {
+public:
+    UseContext(BaseContext &parent, const Node *element) : BaseContext(parent, element), element_(element) {}
+
+    void set(tag::attribute::x, double v) { x_ = v; }
+    void set(tag::attribute::y, double v) { y_ = v; }
+    void set(tag::attribute::width, double v) { referenceWidth_ = v; }
+    void set(tag::attribute::height, double v) { referenceHeight_ = v; }
+    using BaseContext::set;
+
+    void on_exit_element()
+    {
+        if (Hidden())
+            return;
+        const Node *target = Target();
+        if (!target)
+            return;
+        if (++state_->useInstances > kMaxSvgUseInstances)
+            throw DrawingRefused{"The drawing repeats elements through use more than " + std::to_string(kMaxSvgUseInstances)
+                                 + " times."};
+        if (std::isfinite(x_) && std::isfinite(y_))
+            transform_translate(x_, y_);
+        drawsReference_ = true;
+        state_->useChain.push_back(target);
+        DrawingTraversal::load_referenced_element<
+            svgpp::referencing_element<tag::element::use_>,
+            svgpp::expected_elements<svgpp::traits::reusable_elements>,
+            svgpp::processed_elements<ReferencedElements>>::load(target, *this);
+        state_->useChain.pop_back();
+    }
+
+private:
+    // The referenced element, or null (with a message where the user should know why).
+    const Node *Target() const
+    {
+        std::string_view href;
+        for (const auto *a = element_->first_attribute(); a; a = a->next_attribute()) {
+            const std::string_view ns(a->namespace_uri(), a->namespace_uri_size());
+            if (std::string_view(a->local_name(), a->local_name_size()) == "href"
+                && (ns.empty() || ns == "http://www.w3.org/1999/xlink")) {
+                href = AttributeText(a);
+                if (!ns.empty())
+                    break;  // xlink:href wins over href
+            }
+        }
+        while (!href.empty() && IsSpace(href.front()))
+            href.remove_prefix(1);
+        while (!href.empty() && IsSpace(href.back()))
+            href.remove_suffix(1);
+        if (href.empty())
+            return nullptr;
+        if (href.front() != '#') {
+            state_->Note("A use refers to \"" + std::string(href.substr(0, 80))
+                         + "\" outside the drawing; only references within it are drawn.");
+            return nullptr;
+        }
+        const std::string_view id = href.substr(1);
+        const auto found = state_->ids.find(id);
+        if (found == state_->ids.end())
+            return nullptr;
+        const Node *target = found->second;
+        const std::vector<const Node *> &chain = state_->useChain;
+        if (IsAncestorOrSelf(target, element_) || std::find(chain.begin(), chain.end(), target) != chain.end()) {
+            state_->Note("The use of #" + std::string(id.substr(0, 80))
+                         + " refers to itself through its own content; that reference cycle was left out.");
+            return nullptr;
+        }
+        if (int(chain.size()) >= kMaxSvgUseDepth) {
+            state_->Note("Uses nested more than " + std::to_string(kMaxSvgUseDepth)
+                         + " deep were left out.");
+            return nullptr;
+        }
+        return target;
+    }
+
+    const Node *element_;
+    double x_ = 0, y_ = 0;
+};
+
 bool IsSvgRoot(const rapidxml_ns::xml_node<> *root)
 {
     static const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
@@ -521,39 +960,79 @@ bool IsSvgRoot(const rapidxml_ns::xml_node<> *root)
             && std::memcmp(root->namespace_uri(), kSvgNamespace, sizeof kSvgNamespace - 1) == 0);
 }
 
-// Parses the terminated, writable text in place.
-bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing)
+// The page is known when the root gives a viewBox, or a width and a height
+// that are not percentages of an unknown window.
+bool RootHasPage(const Node *root, bool hasViewBox)
+{
+    if (hasViewBox)
+        return true;
+    const std::string_view width = AttributeText(PlainAttribute(root, "width"));
+    const std::string_view height = AttributeText(PlainAttribute(root, "height"));
+    return !IsBlank(width) && !IsBlank(height) && width.find('%') == std::string_view::npos
+        && height.find('%') == std::string_view::npos;
+}
+
+bool Refuse(SvgDrawing &drawing, const std::string &reason)
+{
+    drawing.Clear();
+    if (!reason.empty())
+        drawing.messages.push_back(reason);
+    return false;
+}
+
+// Parses the terminated, writable text in place. Messages already collected
+// (from the entity expansion) are kept.
+bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing)
 {
     if (MaxElementNesting(text, size) > kMaxSvgNesting)
-        return false;
+        return Refuse(drawing, std::string());
     auto document = std::make_unique<rapidxml_ns::xml_document<>>();
     try {
         document->parse<0>(text);
     } catch (const std::exception &) {
-        return false;
+        return Refuse(drawing, std::string());
     }
     rapidxml_ns::xml_node<> *root = document->first_node();
     while (root && root->type() != rapidxml_ns::node_element)
         root = root->next_sibling();
     if (!IsSvgRoot(root))
-        return false;
+        return Refuse(drawing, std::string());
     AdoptUnqualifiedElements(root);
+    PrepareSvgDocument(*document, root);
 
     double viewportWidth = 500, viewportHeight = 500;
-    RootViewBoxSize(root, viewportWidth, viewportHeight);
+    const bool hasViewBox = RootViewBoxSize(root, viewportWidth, viewportHeight);
     RootPage rootPage;
     rootPage.hasViewBox = RootViewBox(root, rootPage.viewBox);
     rootPage.statesSize = root->first_attribute("width", 5) && root->first_attribute("height", 6);
+    ReadState state;
+    state.drawing = &drawing;
+    state.ids = IndexIds(root);
     try {
-        BaseContext context(drawing, viewportWidth, viewportHeight);
+        BaseContext context(state, root, viewportWidth, viewportHeight, RootHasPage(root, hasViewBox));
         context.WatchRootPage(&rootPage);
-        DrawingTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+        DrawingTraversal::load_document(static_cast<const Node *>(root), context);
         context.FinishRootPage();
+    } catch (const DrawingRefused &refused) {
+        return Refuse(drawing, refused.reason);
     } catch (...) {
-        drawing.Clear();
-        return false;
+        return Refuse(drawing, std::string());
     }
     return true;
+}
+
+bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing)
+{
+    std::string expanded, problem;
+    switch (ExpandInternalEntities(text, size, expanded, problem, drawing.messages)) {
+    case EntityExpansion::Unchanged:
+        return ReadDocument(text, size, drawing);
+    case EntityExpansion::Expanded:
+        return ReadDocument(&expanded[0], expanded.size(), drawing);
+    case EntityExpansion::Refused:
+        break;
+    }
+    return Refuse(drawing, problem);
 }
 
 }  // namespace
@@ -565,6 +1044,7 @@ void SvgDrawing::Clear()
     shapes.clear();
     hasPage = false;
     page = SvgPageBox();
+    messages.clear();
 }
 
 bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &drawing)
@@ -575,8 +1055,7 @@ bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &draw
         buffer.push_back('\0');
         return ReadTerminatedText(buffer.data(), size, drawing);
     } catch (const std::bad_alloc &) {
-        drawing.Clear();
-        return false;
+        return Refuse(drawing, "There is not enough memory to read the drawing.");
     }
 }
 
@@ -604,7 +1083,6 @@ bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing)
     try {
         return ReadTerminatedText(buffer.data(), buffer.size() - 1, drawing);
     } catch (const std::bad_alloc &) {
-        drawing.Clear();
-        return false;
+        return Refuse(drawing, "There is not enough memory to read the drawing.");
     }
 }

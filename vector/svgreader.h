@@ -2,18 +2,39 @@
 // SVG reader of the vector converter: turns an SVG file into the drawing the
 // contour core works on, shapes of paths made of cubic Bézier segments.
 //
-// Units: millimetres. Lengths in absolute units (mm, cm, in, pt, pc) come out
-// in millimetres; plain user units and px count as pixels at 0.1 dots per inch,
-// that is 254 mm each. Transforms, viewBox and nested viewports are applied, so
-// every point is in the drawing's outer coordinate system.
+// Units: millimetres, with CSS's ratio of 96 user units (px) to the inch: a
+// plain user unit or px is 25.4 / 96 mm, and absolute units (mm, cm, in, pt,
+// pc, q) keep their size. Relative units resolve as CSS does: em and ex
+// against the inherited font-size (16 px at the root, ex half an em), rem
+// against the root's, vw, vh, vmin and vmax against the outermost viewport, %
+// against the nearest viewport. Transforms (attribute, CSS property, with
+// transform-origin), viewBox, preserveAspectRatio and nested viewports are
+// applied, so every point is in the drawing's outer coordinate system. Style
+// comes from `style` attributes and from style sheets with simple selectors
+// (svgprepare.h).
 //
 // Content: one shape per drawn element (path, rect, circle, ellipse, line,
-// polyline, polygon), in document order; each subpath of it is one path. Lines,
-// quadratic curves and arcs become cubic segments; a closed subpath ends with a
-// straight segment back to its start point when it does not end there. Text,
-// images, `use`, and anything inside `defs` or under display:none is left out.
-// Subpaths with fewer than two points and paths holding a coordinate that is not
-// a finite float are dropped, so every path has 1 + 3k points (k >= 1).
+// polyline, polygon), in document order, also where a `use` draws it (of any
+// element, group, svg or symbol, found by a local reference "#id"); each
+// subpath of it is one path. Lines, quadratic curves and arcs become cubic
+// segments; an arc whose end is its start is left out, one with a zero radius
+// is a line. A closed subpath ends with a straight segment back to its start
+// point when it does not end there. Each shape is clipped to every viewport
+// it lies in (nested svg, symbol, unless overflow is visible) and to the page
+// (the root's viewport, when the root gives a viewBox or a width and height);
+// a path cut by a viewport's edge falls apart into open paths. `switch` draws
+// its first child whose systemLanguage (matched against kSvgUserLanguage),
+// requiredFeatures and requiredExtensions hold; on other elements a condition
+// that fails leaves the element out. Text, images, anything inside `defs`,
+// an unused `symbol` and anything under display:none are left out.
+// Subpaths with fewer than two points and paths holding a coordinate that is
+// not a finite float are dropped, so every path has 1 + 3k points (k >= 1).
+// Internal entities of the document type are expanded (svgentities.h).
+//
+// Bounds: a drawing may hold kMaxSvgPoints points in kMaxSvgPaths paths and
+// instantiate kMaxSvgUseInstances uses; beyond these it is refused with a
+// message, so a hostile file cannot exhaust memory. A use nested more than
+// kMaxSvgUseDepth deep or closing a reference cycle is left out with a message.
 //
 // Page: the area of the root element that a viewer shows, in the same units
 // as the points: the root's viewBox where it lands on the root's viewport, or
@@ -21,13 +42,19 @@
 // neither has no page (a viewer then shows the drawing's own extent).
 //
 // Failure: ReadSvgDrawing returns false for a file that cannot be read, is not
-// XML, is not an SVG document or nests elements deeper than kMaxSvgNesting. It
-// never throws and never crashes on malformed content; attribute values that do
-// not parse are ignored (path data is kept up to its first error).
+// XML, is not an SVG document, nests elements deeper than kMaxSvgNesting, or
+// passes a bound above; drawing.messages then says why where the plain
+// failure does not (a bound, an entity problem). It never throws and never
+// crashes on malformed content; attribute values that do not parse are
+// ignored (path data is kept up to its first error). After a successful read,
+// drawing.messages lists what was left out for a reason the user should know
+// (a reference cycle, an external entity). Messages are English sentences
+// without the file name, which the caller adds.
 //
 // Thread: any; the reader keeps no state between calls.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct SvgPathSpan {
@@ -52,13 +79,25 @@ struct SvgDrawing {
     std::vector<SvgShapeSpan> shapes;
     bool hasPage = false;  // page is set only when true; width and height are then > 0
     SvgPageBox page;
+    std::vector<std::string> messages;  // why a read failed, or what a successful one left out
 
     const float *PathPoints(const SvgPathSpan &path) const { return points.data() + 2 * std::size_t(path.firstPoint); }
-    void Clear();
+    void Clear();  // geometry and messages
 };
 
 // Deepest element nesting accepted; deeper documents are refused as unreadable.
 constexpr int kMaxSvgNesting = 256;
+
+// Bounds of one drawing. 4 M points take 32 MB as floats and at least as many
+// bytes of G-code per segment again; traced photos stay well below them.
+constexpr long kMaxSvgPoints = 4000000;
+constexpr long kMaxSvgPaths = 1000000;
+constexpr long kMaxSvgUseInstances = 100000;
+constexpr int kMaxSvgUseDepth = 32;
+
+// The language systemLanguage conditions are matched against (a prefix match
+// as SVG defines it: "en" holds for "en" and "en-US").
+constexpr const char *kSvgUserLanguage = "en";
 
 // Reads fileName (8-bit name as the file system takes it) into drawing, which is
 // cleared first. Returns false, leaving drawing empty, when the file cannot be used.

@@ -1,6 +1,6 @@
 #include "vector/vectordiagnostics.h"
 
-#include "vector/numberformat.h"
+#include "gcode/numbers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +15,7 @@ public:
     DiagnosticLine &Text(const char *text)
     {
         const std::size_t n = std::strlen(text);
-        if (used_ + n + kMaxNumberChars + 2 < sizeof buffer_) {
+        if (used_ + n + GcodeNumbers::kMaxNumberChars + 2 < sizeof buffer_) {
             std::memcpy(buffer_ + used_, text, n);
             used_ += n;
         }
@@ -23,14 +23,14 @@ public:
     }
     DiagnosticLine &Int(long value)
     {
-        if (used_ + kMaxNumberChars < sizeof buffer_ - 2)
-            used_ = std::size_t(FormatInt(buffer_ + used_, value) - buffer_);
+        if (used_ + GcodeNumbers::kMaxNumberChars < sizeof buffer_ - 2)
+            used_ = std::size_t(GcodeNumbers::FormatInteger(buffer_ + used_, value) - buffer_);
         return *this;
     }
     DiagnosticLine &Fixed6(double value)
     {
-        if (used_ + kMaxNumberChars < sizeof buffer_ - 2)
-            used_ = std::size_t(FormatFixed(buffer_ + used_, value, 6) - buffer_);
+        if (used_ + GcodeNumbers::kMaxNumberChars < sizeof buffer_ - 2)
+            used_ = std::size_t(GcodeNumbers::FormatFixedHalfEven(buffer_ + used_, value, 6) - buffer_);
         return *this;
     }
     void Print(bool endLine = true, bool flush = false)
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    char buffer_[512];
+    char buffer_[1024];
     std::size_t used_ = 0;
 };
 
@@ -94,3 +94,8 @@ void PrintReorderStart() { DiagnosticLine().Text("reorder ").Print(false); }
 void PrintReorderPass(int pass) { DiagnosticLine().Int(pass).Text("... ").Print(false, true); }
 
 void PrintReorderEnd() { DiagnosticLine().Print(); }
+
+void PrintTravelBelowCut(float travelZ, float cutZ)
+{
+    DiagnosticLine().Text("error: travel Z ").Fixed6(travelZ).Text(" is not above the cut Z ").Fixed6(cutZ).Print();
+}

@@ -31,6 +31,8 @@ void PrintBounds(float minX, float minY, float maxX, float maxY);
 void PrintSkippedPoint(float px, float minX);
 void PrintSkippedPointY(int position);
 void PrintCantOpen(const char *fileName);
+// "error: travel Z <travel> is not above the cut Z <cut>"
+void PrintTravelBelowCut(float travelZ, float cutZ);
 
 // Reorder progress: "reorder ", then "%d... " per pass (flushed), then a line end.
 void PrintReorderStart();

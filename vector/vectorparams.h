@@ -3,6 +3,8 @@
 // machine. Units: drawing units are the reader's millimetres, machine
 // coordinates are millimetres with Y upwards, feeds are mm/min.
 
+#include "gcode/dialect.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,11 +21,13 @@ struct VectorParams {
     float travelZ = 4.0f;       // CNC: lift height after a path
     std::int32_t printMode = 0; // 0 laser, anything else CNC
     std::string laserOnLine;    // "M106 S<power> ", empty until the power is set
+    int laserPower = 0;         // the same power as a number, 0 to 255
     std::string header;         // Latin-1 bytes, at most kMaxHeaderLength
     float xOffset = 0.0f;
     float yOffset = 0.0f;
     std::int32_t machineYmax = 200;  // recorded Y travel; the mapping keeps kMachineYReference
     std::int64_t orderSeed = 0;      // > 0: path order seeded with it instead of the clock
+    Gcode::DialectOptions dialect;   // the house format unless set
 
     bool LaserMode() const { return printMode == 0; }
 };

@@ -1,4 +1,5 @@
 #include "workspace/pgraphicsscene.h"
+#include "common/workingfiles.h"
 
 #include "common/picturefile.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 const QString kBackgroundPicture = QStringLiteral(":/img/background4.jpg");
 const QSize kBackgroundSize(867, 750);
-const QString kSvgFile = QStringLiteral("black_white.svg");
+const QString kSvgFile = QString::fromLatin1(WorkingFile::kDrawing);
 const QColor kLabelText(240, 240, 240);
 const QColor kLabelPlate(25, 25, 25, 210);
 

@@ -6,7 +6,7 @@
 //   group writer with and without its clock, both into /dev/null (best of
 //   three each), so the disk adds nothing to it;
 // - outline: 16,800 small outlines (nearest path order), the whole export
-//   with and without timing.
+//   with and without timing (its text is read as it goes to the file).
 // The raster share is also given against `kestrova --export` of the same
 // picture (its whole pipeline). It also gives the reading speed of
 // `kestrova --estimate` on the files.
@@ -16,6 +16,7 @@
 // Run from the build folder: bench/gcode/bench_estimate [size]
 #include "gcode/linetimer.h"
 #include "raster/bitmap2gcode.h"
+#include "gcode/writer.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 #include "vector/gcodecore.h"
@@ -34,6 +35,8 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+using namespace VectorCore;
 
 namespace {
 
@@ -91,15 +94,17 @@ RasterRun WriteRaster(const QImage &scanned, bool gray, bool timed, const QStrin
     Gcode::JobClock clock;
     QElapsedTimer timer;
     timer.start();
-    GcodeStream out;
-    out.Open(path);
+    Gcode::Writer out;
+    out.Open(path.toStdString());
+    Gcode::TrapezoidEstimator plainRule;
     RasterGroupWriter writer(out, lines, settings, gray ? PowerStyle::Calibrated : PowerStyle::Constant,
-                             scanned.width(), timed ? &clock : nullptr);
+                             scanned.width(), plainRule);
+    writer.SetClock(timed ? &clock : nullptr);
     if (gray)
-        writer.WriteGray(scanned, RowStep(settings.scale));
+        writer.WriteGray(scanned, Raster::RowStep(settings.scale));
     else
-        writer.WriteBlackWhite(scanned, RowStep(settings.scale));
-    out.Finish();
+        writer.WriteBlackWhite(scanned, Raster::RowStep(settings.scale));
+    out.Close();
     return {timer.nsecsElapsed() * 1e-9, timed ? clock.Seconds() : 0.0};
 }
 
@@ -137,9 +142,9 @@ double CommandLineSeconds(bool gray)
     return timer.nsecsElapsed() * 1e-9;
 }
 
-void Raster(const QImage &picture, bool gray)
+void RasterCase(const QImage &picture, bool gray)
 {
-    const QImage scanned = gray ? GrayScanSource(picture) : OpaqueRgb32(picture);
+    const QImage scanned = gray ? Raster::GrayScanSource(picture) : Raster::OpaqueRgb32(picture);
     std::printf("raster %s, %d x %d at %.3f mm:\n", gray ? "gray" : "black/white", picture.width(),
                 picture.height(), kScale);
     const QString null = QStringLiteral("/dev/null");
@@ -217,8 +222,8 @@ int main(int argc, char **argv)
     SetDiagnosticsOutput(nullptr);
     const QImage picture = PhotoLike(size);
     picture.save(QStringLiteral("photo.png"));
-    Raster(picture, false);
-    Raster(picture, true);
+    RasterCase(picture, false);
+    RasterCase(picture, true);
     Vector();
     return 0;
 }

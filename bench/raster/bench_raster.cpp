@@ -7,6 +7,9 @@
 // gives the ratio to writing as many bytes as 1 MiB blocks of one buffer that
 // stays in the cache: a lower bound for any writer of freshly made text.
 //
+// The same cases are also written in the grbl dialect, with their sizes
+// (bytes and lines) beside the house format's.
+//
 // Each time is the best of three runs, as the machine may be shared; before
 // each timed write no other output file is left and dirty pages are synced.
 // Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
@@ -129,16 +132,19 @@ int main(int argc, char **argv)
         const char *name;
         bool gray;
         double scale;
+        bool grbl = false;
     };
-    const Case cases[] = {{"black/white 0.05", false, 0.05}, {"black/white 0.1", false, 0.1},
-                          {"gray calibrated 0.05", true, 0.05}, {"gray calibrated 0.1", true, 0.1}};
+    const Case cases[] = {{"black/white 0.05", false, 0.05},      {"black/white 0.1", false, 0.1},
+                          {"gray calibrated 0.05", true, 0.05},   {"gray calibrated 0.1", true, 0.1},
+                          {"grbl black/white 0.05", false, 0.05, true}, {"grbl black/white 0.1", false, 0.1, true},
+                          {"grbl gray 0.05", true, 0.05, true},   {"grbl gray 0.1", true, 0.1, true}};
     double worstRatio = 0, worstHotRatio = 0, worstPeak = 0;
     for (const Case &c : cases) {
         if (!QByteArray(c.name).contains(only))
             continue;
         double seconds = 1e30, plain = 1e30, hot = 1e30;
         long peakKiB = 0;
-        qint64 bytes = 0;
+        qint64 bytes = 0, lines = 0;
         float estimate = 0;
         for (int run = 0; run < 3; ++run) {
             QFile::remove(QStringLiteral("local.gcode"));
@@ -147,6 +153,9 @@ int main(int argc, char **argv)
             converter.SetTravelSpeed(3000);
             converter.SetFeedSpeed(1000);
             converter.SetPower(255);
+            Gcode::DialectOptions dialect;
+            dialect.dialect = c.grbl ? Gcode::Dialect::Grbl : Gcode::Dialect::Specified;
+            converter.SetDialect(dialect);
             ::sync();  // both timed writes start without dirty pages of the other
             ResetPeakMemory();
             QElapsedTimer timer;
@@ -160,6 +169,7 @@ int main(int argc, char **argv)
             estimate = converter.TakeEstimatedTime();
             const QByteArray content = ReadAll(QStringLiteral("local.gcode"));
             bytes = content.size();
+            lines = content.count('\n');
             QFile::remove(QStringLiteral("local.gcode"));
             plain = std::min(plain, OneWriteSeconds(content));
             hot = std::min(hot, HotBlockWriteSeconds(content.left(1 << 20), bytes));
@@ -168,16 +178,19 @@ int main(int argc, char **argv)
         const double ratio = seconds / plain;
         const double hotRatio = seconds / hot;
         const double peak = peakKiB / 1024.0 / pictureMiB;
-        worstRatio = std::max(worstRatio, ratio);
-        worstHotRatio = std::max(worstHotRatio, hotRatio);
-        worstPeak = std::max(worstPeak, peak);
+        if (!c.grbl) {  // the targets are the house format's
+            worstRatio = std::max(worstRatio, ratio);
+            worstHotRatio = std::max(worstHotRatio, hotRatio);
+            worstPeak = std::max(worstPeak, peak);
+        }
         std::printf("%-22s %9.3f %11.1f %10.1f %10.1f %7.2f %10.2f %13.2f\n", c.name, seconds,
                     double(picture.width()) * picture.height() / seconds / 1e6, mib, mib / seconds, ratio,
                     hotRatio, peak);
         std::printf("%-22s one write %.3f s, hot blocks %.3f s; estimate %.0f s; peak resident %.1f MiB\n", "",
                     plain, hot, double(estimate), peakKiB / 1024.0);
+        std::printf("%-22s %lld bytes, %lld lines\n", "", (long long)bytes, (long long)lines);
     }
-    std::printf("worst ratio %.2f (target <= 3; %.2f to hot blocks), worst peak %.2f x the picture (target < 3)\n",
+    std::printf("house format: worst ratio %.2f (target <= 3; %.2f to hot blocks), worst peak %.2f x the picture (target < 3)\n",
                 worstRatio, worstHotRatio, worstPeak);
     QFile::remove(QStringLiteral("local.gcode"));
     return 0;

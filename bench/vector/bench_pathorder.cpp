@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 
+using namespace VectorCore;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

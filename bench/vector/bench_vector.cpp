@@ -26,6 +26,7 @@
 
 namespace {
 
+using namespace VectorCore;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("power not whole") << QStringList{"--export", out, "--power", "50.5", "art.png"} << "--power";
         QTest::newRow("material with speed") << QStringList{"--export", out, "--material", "椴木", "--speed", "3", "art.png"} << "--material";
         QTest::newRow("option twice") << QStringList{"--export", out, "--x", "1", "--x", "2", "art.png"} << "more than once";
+        QTest::newRow("unknown dialect") << QStringList{"--export", out, "--dialect", "marlin", "art.png"} << "marlin";
+        QTest::newRow("max-s zero") << QStringList{"--export", out, "--max-s", "0", "art.png"} << "--max-s";
+        QTest::newRow("cut-z of a laser job") << QStringList{"--export", out, "--cut-z", "1", "art.png"} << "--mode cnc";
+        QTest::newRow("travel-z not a number")
+            << QStringList{"--export", out, "--mode", "cnc", "--travel-z", "up", "art.png"} << "--travel-z";
         QTest::newRow("pixel without preview") << QStringList{"--export", out, "--pixel", "0.2", "art.png"} << "--preview";
         QTest::newRow("pixel too fine") << QStringList{"--preview", "p.png", "--pixel", "0.001", "job.gcode"} << "--pixel";
         QTest::newRow("pixel not a number") << QStringList{"--preview", "p.png", "--pixel", "fine", "job.gcode"} << "--pixel";
@@ -132,6 +137,8 @@ private slots:
         QTest::newRow("estimate with a job option") << QStringList{"--estimate", "a.gcode", "--speed", "3"} << "--speed";
         QTest::newRow("estimate with export") << QStringList{"--estimate", "a.gcode", "--export", out} << "--export";
         QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
+        QTest::newRow("dialect with preview alone")
+            << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
     }
 
     void badCommandLines()
@@ -207,6 +214,9 @@ private slots:
         QTest::newRow("too wide") << QStringList{"--width", "171", "logo.svg"} << "Out of the preview area!!!";
         QTest::newRow("unknown material") << QStringList{"--material", "Oak", "art.png"} << "Unknown material 'Oak'";
         QTest::newRow("nothing to engrave") << QStringList{"blank.png"} << "nothing to engrave";
+        QTest::newRow("grbl travel Z not above the cut Z")
+            << QStringList{"--mode", "cnc", "--dialect", "grbl", "--cut-z", "2", "--travel-z", "2", "logo.svg"}
+            << "must lie above the cut Z";
     }
 
     void refusedInputsLeaveTheTarget()
@@ -242,6 +252,47 @@ private slots:
         QVERIFY2(o.err.contains(QStringLiteral("Cannot write")), qPrintable(o.err));
         QVERIFY(!QFile::exists(QStringLiteral("no")));
         QVERIFY(QFileInfo(QStringLiteral("folder")).isDir());
+    }
+
+    // The grbl dialect from the command line or from Config.ini; the command
+    // line wins. Its files begin with G21 and carry no M106.
+    void grblDialect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<bool>("grbl");
+        QTest::newRow("outline") << QStringList{"--dialect", "grbl", "logo.svg"} << "" << QByteArray("M4 S0\n") << true;
+        QTest::newRow("bw, max-s 255") << QStringList{"--dialect", "grbl", "--max-s", "255", "--mode", "bw", "art.png"}
+                                       << "" << QByteArray(" S232 F594\n") << true;
+        QTest::newRow("gray from Config.ini") << QStringList{"--mode", "gray", "art.png"} << "grbl"
+                                              << QByteArray("M4 S0\n") << true;
+        QTest::newRow("cnc heights") << QStringList{"--dialect", "grbl", "--mode", "cnc", "--cut-z", "-0.5",
+                                                    "--travel-z", "2", "logo.svg"}
+                                     << "" << QByteArray("G1 Z-0.5 F594\n") << true;
+        QTest::newRow("command line over Config.ini") << QStringList{"--dialect", "specified", "logo.svg"} << "grbl"
+                                                      << QByteArray("M106 S232") << false;
+        QTest::newRow("mode names are not case-sensitive") << QStringList{"--dialect", "GRBL", "logo.svg"} << ""
+                                                           << QByteArray("G0 X0 Y0\n") << true;
+    }
+
+    void grblDialect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, configured);
+        QFETCH(QByteArray, marker);
+        QFETCH(bool, grbl);
+        if (!configured.isEmpty())
+            WriteConfig(QStringLiteral("Machine"), QStringLiteral("dialect"), configured);
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode"} + arguments);
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(gcode.contains(marker), gcode.left(200).constData());
+        QCOMPARE(gcode.startsWith("G21\nG90\n"), grbl);
+        QCOMPARE(gcode.contains("M106"), !grbl);
+        const Outcome help = RunCommandLine({QStringLiteral("--help")});
+        for (const char *option : {"--dialect", "--max-s", "--cut-z", "--travel-z"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
     }
 
     void eachJobType_data()

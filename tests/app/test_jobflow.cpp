@@ -95,6 +95,71 @@ private slots:
         QVERIFY(prompts->notices.isEmpty());
     }
 
+    // The dialect chosen in the window is stored in group Machine and used by
+    // the next export.
+    void grblDialectFromTheWindow()
+    {
+        Draw w;
+        auto *dialect = Child<QComboBox>(w, "comboDialect");
+        QCOMPARE(dialect->currentText(), QStringLiteral("specified"));
+        dialect->setCurrentIndex(1);
+        emit dialect->activated(1);
+        QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("Machine/dialect")).toString(), QStringLiteral("grbl"));
+        w.findChild<QRadioButton *>(QStringLiteral("radioButtonBlackWhite"))->setChecked(true);
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith("G21\nG90\nM4 S0\n"), gcode.left(40).constData());
+        QVERIFY(!gcode.contains("M106"));
+        QVERIFY(prompts->notices.isEmpty());
+
+        Draw again;
+        QCOMPARE(Child<QComboBox>(again, "comboDialect")->currentText(), QStringLiteral("grbl"));
+    }
+
+    // A grbl CNC job whose travel Z is not above its cut Z is refused with a
+    // warning; the chosen file is not written.
+    void grblCncWithLowTravelZIsRefused()
+    {
+        WriteConfig(QStringLiteral("Machine"), QStringLiteral("dialect"), QStringLiteral("grbl"));
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("mode"), QStringLiteral("cnc"));
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("cnc_feed_z"), QStringLiteral("1"));
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("cnc_travel_z"), QStringLiteral("0.5"));
+        Draw w;
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        QVERIFY(!QFile::exists(QStringLiteral("job.gcode")));
+        QCOMPARE(prompts->notices.size(), 1);
+        QVERIFY(prompts->notices.first().text.contains(QStringLiteral("0.5 mm")));
+    }
+
+    // A grbl file does not pause after its frame: starting it asks first.
+    void grblJobStartAsksFirst()
+    {
+        WriteConfig(QStringLiteral("Vorlix"), QStringLiteral("machine_controls"), QStringLiteral("on"));
+        WriteConfig(QStringLiteral("Machine"), QStringLiteral("dialect"), QStringLiteral("grbl"));
+        Draw w;
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("job.gcode"));
+        QVERIFY(QFile::exists(QStringLiteral("job.gcode")));
+        QSignalSpy print(&w, &Draw::Sig_print);
+        QList<UserPrompts::Question> asked;
+        bool answer = false;
+        UserPrompts::SetQuestionHandler([&](const UserPrompts::Question &q, QWidget *) {
+            asked << q;
+            return answer;
+        });
+        Invoke(&w, "on_start_clicked");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(print.count(), 0);
+        answer = true;
+        Invoke(&w, "on_start_clicked");
+        UserPrompts::SetQuestionHandler({});
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(print.count(), 1);
+    }
+
     void rasterModesWriteRasterGcode_data()
     {
         QTest::addColumn<QString>("radio");

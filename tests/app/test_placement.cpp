@@ -105,8 +105,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { SetVectorOrderSeed(20261218); }
-    void cleanupTestCase() { SetVectorOrderSeed(0); }
+    void initTestCase() { VectorCore::SetVectorOrderSeed(20261218); }
+    void cleanupTestCase() { VectorCore::SetVectorOrderSeed(0); }
 
     void init()
     {

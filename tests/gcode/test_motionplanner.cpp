@@ -163,8 +163,10 @@ void MotionPlannerTest::handComputed_data()
     QTest::newRow("return home runs as a rapid")
         << grbl << Steps{Do(Op::Feed, 3000), Do(Op::Linear, 100), Do(Op::Home)}
         << RestToRest(100, v, a) + RestToRest(100, 100, a);
-    QTest::newRow("feed 0 runs at the minimum feed")
-        << grbl << Steps{Do(Op::Linear, 1)} << RestToRest(1, 1.0 / 60.0, a);
+    QTest::newRow("a feed below the minimum runs at it")
+        << grbl << Steps{Do(Op::Feed, 0.5), Do(Op::Linear, 1)} << RestToRest(1, 1.0 / 60.0, a);
+    QTest::newRow("G1 without a feed is refused, the machine stays")
+        << grbl << Steps{Do(Op::Linear, 50), Do(Op::Feed, 3000), Do(Op::Linear, 100)} << RestToRest(100, v, a);
 }
 
 void MotionPlannerTest::handComputed()

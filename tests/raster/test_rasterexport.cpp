@@ -3,7 +3,8 @@
 #include "workingfolder.h"
 #include "raster/bitmap2gcode.h"
 #include "raster/gcodelines.h"
-#include "raster/movetime.h"
+#include "gcode/movetime.h"
+#include "gcode/writer.h"
 #include "raster/rastergroupwriter.h"
 #include "rasterpictures.h"
 #include "raster/rasterscan.h"
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+
+using namespace Raster;
 
 namespace {
 
@@ -407,16 +410,16 @@ private slots:
         const QImage picture = Gray({grays});
         QImage image(picture.size(), QImage::Format_Grayscale8);
         image.fill(255);
-        GcodeStream out;
-        QVERIFY(out.Open(QStringLiteral("local.gcode")));
+        Gcode::Writer out;
+        QVERIFY(out.Open("local.gcode"));
         RasterSettings settings;
         settings.scale = scale;
         settings.power = 255;
-        Gcode::JobClock clock;
+        Gcode::TrapezoidEstimator estimate;
         const RasterLines lines = RasterLines::Translated();
-        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), &clock, &image);
+        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
         ScanGray(picture, RowStep(scale), writer);
-        QVERIFY(out.Finish());
+        QVERIFY(out.Close());
         QVector<int> found;
         for (int c = 0; c < image.width(); ++c)
             found << image.constScanLine(0)[c];
@@ -460,6 +463,11 @@ private slots:
         QTest::newRow("slow move") << 1.0f << 600.0f << 0.15f;
         QTest::newRow("long slow move") << 5.0f << 600.0f << 0.55f;
         QTest::newRow("no move") << 0.0f << 600.0f << 0.0f;
+        // A move at no feed never runs (grbl refuses it): it adds nothing, and
+        // the sum stays a number even for a move of no length.
+        QTest::newRow("no feed") << 1.0f << 0.0f << 0.0f;
+        QTest::newRow("no feed, no length") << 0.0f << 0.0f << 0.0f;
+        QTest::newRow("negative feed") << 1.0f << -600.0f << 0.0f;
     }
 
     void moveTime()
@@ -469,13 +477,35 @@ private slots:
         QFETCH(float, seconds);
         // Along a diagonal, so both coordinates count.
         const float dx = distance * 0.6f, dy = distance * 0.8f;
-        QVERIFY(qAbs(MoveTime(3, 4, 3 + dx, 4 - dy, speed) - seconds) < 1e-5f);
+        QVERIFY(qAbs(Gcode::MoveTime(3, 4, 3 + dx, 4 - dy, speed) - seconds) < 1e-5f);
         Bitmap2Gcode converter;
         converter.AccumulateMoveTime(3, 4, 3 + dx, 4 - dy, speed);
         converter.AccumulateMoveTime(0, 0, dx, dy, speed);
         QVERIFY(qAbs(converter.TakeEstimatedTime() - 2 * seconds) < 2e-5f);
         QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
     }
+
+    // Speed slider at 0: the file is written as always, and the estimate
+    // counts only the moves that can run (the firmware refuses a G1 without a
+    // feed; the travels run at the rapid rate whatever F says).
+    void noFeedKeepsTheEstimateANumber()
+    {
+        Job job;
+        job.scale = 1;
+        job.feed = 0;
+        float estimate = -1;
+        QVERIFY(Export(Kind::BlackWhite, BlackWhite({"..#.", "#..."}), job, &estimate).contains("G1 F0 \n"));
+        QVERIFY(std::isfinite(estimate));
+        float withBurns = -1;
+        job.feed = 600;
+        Export(Kind::BlackWhite, BlackWhite({"..#.", "#..."}), job, &withBurns);
+        QVERIFY(withBurns > estimate);
+        job.feed = 0;
+        job.travel = 0;
+        Export(Kind::GrayCalibrated, Gray({{0, 0, 255, 9}}), job, &estimate);
+        QVERIFY(std::isfinite(estimate) && estimate > 0);
+    }
+
 
     // Origin (0, 0), 1 mm pixels, on the default machine (100 mm/s rapid rate,
     // 500 mm/s^2). Against a blank picture of the same size (the same frame),

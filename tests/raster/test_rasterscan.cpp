@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace Raster;
+
 namespace {
 
 // One recorded decision: "row 3 <" (row start, right to left), "on 2", ...
@@ -39,14 +41,14 @@ QImage UniformGray(int width, int height, int gray)
 QStringList ScanBlackWhite(const QImage &image, int step = 1)
 {
     Recorder recorder;
-    ScanBlackWhite(OpaqueRgb32(image), step, recorder);
+    Raster::ScanBlackWhite(OpaqueRgb32(image), step, recorder);
     return recorder.events;
 }
 
 QStringList ScanGray(const QImage &image, int step = 1)
 {
     Recorder recorder;
-    ScanGray(GrayScanSource(image), step, recorder);
+    Raster::ScanGray(GrayScanSource(image), step, recorder);
     return recorder.events;
 }
 

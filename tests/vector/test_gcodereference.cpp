@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace VectorCore;
+
 namespace {
 
 struct Settings {
@@ -211,14 +213,18 @@ private:
         const float x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
         const float x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
         const float x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
-        const float qx = x4 - x1, qy = y4 - y1;
-        const float length2 = qx * qx + qy * qy;
-        float t = (x1234 - x1) * qx + (y1234 - y1) * qy;
-        if (length2 > 0)
-            t /= length2;
-        t = t < 0 ? 0 : t > 1 ? 1 : t;
-        const float dx = x1 + t * qx - x1234, dy = y1 + t * qy - y1234;
-        if (dx * dx + dy * dy > 0.5f * 0.5f) {
+        const auto chordDistance2 = [&](float mx, float my) {
+            const float qx = x4 - x1, qy = y4 - y1;
+            const float length2 = qx * qx + qy * qy;
+            float t = (mx - x1) * qx + (my - y1) * qy;
+            if (length2 > 0)
+                t /= length2;
+            t = t < 0 ? 0 : t > 1 ? 1 : t;
+            const float dx = x1 + t * qx - mx, dy = y1 + t * qy - my;
+            return dx * dx + dy * dy;
+        };
+        // Flat when both control points lie within the tolerance of the chord.
+        if (chordDistance2(x2, y2) > 0.5f * 0.5f || chordDistance2(x3, y3) > 0.5f * 0.5f) {
             Flatten(x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1);
             Flatten(x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1);
         } else {

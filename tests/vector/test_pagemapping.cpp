@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace VectorCore;
+
 using vectortest::SvgDocument;
 
 namespace {
@@ -233,15 +235,16 @@ void TestPageMapping::boundsFollowTheDrawnCurve()
 {
     const QByteArray text =
         SvgDocument("<path d='M0 0 C0 -50 100 -50 100 0'/><path d='M20 10 C-40 20 -40 30 20 40'/>",
-                    "width='100mm' height='100mm' viewBox='0 0 100 100'");
+                    "width='300mm' height='300mm' viewBox='-100 -100 300 300'");  // a page that clips nothing
     SvgDrawing drawing;
     QVERIFY(ReadSvgDrawingFromText(text.constData(), std::size_t(text.size()), drawing));
     const DrawingMeasure m = MeasureDrawing(drawing);
-    // Curve extrema: top y = -37.5 at t = 0.5; left x = 20 - 45 = -25 at t = 0.5.
-    QVERIFY2(std::fabs(m.minY + 37.5f) <= 0.5f, qPrintable(QString::number(m.minY)));
-    QVERIFY2(std::fabs(m.minX + 25.0f) <= 0.5f, qPrintable(QString::number(m.minX)));
-    QCOMPARE(m.maxX, 100.0f);
-    QCOMPARE(m.maxY, 40.0f);
+    // Curve extrema: top y = -37.5 at t = 0.5; left x = 20 - 45 = -25 at t = 0.5;
+    // the viewBox puts the drawing's origin 100 mm into the page.
+    QVERIFY2(std::fabs(m.minY - 62.5f) <= 0.5f, qPrintable(QString::number(m.minY)));
+    QVERIFY2(std::fabs(m.minX - 75.0f) <= 0.5f, qPrintable(QString::number(m.minX)));
+    QCOMPARE(m.maxX, 200.0f);
+    QCOMPARE(m.maxY, 140.0f);
     QCOMPARE(m.pathCount, 2);
     QCOMPARE(m.pointCount, 6L);
 }

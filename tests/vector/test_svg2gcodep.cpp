@@ -72,6 +72,8 @@ private slots:
     void failedConversionLeavesNoOutput();
     void fileNamesBeyondLatin1();
     void estimateIsTakenOnce();
+    void readerMessagesReachTheFront_data();
+    void readerMessagesReachTheFront();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -247,6 +249,46 @@ void TestSvg2GcodeP::estimateIsTakenOnce()
     ConvertSquare(converter);
     Svg2GcodeP other;  // a later instance reads the same estimate
     QCOMPARE(other.TakeEstimatedTime(), once);
+}
+
+void TestSvg2GcodeP::readerMessagesReachTheFront_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray levels = "<defs><g id='l0'><path d='M0 0" + QByteArray(" L1 1").repeated(200) + "'/></g>"
+        "<g id='l1'>" + QByteArray("<use href='#l0'/>").repeated(10) + "</g><g id='l2'>"
+        + QByteArray("<use href='#l1'/>").repeated(10) + "</g><g id='l3'>" + QByteArray("<use href='#l2'/>").repeated(10)
+        + "</g><g id='l4'>" + QByteArray("<use href='#l3'/>").repeated(10) + "</g></defs><use href='#l4'/>";
+    QTest::newRow("clean drawing") << QByteArray("<path d='M1 1 L5 5'/>") << true << QString();
+    QTest::newRow("cycle left out") << QByteArray("<g id='a'><path d='M1 1 L5 5'/><use href='#a'/></g>") << true
+                                    << QStringLiteral("reference cycle");
+    QTest::newRow("bound refuses") << levels << false << QStringLiteral("more than 4000000 points");
+}
+
+// The reader's reason reaches the front, which names it where the conversion
+// fails (or warns); a later clean run clears it.
+void TestSvg2GcodeP::readerMessagesReachTheFront()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, written);
+    QFETCH(QString, message);
+
+    Svg2GcodeP converter;
+    QFile::remove(QStringLiteral("local.gcode"));
+    QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), SvgDocument(body, "width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\"")));
+    converter.SvgToGcode(QStringLiteral("in.svg"), QStringLiteral("local.gcode"));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("local.gcode")), written);
+    const QStringList messages = converter.DrawingMessages();
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(message), qPrintable(messages[0]));
+    }
+    ConvertSquare(converter);
+    QVERIFY(converter.DrawingMessages().isEmpty());
 }
 
 QTEST_MAIN(TestSvg2GcodeP)

@@ -78,6 +78,13 @@ private slots:
     void hostileContentIsSurvived();
     void deepNestingIsRefusedNotCrashed();
     void readsFromFile();
+    void drawnGeometry_data();
+    void drawnGeometry();
+    void entitiesAreExpandedSafely_data();
+    void entitiesAreExpandedSafely();
+    void referenceCycleIsLeftOutWithMessage();
+    void boundsRefuseWithMessage_data();
+    void boundsRefuseWithMessage();
 };
 
 void TestSvgReader::elementsBecomePaths_data()
@@ -95,7 +102,7 @@ void TestSvgReader::elementsBecomePaths_data()
     QTest::newRow("moveto alone dropped") << QByteArray("<path d='M5 5 M0 0 L1 1'/>") << "4" << "0";
     QTest::newRow("closed point dropped") << QByteArray("<path d='M5 5 Z'/>") << "" << "";
     QTest::newRow("quadratic") << QByteArray("<path d='M0 0 Q5 10 10 0'/>") << "4" << "0";
-    QTest::newRow("cubic and smooth") << QByteArray("<path d='M0 0 C0 5 5 5 5 0 S10 -5 10 0'/>") << "7" << "0";
+    QTest::newRow("cubic and smooth") << QByteArray("<path d='M0 10 C0 15 5 15 5 10 S10 5 10 10'/>") << "7" << "0";
     QTest::newRow("rect") << QByteArray("<rect x='1' y='2' width='10' height='5'/>") << "13" << "1";
     QTest::newRow("polygon") << QByteArray("<polygon points='0,0 10,0 10,10'/>") << "10" << "1";
     QTest::newRow("polyline") << QByteArray("<polyline points='0,0 10,0 10,10'/>") << "7" << "0";
@@ -175,10 +182,12 @@ void TestSvgReader::transformsAndUnits_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QRectF>("bounds");
 
-    QTest::newRow("user units are 254 mm") << QByteArray() << QByteArray("<path d='M1 2 L3 4'/>")
-                                           << QRectF(254, 508, 508, 508);
+    // CSS: 96 user units (px) to the inch.
+    const double px = 25.4 / 96;
+    QTest::newRow("user units are css px") << QByteArray() << QByteArray("<path d='M96 192 L288 384'/>")
+                                           << QRectF(25.4, 50.8, 50.8, 50.8);
     QTest::newRow("px like user units") << QByteArray() << QByteArray("<line x1='1px' y1='2' x2='3' y2='4px'/>")
-                                        << QRectF(254, 508, 508, 508);
+                                        << QRectF(px, 2 * px, 2 * px, 2 * px);
     QTest::newRow("absolute units in mm") << QByteArray()
                                           << QByteArray("<rect x='1cm' y='0' width='1in' height='10pt'/>")
                                           << QRectF(10, 0, 25.4, 10 * 25.4 / 72);
@@ -187,7 +196,7 @@ void TestSvgReader::transformsAndUnits_data()
     QTest::newRow("viewBox origin") << QByteArray("width='100mm' height='50mm' viewBox='100 100 1000 500'")
                                     << QByteArray("<path d='M100 100 L200 200'/>") << QRectF(0, 0, 10, 10);
     QTest::newRow("viewBox without size") << QByteArray("viewBox='0 0 10 10'") << QByteArray("<path d='M1 1 L2 2'/>")
-                                          << QRectF(254, 254, 254, 254);
+                                          << QRectF(px, px, px, px);
     QTest::newRow("group transform") << kMmRoot
                                      << QByteArray("<g transform='translate(10 20) scale(2)'><path d='M1 1 L2 2'/></g>")
                                      << QRectF(12, 22, 2, 2);
@@ -234,8 +243,11 @@ void TestSvgReader::undrawnContentIsLeftOut_data()
     QTest::newRow("display in style") << QByteArray("<path style='fill:red;display:none' d='M0 0 L50 50'/>");
     QTest::newRow("text") << QByteArray("<text x='0' y='50'>Hello</text>");
     QTest::newRow("image") << QByteArray("<image x='0' y='0' width='50' height='50'/>");
-    QTest::newRow("use") << QByteArray("<defs><path id='q' d='M0 0 L50 50'/></defs><use xlink:href='#q' "
-                                       "xmlns:xlink='http://www.w3.org/1999/xlink'/>");
+    QTest::newRow("symbol not used") << QByteArray("<symbol id='s'><path d='M0 0 L50 50'/></symbol>");
+    QTest::newRow("use of nothing") << QByteArray("<use xlink:href='#missing' xmlns:xlink='http://www.w3.org/1999/xlink'/>");
+    QTest::newRow("use of a file") << QByteArray("<use href='other.svg#q'/>");
+    QTest::newRow("failed condition") << QByteArray("<path systemLanguage='xx' d='M0 0 L50 50'/>");
+    QTest::newRow("unknown extension") << QByteArray("<path requiredExtensions='urn:x' d='M0 0 L50 50'/>");
     QTest::newRow("other namespace") << QByteArray("<x:path xmlns:x='urn:other' d='M0 0 L50 50'/>");
     QTest::newRow("empty viewport") << QByteArray("<svg width='0' height='10'><path d='M0 0 L50 50'/></svg>");
 }
@@ -300,6 +312,10 @@ void TestSvgReader::hostileContentIsSurvived_data()
     QTest::newRow("markup in comments") << QByteArray("<!--") + QByteArray("<g>").repeated(5000) + "-->" << "4";
     QTest::newRow("markup in attribute") << QByteArray("<g id='&lt;g&gt; <g> >'><path d='M0 0 L5 5'/></g>") << "4,4";
     QTest::newRow("deep but allowed") << Nested(200, "<path d='M0 0 L5 5'/>") << "4,4";
+    QTest::newRow("zero-length arc") << QByteArray("<path d='M 0 0 A 5 5 0 0 0 0 0'/>") << "4";
+    QTest::newRow("zero-length arc mid-path") << QByteArray("<path d='M 0 0 L5 0 A 5 5 0 0 0 5 0 L5 5'/>") << "7,4";
+    QTest::newRow("zero radius arc is a line") << QByteArray("<path d='M0 0 A 0 5 0 0 0 10 0'/>") << "4,4";
+    QTest::newRow("infinite arc radius") << QByteArray("<path d='M0 0 A 1e999 5 0 0 0 10 0'/>") << "4";
     QTest::newRow("huge viewBox") << QByteArray("<svg viewBox='0 0 1e-300 1e-300' width='1e300' height='1e300'>"
                                                 "<path d='M0 0 L1 1'/></svg>")
                                   << "4";
@@ -335,9 +351,249 @@ void TestSvgReader::readsFromFile()
     SvgDrawing drawing;
     QVERIFY(ReadSvgDrawing(QFile::encodeName(name).constData(), drawing));
     QCOMPARE(PointCounts(drawing), QStringLiteral("4"));
-    QCOMPARE(BoundsOf(drawing).maxX, 254.0f);
+    QCOMPARE(BoundsOf(drawing).maxX, float(25.4 / 96));
     QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.filePath(QStringLiteral("missing.svg"))).constData(), drawing));
     QVERIFY(!ReadSvgDrawing(QFile::encodeName(dir.path()).constData(), drawing));  // a folder
+}
+
+// Geometry each row draws, checked on the points that lie on the curves (the
+// start and every third point): their bounds, and for round shapes their
+// distance from the centre.
+void TestSvgReader::drawnGeometry_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<int>("paths");
+    QTest::addColumn<double>("radius");  // > 0: every point lies this far from the bounds' centre, within the bounds
+
+    const QByteArray xlink = "xmlns:xlink='http://www.w3.org/1999/xlink' ";
+    const double px = 25.4 / 96;
+    QTest::newRow("use of a group with a translate")
+        << kMmRoot + " " + xlink
+        << QByteArray("<defs><g id='g' transform='translate(10 0)'><rect width='10' height='5'/></g></defs>"
+                      "<use xlink:href='#g' x='5' y='20'/>")
+        << QRectF(15, 20, 10, 5) << 1 << 0.0;
+    QTest::newRow("use with its own transform") << kMmRoot
+                                                << QByteArray("<path id='p' d='M0 0 L10 0'/>"
+                                                              "<use href='#p' transform='scale(2)' y='5'/>")
+                                                << QRectF(0, 0, 20, 10) << 2 << 0.0;
+    QTest::newRow("symbol with a viewBox")
+        << kMmRoot
+        << QByteArray("<symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol>"
+                      "<use href='#s' x='20' y='30' width='40' height='40'/>")
+        << QRectF(20, 30, 40, 40) << 1 << 0.0;
+    QTest::newRow("symbol sliced to its viewport")  // scaled by 4 and centred: the sides fall outside
+        << kMmRoot
+        << QByteArray("<symbol id='s' viewBox='0 0 20 10' preserveAspectRatio='xMidYMid slice'>"
+                      "<rect width='20' height='10'/></symbol><use href='#s' x='20' y='30' width='40' height='40'/>")
+        << QRectF(20, 30, 40, 40) << 2 << 0.0;
+    QTest::newRow("switch with two languages")
+        << kMmRoot
+        << QByteArray("<switch><title>t</title><rect systemLanguage='fr' width='5' height='5'/>"
+                      "<rect systemLanguage='de, en-GB' x='10' y='10' width='5' height='5'/>"
+                      "<rect x='30' y='30' width='5' height='5'/></switch>")
+        << QRectF(10, 10, 5, 5) << 1 << 0.0;
+    QTest::newRow("switch falls back") << kMmRoot
+                                       << QByteArray("<switch><rect systemLanguage='fr' width='5' height='5'/>"
+                                                     "<rect x='30' y='30' width='5' height='5'/></switch>")
+                                       << QRectF(30, 30, 5, 5) << 1 << 0.0;
+    QTest::newRow("nested viewport clips a circle")  // four arcs round the corners
+        << kMmRoot << QByteArray("<svg x='10' y='10' width='20' height='20'><circle cx='10' cy='10' r='12'/></svg>")
+        << QRectF(10, 10, 20, 20) << 4 << 12.0;
+    QTest::newRow("visible overflow does not clip")
+        << kMmRoot << QByteArray("<svg x='10' y='10' width='20' height='20' overflow='visible'>"
+                                 "<circle cx='10' cy='10' r='12'/></svg>")
+        << QRectF(8, 8, 24, 24) << 1 << 12.0;
+    QTest::newRow("page clips") << kMmRoot << QByteArray("<rect x='90' y='90' width='20' height='20'/>")
+                                << QRectF(90, 90, 10, 10) << 1 << 0.0;
+    QTest::newRow("mm inside user units") << QByteArray()
+                                          << QByteArray("<rect x='96' y='0' width='10mm' height='5mm'/>")
+                                          << QRectF(25.4, 0, 10, 5) << 1 << 0.0;
+    QTest::newRow("em with inherited font-size")
+        << kMmRoot << QByteArray("<g font-size='20'><g><rect x='1em' y='0.5em' width='2ex' height='1em'/></g></g>")
+        << QRectF(20, 10, 20, 20) << 1 << 0.0;
+    QTest::newRow("em of the element's own font-size")
+        << kMmRoot << QByteArray("<g font-size='20'><rect x='1em' y='0' width='1em' height='1em' font-size='50%'/></g>")
+        << QRectF(10, 0, 10, 10) << 1 << 0.0;
+    QTest::newRow("vw vh rem q") << QByteArray("width='200' height='100'")
+                                 << QByteArray("<rect x='10vw' y='10vh' width='1rem' height='4q'/>")
+                                 << QRectF(20 * px, 10 * px, 16 * px, 1) << 1 << 0.0;
+    QTest::newRow("vmin vmax ch") << QByteArray("width='200' height='100'")
+                                  << QByteArray("<rect x='10vmin' y='0' width='10vmax' height='2ch'/>")
+                                  << QRectF(10 * px, 0, 20 * px, 16 * px) << 1 << 0.0;
+    QTest::newRow("auto radius of an ellipse") << kMmRoot << QByteArray("<ellipse cx='50' cy='50' rx='auto' ry='10'/>")
+                                               << QRectF(40, 40, 20, 20) << 1 << 10.0;
+    QTest::newRow("transform-origin") << kMmRoot
+                                      << QByteArray("<rect x='10' y='10' width='10' height='4' transform='rotate(90)' "
+                                                    "transform-origin='15 12'/>")
+                                      << QRectF(13, 7, 4, 10) << 1 << 0.0;
+    QTest::newRow("CSS transform in style")
+        << kMmRoot << QByteArray("<rect x='10' y='10' width='10' height='10' style='transform: translate(5px, 5px) scale(2)'/>")
+        << QRectF(25, 25, 20, 20) << 1 << 0.0;
+    QTest::newRow("CSS transform in a sheet")
+        << kMmRoot << QByteArray("<style>/* simple selectors */ rect.moved { transform: translate(5px, 5px) } "
+                                 "#gone, g rect { display: none }</style>"
+                                 "<rect class='big moved' x='10' y='10' width='10' height='10'/>"
+                                 "<rect id='gone' width='1' height='1'/>")
+        << QRectF(15, 15, 10, 10) << 1 << 0.0;
+    QTest::newRow("own style wins over the sheet")
+        << kMmRoot << QByteArray("<style>rect { transform: scale(3) }</style>"
+                                 "<rect style='transform: none' x='10' y='10' width='10' height='10'/>")
+        << QRectF(10, 10, 10, 10) << 1 << 0.0;
+    QTest::newRow("CSS rotate in turns with origin keyword")
+        << kMmRoot << QByteArray("<rect x='0' y='0' width='10' height='4' style='transform:rotate(0.5turn);"
+                                 "transform-origin:center'/>")
+        << QRectF(90, 96, 10, 4) << 1 << 0.0;
+}
+
+void TestSvgReader::drawnGeometry()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, body);
+    QFETCH(QRectF, bounds);
+    QFETCH(int, paths);
+    QFETCH(double, radius);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, root), drawing));
+    QCOMPARE(int(drawing.paths.size()), paths);
+    Bounds b;
+    const QPointF centre = bounds.center();
+    for (const SvgPathSpan &path : drawing.paths) {
+        const float *p = drawing.PathPoints(path);
+        for (int i = 0; i < path.pointCount; i += 3) {
+            b.minX = std::fmin(b.minX, p[2 * i]);
+            b.maxX = std::fmax(b.maxX, p[2 * i]);
+            b.minY = std::fmin(b.minY, p[2 * i + 1]);
+            b.maxY = std::fmax(b.maxY, p[2 * i + 1]);
+            if (radius > 0) {
+                const double r = std::hypot(p[2 * i] - centre.x(), p[2 * i + 1] - centre.y());
+                QVERIFY2(std::fabs(r - radius) < 0.05, qPrintable(QString::number(r)));
+            }
+        }
+    }
+    const QRectF got(b.minX, b.minY, b.maxX - b.minX, b.maxY - b.minY);
+    if (radius > 0) {  // the points on a round outline need not meet its extremes
+        QVERIFY(bounds.adjusted(-0.05, -0.05, 0.05, 0.05).contains(got));
+        return;
+    }
+    const auto near = [](double a, double e) { return std::fabs(a - e) < 0.05; };
+    QVERIFY2(near(got.left(), bounds.left()) && near(got.top(), bounds.top()) && near(got.right(), bounds.right())
+                 && near(got.bottom(), bounds.bottom()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.right()).arg(got.bottom())));
+}
+
+void TestSvgReader::entitiesAreExpandedSafely_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("paths");  // -1: refused
+    QTest::addColumn<QString>("message");  // a part of the one message expected, or empty for none
+
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' viewBox='0 0 100 100'>";
+    QTest::newRow("namespace entity")
+        << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' "
+                      "'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd' [\n"
+                      "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n]>\n"
+                      "<svg xmlns='&ns_svg;' xmlns:xlink='&ns_xlink;' width='100mm' height='100mm' viewBox='0 0 100 100'>"
+                      "<path d='M1 1 L2 2'/></svg>")
+        << 1 << QString();
+    QTest::newRow("entity over several lines")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY d 'M1 1\n  L5 5\n  L9 1'>]>") + svg + "<path d='&d;'/></svg>" << 1
+        << QString();
+    QTest::newRow("entity of elements")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY shapes '<path d=\"M1 1 L2 2\"/><rect width=\"3\" height=\"3\"/>'>]>") + svg
+               + "&shapes;</svg>"
+        << 2 << QString();
+    QTest::newRow("quote in an attribute entity")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY q \"1' 1\">]>") + svg + "<path id='&q;' d='M1 1 L2 2'/></svg>" << 1
+        << QString();
+    QTest::newRow("entity within an entity")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY a 'M1 1'><!ENTITY b '&a; L2 2'>]>") + svg + "<path d='&b;'/></svg>" << 1
+        << QString();
+    QTest::newRow("predefined entity declared")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY lt '&#38;#60;'><!ENTITY n 'x'>]>") + svg
+               + "<path id='a&lt;&n;' d='M1 1 L2 2'/><use href='#a&lt;x'/></svg>"
+        << 2 << QString();
+    QTest::newRow("external entity is not read")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>") + svg
+               + "<desc>&x;</desc><path d='M1 1 L2 2'/></svg>"
+        << 1 << QStringLiteral("external entity &x;");
+    QTest::newRow("self reference")
+        << QByteArray("<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>") + svg + "<desc>&a;</desc></svg>" << -1
+        << QStringLiteral("refers to itself");
+    QByteArray laughs = "<!ENTITY a0 'xxxxxxxxxx'>";
+    for (int i = 1; i < 8; ++i)
+        laughs += "<!ENTITY a" + QByteArray::number(i) + " '" + ("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "'>";
+    QTest::newRow("billion laughs") << "<!DOCTYPE svg [" + laughs + "]>" + svg + "<desc>&a7;</desc></svg>" << -1
+                                    << QStringLiteral("expand to more than");
+    QByteArray deep = "<!ENTITY e0 'M1 1 L2 2'>";
+    for (int i = 1; i < 12; ++i)
+        deep += "<!ENTITY e" + QByteArray::number(i) + " '&e" + QByteArray::number(i - 1) + ";'>";
+    QTest::newRow("nested too deep") << "<!DOCTYPE svg [" + deep + "]>" + svg + "<path d='&e11;'/></svg>" << -1
+                                     << QStringLiteral("nested more than");
+}
+
+void TestSvgReader::entitiesAreExpandedSafely()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, paths);
+    QFETCH(QString, message);
+
+    SvgDrawing drawing;
+    QCOMPARE(Read(document, drawing), paths >= 0);
+    QCOMPARE(int(drawing.paths.size()), std::max(paths, 0));
+    if (message.isEmpty()) {
+        QVERIFY(drawing.messages.empty());
+    } else {
+        QCOMPARE(int(drawing.messages.size()), 1);
+        QVERIFY2(QString::fromStdString(drawing.messages[0]).contains(message), drawing.messages[0].c_str());
+    }
+}
+
+void TestSvgReader::referenceCycleIsLeftOutWithMessage()
+{
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument("<g id='a'><path d='M1 1 L2 2'/><use href='#b'/></g>"
+                             "<g id='b'><use href='#a'/></g><use href='#self' id='self'/><path d='M5 5 L6 6'/>",
+                             kMmRoot),
+                 drawing));
+    // a draws its path, and once more through b until the use that closes the
+    // cycle; b draws a's path once; the use of itself adds nothing.
+    QCOMPARE(PointCounts(drawing), QStringLiteral("4,4,4,4"));
+    QVERIFY(!drawing.messages.empty());
+    for (const std::string &m : drawing.messages)
+        QVERIFY2(QString::fromStdString(m).contains(QLatin1String("cycle")), m.c_str());
+}
+
+void TestSvgReader::boundsRefuseWithMessage_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+
+    // Levels of groups that each use the level below ten times.
+    const auto levels = [](int count, const QByteArray &base) {
+        QByteArray defs = "<defs><g id='l0'>" + base + "</g>";
+        for (int i = 1; i <= count; ++i)
+            defs += "<g id='l" + QByteArray::number(i) + "'>"
+                + ("<use href='#l" + QByteArray::number(i - 1) + "'/>").repeated(10) + "</g>";
+        return defs + "</defs><use href='#l" + QByteArray::number(count) + "'/>";
+    };
+    QTest::newRow("uses") << levels(6, QByteArray()) << QStringLiteral("more than 100000 times");
+    QTest::newRow("points") << levels(4, "<path d='M0 0" + QByteArray(" L1 1").repeated(200) + "'/>")
+                            << QStringLiteral("more than 4000000 points");
+}
+
+void TestSvgReader::boundsRefuseWithMessage()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+
+    SvgDrawing drawing;
+    QVERIFY(!Read(SvgDocument(body, kMmRoot), drawing));
+    QVERIFY(drawing.points.empty());
+    QCOMPARE(int(drawing.messages.size()), 1);
+    QVERIFY2(QString::fromStdString(drawing.messages[0]).contains(message), drawing.messages[0].c_str());
 }
 
 QTEST_GUILESS_MAIN(TestSvgReader)

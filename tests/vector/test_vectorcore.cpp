@@ -2,10 +2,10 @@
 // the paths, Z counter, time estimate, units, degenerate and failing input; and
 // its pieces (flattener, order improvement, generator, move time) on their own.
 
+#include "gcode/movetime.h"
+#include "gcode/numbers.h"
 #include "vector/flatten.h"
 #include "vector/gcodecore.h"
-#include "vector/movetime.h"
-#include "vector/numberformat.h"
 #include "vector/pathorder.h"
 #include "vectortestfiles.h"
 
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
 #include <cfloat>
 #include <cstring>
 #include <clocale>
@@ -26,6 +27,8 @@
 #include <sys/resource.h>
 #endif
 
+using namespace GcodeNumbers;
+using namespace VectorCore;
 using vectortest::BodyLines;
 using vectortest::ReadLines;
 using vectortest::SvgDocument;
@@ -139,6 +142,7 @@ private slots:
     void failedWriteLeavesNoFile();
 
     void flattenStraightAndCurved();
+    void flattenSCurve();
     void flattenLimits();
     void orderImprovementKeepsEnds();
     void orderWithFewPathsUnchanged();
@@ -375,6 +379,7 @@ void TestVectorCore::noHorizontalExtent_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("starts");
     QTest::addColumn<QString>("lastPoint");
+    QTest::addColumn<QByteArray>("root");
 
     // Without a page, an axis without extent puts the drawing on the frame's
     // middle line; the other axis fills the frame.
@@ -392,13 +397,14 @@ void TestVectorCore::noHorizontalExtent_data()
     // Extents beyond float range and extreme aspect ratios never give nan or inf.
     QTest::newRow("huge extent") << QByteArray() << QByteArray("<path d='M-1e30 0 L1e30 1'/>")
                                  << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
-    // A start far off the page is travelled to on the frame's edge.
+    // On a page such lines are clipped to it; what is left at these extremes is
+    // below the clipper's precision, so nothing is drawn (and nothing breaks).
     QTest::newRow("float range on a page") << kMmRoot << QByteArray("<path d='M-3e38 0 L3e38 1'/>")
-                                           << QStringList{"G0 X0.0 Y200.0"} << QString();
+                                           << QStringList() << QString();
     QTest::newRow("extreme aspect") << QByteArray() << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
                                     << QStringList{"G0 X0.0 Y200.0"} << "G1 X100.0 Y100.0 Z0.000 ";
     QTest::newRow("extreme aspect on a page") << kMmRoot << QByteArray("<path d='M0 0 L1e-30 1e30'/>")
-                                              << QStringList{"G0 X0.0 Y200.0"} << QString();
+                                              << QStringList() << QString();
 }
 
 void TestVectorCore::noHorizontalExtent()
@@ -504,6 +510,34 @@ void TestVectorCore::flattenStraightAndCurved()
     QCOMPARE(buffer.points[buffer.count - 1].y, 100.0f);
     for (int i = 0; i < buffer.count; ++i)
         QVERIFY(std::fabs(std::hypot(buffer.points[i].x, buffer.points[i].y) - 100) < 0.5);
+}
+
+// An S-shaped cubic whose midpoint lies on its chord: the flattened line stays
+// within the tolerance of the curve everywhere, not only at the midpoint.
+void TestVectorCore::flattenSCurve()
+{
+    FlattenBuffer buffer;
+    const float x[4] = {100, 180, 100, 180}, y[4] = {90, 90, 155, 155};
+    FlattenCubic(buffer, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3], 0.5f, 0);
+    QVERIFY(buffer.count > 4);
+    QCOMPARE(buffer.points[buffer.count - 1].x, 180.0f);
+    std::vector<FlattenPoint> line{{x[0], y[0]}};
+    line.insert(line.end(), buffer.points, buffer.points + buffer.count);
+    double worst = 0;
+    for (int k = 0; k <= 1000; ++k) {
+        const double t = k / 1000.0, u = 1 - t;
+        const double px = u * u * u * x[0] + 3 * u * u * t * x[1] + 3 * u * t * t * x[2] + t * t * t * x[3];
+        const double py = u * u * u * y[0] + 3 * u * u * t * y[1] + 3 * u * t * t * y[2] + t * t * t * y[3];
+        double nearest = INFINITY;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const double ax = line[i].x, ay = line[i].y, bx = line[i + 1].x - ax, by = line[i + 1].y - ay;
+            const double l2 = bx * bx + by * by;
+            const double s = l2 > 0 ? std::clamp(((px - ax) * bx + (py - ay) * by) / l2, 0.0, 1.0) : 0;
+            nearest = std::fmin(nearest, std::hypot(ax + s * bx - px, ay + s * by - py));
+        }
+        worst = std::fmax(worst, nearest);
+    }
+    QVERIFY2(worst <= 0.5 + 1e-3, qPrintable(QString::number(worst)));
 }
 
 void TestVectorCore::flattenLimits()
@@ -613,7 +647,7 @@ void TestVectorCore::moveTime()
     QFETCH(double, seconds);
 
     float estimate = 1.0f;
-    AccumulateMoveTime(estimate, 3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
+    estimate += Gcode::MoveTime(3, 4, 3 + length * 0.6f, 4 + length * 0.8f, feed);
     QVERIFY2(std::fabs(estimate - 1.0 - seconds) < 1e-4, qPrintable(QString::number(estimate - 1.0)));
 }
 
@@ -636,7 +670,7 @@ void TestVectorCore::numbersMatchPrintf()
     char ours[kMaxNumberChars + 1], theirs[128];
     for (double value : values) {
         for (int decimals = 0; decimals <= 6; ++decimals) {
-            *FormatFixed(ours, value, decimals) = '\0';
+            *FormatFixedHalfEven(ours, value, decimals) = '\0';
             std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
             if (std::strcmp(ours, theirs) != 0)
                 QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, printf %4")
@@ -645,7 +679,7 @@ void TestVectorCore::numbersMatchPrintf()
     }
     const std::int64_t integers[] = {0, 5, -7, 255, 2147483647, -2147483647 - 1};
     for (std::int64_t n : integers) {
-        *FormatInt(ours, n) = '\0';
+        *FormatInteger(ours, n) = '\0';
         std::snprintf(theirs, sizeof theirs, "%lld", (long long)n);
         QCOMPARE(QByteArray(ours), QByteArray(theirs));
     }
@@ -653,7 +687,7 @@ void TestVectorCore::numbersMatchPrintf()
 
 namespace {
 
-// FormatFloatFixed<decimals> against printf for every value; also checks that
+// FormatFloatFixedHalfEven<decimals> against printf for every value; also checks that
 // a value whose key equals the previous value's key has the same text.
 template <int Decimals>
 QString FirstFloatMismatch(const std::vector<float> &values)
@@ -662,7 +696,7 @@ QString FirstFloatMismatch(const std::vector<float> &values)
     char previous[128] = "";
     double previousKey = std::nan("");
     for (float value : values) {
-        *FormatFloatFixed<Decimals>(ours, value) = '\0';
+        *FormatFloatFixedHalfEven<Decimals>(ours, value) = '\0';
         std::snprintf(theirs, sizeof theirs, "%.*f", Decimals, double(value));
         if (std::strcmp(ours, theirs) != 0)
             return QStringLiteral("%1 with %2 decimals: %3, printf %4")

@@ -2,7 +2,7 @@
 // linear S as QString::arg(double), Z and the calibrated S as
 // QString::number(value, 'f', 3). Checked on edge values, exact halves and many
 // random values against Qt itself.
-#include "raster/gcodenumbers.h"
+#include "gcode/numbers.h"
 
 #include <QtTest>
 
@@ -17,14 +17,14 @@ namespace {
 
 QString Significant(double value)
 {
-    char text[NumberTextMax];
-    return QString::fromLatin1(text, FormatSignificant6(value, text));
+    char text[kMaxNumberChars];
+    return QString::fromLatin1(text, int(FormatSignificant6HalfAway(text, value) - text));
 }
 
 QString Fixed3(double value)
 {
-    char text[NumberTextMax];
-    return QString::fromLatin1(text, FormatFixed3(value, text));
+    char text[kMaxNumberChars];
+    return QString::fromLatin1(text, int(FormatFixed3HalfAway(text, value) - text));
 }
 
 QString QtSignificant(double value)
@@ -196,10 +196,10 @@ private slots:
     void integers()
     {
         QFETCH(qint64, value);
-        char text[NumberTextMax];
-        QCOMPARE(QString::fromLatin1(text, FormatInteger(value, text)), QString::number(value));
+        char text[kMaxNumberChars];
+        QCOMPARE(QString::fromLatin1(text, int(FormatInteger(text, value) - text)), QString::number(value));
     }
 };
 
 QTEST_APPLESS_MAIN(GcodeNumbersTest)
-#include "test_gcodenumbers.moc"
+#include "test_numbers.moc"

@@ -1,14 +1,18 @@
-#include "vector/gcodefile.h"
+#include "gcode/writer.h"
 
-GcodeFile::GcodeFile() : buffer_(new char[kCapacity]) {}
+#include "gcode/linetimer.h"
 
-GcodeFile::~GcodeFile()
+namespace Gcode {
+
+Writer::Writer() : buffer_(new char[kCapacity]) {}
+
+Writer::~Writer()
 {
     if (file_)
         Discard();
 }
 
-bool GcodeFile::Open(const char *fileName)
+bool Writer::Open(const char *fileName)
 {
     file_ = std::fopen(fileName, "w");
     if (!file_)
@@ -20,19 +24,21 @@ bool GcodeFile::Open(const char *fileName)
     return true;
 }
 
-void GcodeFile::WriteThrough(const char *data, std::size_t length)
+void Writer::WriteThrough(const char *data, std::size_t length)
 {
+    if (reader_)
+        reader_->Read(data, length);
     if (file_ && !failed_ && std::fwrite(data, 1, length, file_) != length)
         failed_ = true;
 }
 
-void GcodeFile::Flush()
+void Writer::Flush()
 {
     WriteThrough(buffer_.get(), used_);
     used_ = 0;
 }
 
-bool GcodeFile::Close()
+bool Writer::Close()
 {
     if (!file_)
         return false;
@@ -42,7 +48,7 @@ bool GcodeFile::Close()
     return closed && !failed_;
 }
 
-void GcodeFile::Discard()
+void Writer::Discard()
 {
     if (file_) {
         std::fclose(file_);
@@ -52,3 +58,5 @@ void GcodeFile::Discard()
     if (!fileName_.empty())
         std::remove(fileName_.c_str());
 }
+
+}  // namespace Gcode

@@ -1,34 +1,46 @@
 #pragma once
-// printf-style number conversions into a character buffer, always with a point
-// as decimal separator whatever the process's locale. The output equals the C
-// library's "%d" and "%.Nf" in the C locale, rounding included.
-// Each function writes at most kMaxNumberChars characters at out and returns
-// the end of what it wrote; nothing is terminated.
+// The number formats of every G-code file, each named after its rounding rule.
+// Every function writes ASCII text at `out` (room for kMaxNumberChars bytes),
+// returns the end of what it wrote and writes no terminator; the decimal
+// separator is always a point, whatever the locale. Pure functions, any thread.
 //
-// FormatFloatFixed and PackFloatFixed are the fast forms for the many float
-// coordinates of a file: integer arithmetic on the scaled value, the text
-// stored in one piece. They round with plain IEEE double arithmetic, so this
-// code must not be built with value-changing options such as -ffast-math.
+// Half away from zero, byte for byte what Qt writes for the same value:
+//  - FormatSignificant6HalfAway: QString::arg(double), 'g' with six significant
+//    digits, trailing zeros dropped (100.0625 -> "100.063", printf gives "100.062").
+//  - FormatFixed3HalfAway: QString::number(value, 'f', 3).
+// Half to even on the exact binary value, byte for byte the C library's "%.Nf"
+// in the C locale:
+//  - FormatFixedHalfEven (0 to 6 decimals), and for floats the packed fast
+//    forms PackFloatFixedHalfEven / FormatFloatFixedHalfEven (1 to 4 decimals).
+//  - FormatTrimmedFixed3HalfEven: "%.3f" with trailing zeros and a bare point
+//    dropped and "-0" written as "0" (numbers without exponent, as every
+//    controller reads them).
+// FormatInteger: plain decimal ("%d").
+//
+// The fast forms round with plain IEEE double arithmetic, so this code must
+// not be built with value-changing options such as -ffast-math.
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-constexpr int kMaxNumberChars = 64;
+namespace GcodeNumbers {
 
-// "%d"
-inline char *FormatInt(char *out, std::int64_t value)
-{
-    return std::to_chars(out, out + kMaxNumberChars, value).ptr;
-}
+constexpr int kMaxNumberChars = 400;
+
+char *FormatSignificant6HalfAway(char *out, double value);
+char *FormatFixed3HalfAway(char *out, double value);
+char *FormatInteger(char *out, std::int64_t value);
+char *FormatTrimmedFixed3HalfEven(char *out, double value);
+
 
 // "%.Nf" with N = decimals (0 to 6); nan and inf come out as "nan", "-nan", "inf", "-inf".
 // Fast path: the value scaled by 10^N is rounded to an integer whenever the
 // product is clearly away from a halfway point (its error is below half an ulp);
 // values near a tie, very large values and non-finite ones go to std::to_chars,
 // which rounds the exact binary value as printf does.
-inline char *FormatFixed(char *out, double value, int decimals)
+inline char *FormatFixedHalfEven(char *out, double value, int decimals)
 {
     static constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (decimals >= 0 && decimals <= 6 && std::isfinite(value)) {
@@ -75,7 +87,7 @@ inline char *FormatFixed(char *out, double value, int decimals)
     return std::to_chars(out, out + kMaxNumberChars, value, std::chars_format::fixed, decimals).ptr;
 }
 
-namespace numberformat_detail {
+namespace detail {
 
 // "00" ... "99" as 16-bit values holding the first digit in the low byte.
 struct DigitPairs {
@@ -99,7 +111,7 @@ inline void StoreEight(char *out, std::uint64_t text)
 
 constexpr std::uint32_t PowerOfTen(int n) { return n == 0 ? 1 : 10 * PowerOfTen(n - 1); }
 
-}  // namespace numberformat_detail
+}  // namespace detail
 
 // The text of a number packed in one 64-bit word, the first character in the
 // low byte, and its length (at most 8).
@@ -110,24 +122,24 @@ struct PackedText {
 
 inline char *StorePacked(char *out, const PackedText &packed)
 {
-    numberformat_detail::StoreEight(out, packed.text);
+    detail::StoreEight(out, packed.text);
     return out + packed.length;
 }
 
 // "%.Nf" of a float with N = Decimals (1 to 4), packed, for values whose text
 // fits in eight characters: an integer part of up to four digits (three with
 // four decimals). Returns false for other values (large, nan, inf): use
-// FormatFixed for those. Pack once, store as often as the text is needed:
+// FormatFixedHalfEven for those. Pack once, store as often as the text is needed:
 // storing never reads back what was written before.
 //
 // A float times 10^N is exact in double, so rounding that product to an
 // integer in the current (round to nearest even) mode rounds the exact binary
 // value, as the C library does: above one half up, exactly one half to even.
 template <int Decimals>
-inline bool PackFloatFixed(float value, PackedText &packed)
+inline bool PackFloatFixedHalfEven(float value, PackedText &packed)
 {
     static_assert(Decimals >= 1 && Decimals <= 4, "one to four decimals");
-    using namespace numberformat_detail;
+    using namespace detail;
     constexpr std::uint32_t kScale = PowerOfTen(Decimals);
     constexpr int kWholeDigits = Decimals < 4 ? 4 : 3;
     const double scaled = std::fabs(double(value)) * double(kScale);
@@ -179,19 +191,21 @@ inline bool PackFloatFixed(float value, PackedText &packed)
 template <int Decimals>
 inline double FloatFixedKey(float value)
 {
-    constexpr double kScale = numberformat_detail::PowerOfTen(Decimals);
+    constexpr double kScale = detail::PowerOfTen(Decimals);
     const double rounded = (std::fabs(double(value)) * kScale + 0x1p52) - 0x1p52;
     return std::signbit(value) ? -1 - rounded : rounded;
 }
 
-// "%.Nf" of a float with N = Decimals (1 to 4), the same text as FormatFixed;
-// fast for short texts (see PackFloatFixed). May write scratch bytes past the
+// "%.Nf" of a float with N = Decimals (1 to 4), the same text as FormatFixedHalfEven;
+// fast for short texts (see PackFloatFixedHalfEven). May write scratch bytes past the
 // returned end, within kMaxNumberChars.
 template <int Decimals>
-inline char *FormatFloatFixed(char *out, float value)
+inline char *FormatFloatFixedHalfEven(char *out, float value)
 {
     PackedText packed;
-    if (PackFloatFixed<Decimals>(value, packed))
+    if (PackFloatFixedHalfEven<Decimals>(value, packed))
         return StorePacked(out, packed);
-    return FormatFixed(out, double(value), Decimals);
+    return FormatFixedHalfEven(out, double(value), Decimals);
 }
+
+} // namespace GcodeNumbers

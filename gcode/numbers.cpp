@@ -1,4 +1,4 @@
-#include "raster/gcodenumbers.h"
+#include "gcode/numbers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -113,12 +113,12 @@ int WriteDigits(std::uint64_t value, char *out)
     return count;
 }
 
-int CopyText(const QString &text, char *out)
+char *CopyText(const QString &text, char *out)
 {
     const QByteArray bytes = text.toLatin1();
-    const int length = qMin(bytes.size(), NumberTextMax);
+    const int length = qMin(bytes.size(), kMaxNumberChars);
     std::memcpy(out, bytes.constData(), size_t(length));
-    return length;
+    return out + length;
 }
 
 // Six significant digits of a positive magnitude: digits[0..5] and the decimal
@@ -153,7 +153,7 @@ bool SixDigits(double magnitude, char digits[6], int &exponent10)
 }
 
 // "whole.ddd" from a count of thousandths.
-int WriteThousandths(std::uint64_t thousandths, char *out)
+char *WriteThousandths(std::uint64_t thousandths, char *out)
 {
     char *p = out;
     p += WriteDigits(thousandths / 1000, p);
@@ -162,16 +162,16 @@ int WriteThousandths(std::uint64_t thousandths, char *out)
     *p++ = char('0' + fraction / 100);
     *p++ = char('0' + fraction / 10 % 10);
     *p++ = char('0' + fraction % 10);
-    return int(p - out);
+    return p;
 }
 
 } // namespace
 
-int FormatSignificant6(double value, char *out)
+char *FormatSignificant6HalfAway(char *out, double value)
 {
     if (value == 0) {   // Qt writes "0" for both signed zeros
         out[0] = '0';
-        return 1;
+        return out + 1;
     }
     char digits[6];
     int exponent = 0;
@@ -215,14 +215,14 @@ int FormatSignificant6(double value, char *out)
         std::memcpy(p, digits, size_t(significant));
         p += significant;
     }
-    return int(p - out);
+    return p;
 }
 
-int FormatFixed3(double value, char *out)
+char *FormatFixed3HalfAway(char *out, double value)
 {
     if (value == 0) {
         std::memcpy(out, "0.000", 5);
-        return 5;
+        return out + 5;
     }
     // A single-precision value times 1000 is exact in double (24 + 10 bits), and
     // so is adding one half: rounding half up is then plain floor arithmetic.
@@ -239,12 +239,26 @@ int FormatFixed3(double value, char *out)
     return WriteThousandths(std::uint64_t(scaled) + (halfOrMore ? 1 : 0), out);
 }
 
-int FormatInteger(std::int64_t value, char *out)
+char *FormatInteger(char *out, std::int64_t value)
 {
-    if (value >= 0)
-        return WriteDigits(std::uint64_t(value), out);
-    out[0] = '-';
-    return 1 + WriteDigits(std::uint64_t(0) - std::uint64_t(value), out + 1);
+    return std::to_chars(out, out + kMaxNumberChars, value).ptr;
+}
+
+char *FormatTrimmedFixed3HalfEven(char *out, double value)
+{
+    char *end = FormatFixedHalfEven(out, value, 3);
+    char *point = static_cast<char *>(std::memchr(out, '.', size_t(end - out)));
+    if (!point)  // nan, inf
+        return end;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    if (end - out == 2 && out[0] == '-' && out[1] == '0') {  // "-0.000" of a tiny negative value
+        out[0] = '0';
+        return out + 1;
+    }
+    return end;
 }
 
 } // namespace GcodeNumbers

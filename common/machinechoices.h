@@ -1,0 +1,10 @@
+#pragma once
+// The choices of group "Machine" of Config.ini as values, without Qt, for the
+// converters' cores (machineconfig.h reads and names them).
+
+namespace MachineConfig {
+
+enum class Dialect { Specified, Grbl };
+enum class PathOrder { Nearest, Specified };
+
+} // namespace MachineConfig

@@ -1,0 +1,112 @@
+#pragma once
+// One G-code file being written: a 1 MiB character buffer of our own in front
+// of one unbuffered stdio stream opened in text mode, so each "\n" reaches the
+// disk as the platform's line end. Lines are composed piecewise (text,
+// numbers, or characters put straight into the buffer) and ended with EndLine.
+//
+// Failure: Open and Close report failure; a write error is remembered, the rest
+// of the file is then dropped, and Close reports it. Discard closes and removes
+// the file; so does the destructor of a file that was never closed.
+// Not copyable; one thread at a time.
+//
+// A reader may be attached (SetReader): it is given every byte in file order
+// as the buffer goes to the file, which is how a job is timed while it is
+// written by a writer that does not tell the job clock its moves itself.
+
+#include "gcode/numbers.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace Gcode {
+
+class LineTimer;
+
+class Writer {
+public:
+    static constexpr std::size_t kCapacity = std::size_t(1) << 20;  // larger than any Begin request
+
+    Writer();
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    // Creates or truncates the file (a name in the file system's encoding).
+    bool Open(const char *fileName);
+    bool Open(const std::string &fileName) { return Open(fileName.c_str()); }
+    bool Close();    // flushes and closes; false if anything failed to reach the file
+    // Every byte written from now on also goes to `reader` (none: no more).
+    void SetReader(LineTimer *reader) { reader_ = reader; }
+    void Discard();  // closes and deletes the file
+
+    void Text(const char *text, std::size_t length)
+    {
+        if (length > kCapacity - used_) {
+            Flush();
+            if (length > kCapacity) {
+                WriteThrough(text, length);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, text, length);
+        used_ += length;
+    }
+    void Text(const char *text) { Text(text, std::strlen(text)); }
+    void Text(const std::string &text) { Text(text.data(), text.size()); }
+    void Fixed(double value, int decimals)
+    {
+        Reserve(GcodeNumbers::kMaxNumberChars);
+        Commit(GcodeNumbers::FormatFixedHalfEven(Position(), value, decimals));
+    }
+    void Int(long value)
+    {
+        Reserve(GcodeNumbers::kMaxNumberChars);
+        Commit(GcodeNumbers::FormatInteger(Position(), value));
+    }
+    void EndLine()
+    {
+        Reserve(1);
+        buffer_[used_++] = '\n';
+    }
+    void Line(const char *text)
+    {
+        Text(text);
+        EndLine();
+    }
+    void Line(const std::string &text)
+    {
+        Text(text);
+        EndLine();
+    }
+
+    // Room for up to maxBytes (at most kCapacity) written directly; Commit
+    // takes the end of what was written.
+    char *Begin(std::size_t maxBytes)
+    {
+        Reserve(maxBytes);
+        return Position();
+    }
+    void Commit(const char *end) { used_ = std::size_t(end - buffer_.get()); }
+
+private:
+    char *Position() { return buffer_.get() + used_; }
+    void Reserve(std::size_t n)
+    {
+        if (kCapacity - used_ < n)
+            Flush();
+    }
+    void Flush();
+    void WriteThrough(const char *data, std::size_t length);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::FILE *file_ = nullptr;
+    std::string fileName_;
+    bool failed_ = false;
+    LineTimer *reader_ = nullptr;
+};
+
+}  // namespace Gcode

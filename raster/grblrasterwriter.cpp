@@ -1,0 +1,181 @@
+#include "raster/grblrasterwriter.h"
+
+#include "raster/graypower.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+char *Word(char *out, char letter, double value)
+{
+    *out++ = ' ';
+    *out++ = letter;
+    return Gcode::Grbl::FormatNumber(out, value);
+}
+
+char *Put(char *out, const char *text, int size)
+{
+    std::memcpy(out, text, size_t(size));
+    return out + size;
+}
+
+}  // namespace
+
+GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
+                                   const Gcode::DialectOptions &options, int width,
+                                   Gcode::MoveEstimator &estimate, QImage *preview)
+    : out(out), lines(out), settings(settings), options(options), estimate(estimate), preview(preview)
+{
+    for (int gray = 0; gray < 256; ++gray) {
+        float power = settings.power;
+        if (style == PowerStyle::LinearGray)
+            power = Raster::LinearPower(gray, settings.power);
+        else if (style == PowerStyle::Calibrated)
+            power = Raster::CalibratedPower(gray, settings.power);
+        sOfGray[size_t(gray)] = Gcode::Grbl::ScaledS(double(power), options.maxS);
+        previewValues[size_t(gray)] = uchar(std::trunc(255.0f - power));
+        char text[4 + GcodeNumbers::kMaxNumberChars];
+        char *end = Word(text, 'S', sOfGray[size_t(gray)]);
+        sStart[size_t(gray)] = int(sText.size());
+        sText.insert(sText.end(), text, end);
+    }
+    sStart[256] = int(sText.size());
+    feedTextSize = int(Word(feedText, 'F', settings.feedSpeed) - feedText);
+    columnX.reserve(size_t(width));
+    while (int(columnX.size()) < width)
+        AddColumn();
+    const FrameCorners start = RasterGroupWriter::Frame(settings, width, 0);
+    currentX = float(start.x0);
+    currentY = float(start.y0);
+}
+
+void GrblRasterWriter::AddColumn()
+{
+    const double x = settings.origin.x() + double(columnX.size()) * settings.scale;
+    columnX.push_back(x);
+    char text[4 + GcodeNumbers::kMaxNumberChars];
+    columnText.insert(columnText.end(), text, Word(text, 'X', x));
+    columnStart.push_back(int(columnText.size()));
+}
+
+// The frame ends at its first corner, which is column 0 of row 0.
+void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
+{
+    scanRows = height;
+    Gcode::Grbl::WriteLaserHeader(out, options);
+    const FrameCorners frame = RasterGroupWriter::Frame(settings, width, height);
+    const int frameS = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, options.maxS);
+    Gcode::Grbl::WriteFrame(lines, {frame.x0, frame.x1, frame.y0, frame.y1}, frameS, headerFeed);
+    // The frame's G1 moves, if it has any extent, set S and F.
+    const bool traced = frame.x1 != frame.x0 || frame.y1 != frame.y0;
+    lastS = traced ? frameS : -1;
+    feedSet = traced && headerFeed == settings.feedSpeed;
+    atColumn = 0;
+    atRow = 0;
+}
+
+void GrblRasterWriter::WriteEnd()
+{
+    Gcode::Grbl::WriteLaserFooter(lines);
+}
+
+void GrblRasterWriter::WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed)
+{
+    WriteStart(int(columnX.size()), height, headerFeed);
+    Raster::ScanBlackWhite(rgb32, step, *this);
+    WriteEnd();
+}
+
+void GrblRasterWriter::WriteGray(const QImage &source, int height, int step, int headerFeed)
+{
+    WriteStart(int(columnX.size()), height, headerFeed);
+    Raster::ScanGray(source, step, *this);
+    WriteEnd();
+}
+
+void GrblRasterWriter::BeginRow(int row, bool leftToRight)
+{
+    if (rowProgress)
+        rowProgress(row, scanRows);
+    this->leftToRight = leftToRight;
+    this->row = row;
+    rowY = settings.areaHeight - row * settings.scale - settings.origin.y();
+    rowTextSize = int(Word(rowText, 'Y', rowY) - rowText);
+    previewRow = preview ? preview->scanLine(row) : nullptr;
+    laserOn = false;  // a run never outlasts its row
+}
+
+void GrblRasterWriter::MoveTo(int column, bool burn)
+{
+    if (column == atColumn && row == atRow)
+        return;  // no motion: an S change waits for the next move
+    constexpr size_t kRoom = 8 + 4 * (4 + GcodeNumbers::kMaxNumberChars);
+    char *p = Put(out.Begin(kRoom), burn ? "G1" : "G0", 2);
+    if (column != atColumn) {
+        const int start = columnStart[size_t(column)];
+        p = Put(p, columnText.data() + start, columnStart[size_t(column) + 1] - start);
+    }
+    if (row != atRow)
+        p = Put(p, rowText, rowTextSize);
+    if (burn) {
+        const int s = sOfGray[size_t(runGray)];
+        if (s != lastS) {
+            p = Put(p, sText.data() + sStart[size_t(runGray)], sStart[size_t(runGray) + 1] - sStart[size_t(runGray)]);
+            lastS = s;
+        }
+        if (!feedSet) {
+            p = Put(p, feedText, feedTextSize);
+            feedSet = true;
+        }
+    }
+    *p++ = '\n';
+    out.Commit(p);
+    atColumn = column;
+    atRow = row;
+}
+
+void GrblRasterWriter::Group(RasterGroup group, int column, int gray)
+{
+    // A picture wider than announced: its extra columns are placed all the same.
+    while (size_t(column) >= columnX.size())
+        AddColumn();
+    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
+        || group == RasterGroup::PowerChange;
+    if (burns) {
+        if (!laserOn)
+            MoveTo(column, false);
+        else if (sOfGray[size_t(gray)] != sOfGray[size_t(runGray)])
+            MoveTo(column, true);
+        laserOn = true;
+        runGray = gray;
+        if (previewRow)
+            previewRow[column] = previewValues[size_t(gray)];
+    } else {
+        MoveTo(column, laserOn);
+        laserOn = false;
+    }
+    moveX.push_back(float(columnX[size_t(column)]));
+    moveY.push_back(float(rowY));
+    moveFeed.push_back(float(burns ? settings.feedSpeed : settings.travelSpeed));
+}
+
+void GrblRasterWriter::ContinueRun(int column)
+{
+    if (!previewRow)
+        return;
+    const int before = leftToRight ? column - 1 : column + 1;
+    previewRow[column] = previewRow[before];
+}
+
+void GrblRasterWriter::EndRow()
+{
+    if (moveX.empty())
+        return;
+    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(moveX.size()));
+    currentX = moveX.back();
+    currentY = moveY.back();
+    moveX.clear();
+    moveY.clear();
+    moveFeed.clear();
+}

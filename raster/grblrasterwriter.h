@@ -1,0 +1,90 @@
+#pragma once
+// The scan's groups as grbl laser-mode lines (gcode/dialect.h): every group is
+// at most one line. A group that starts a burn is a G0 travel to its pixel; a
+// group that ends a burn, or changes its power, is the G1 burn up to its pixel
+// at the run's S. A power change to the S the run already has is no line at
+// all, and S and F are written only when they change. No Z, no laser on/off
+// lines: in M4 mode the laser is dark during G0 moves.
+//
+// Coordinates as in rastergroupwriter.h (X = origin.x + column * scale,
+// Y = area height - row * scale - origin.y, mm). The time estimate is charged
+// the same moves as in the house format, so both dialects give one estimate.
+// The power preview is set as in the house format.
+
+#include "gcode/dialect.h"
+#include "gcode/movetime.h"
+#include "raster/rastergroupwriter.h"
+#include "raster/rasterscan.h"
+
+#include <QImage>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class GrblRasterWriter final : public RasterGroupSink {
+public:
+    GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
+                     const Gcode::DialectOptions &options, int width, Gcode::MoveEstimator &estimate,
+                     QImage *preview = nullptr);
+
+    // Called at the start of every scanned row with the row and the picture's
+    // height, on the writing thread (progress reports).
+    void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
+
+    // Header, frame preview, the scanned groups, footer.
+    void WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed);
+    void WriteGray(const QImage &source, int height, int step, int headerFeed);
+
+    void BeginRow(int row, bool leftToRight) override;
+    void Group(RasterGroup group, int column, int gray) override;
+    void ContinueRun(int column) override;
+    void EndRow() override;
+
+private:
+    void WriteStart(int width, int height, int headerFeed);
+    void WriteEnd();
+    void AddColumn();
+    // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
+    // row; nothing when the machine is there already.
+    void MoveTo(int column, bool burn);
+
+    std::function<void(int row, int rows)> rowProgress;
+    int scanRows = 0;
+
+    Gcode::Writer &out;
+    Gcode::Grbl::ModalLines lines;
+    RasterSettings settings;
+    Gcode::DialectOptions options;
+    Gcode::MoveEstimator &estimate;
+    QImage *preview;
+    uchar *previewRow = nullptr;
+    bool leftToRight = true;
+
+    // What repeats is formatted once: " X.." of every column, " S.." of
+    // every gray, " F.." of the feed, " Y.." of the row.
+    std::array<int, 256> sOfGray{};
+    std::array<uchar, 256> previewValues{};
+    std::vector<char> sText;
+    std::array<int, 257> sStart{};
+    std::vector<double> columnX;
+    std::vector<char> columnText;
+    std::vector<int> columnStart{0};
+    char feedText[4 + GcodeNumbers::kMaxNumberChars];
+    int feedTextSize = 0;
+    char rowText[4 + GcodeNumbers::kMaxNumberChars];
+    int rowTextSize = 0;
+
+    double rowY = 0;
+    int row = 0;
+    bool laserOn = false;
+    int runGray = 0;
+    // Where the machine is (column, row) and the S and F it holds.
+    int atColumn = 0, atRow = 0;
+    int lastS = -1;
+    bool feedSet = false;
+
+    // The row's moves for the estimate, charged at its end.
+    std::vector<float> moveX, moveY, moveFeed;
+    float currentX = 0, currentY = 0;
+};

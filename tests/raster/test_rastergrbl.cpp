@@ -1,0 +1,256 @@
+// Raster files in the grbl dialect: the lines of small pictures for every kind
+// of group, S scaling and merging, the fixed start and end, and whole files of
+// larger pictures checked against what grbl 1.1 accepts.
+#include "grblblocks.h"
+#include "rasterpictures.h"
+#include "workingfolder.h"
+#include "gcode/gcodereader.h"
+#include "gcode/linetimer.h"
+#include "raster/bitmap2gcode.h"
+
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+enum class Kind { BlackWhite, Gray, GrayCalibrated };
+
+struct Job {
+    QPointF origin{10, 20};
+    double scale = 1;
+    float power = 255;
+    int maxS = 1000;
+    bool homing = false;
+    Gcode::Dialect dialect = Gcode::Dialect::Grbl;
+};
+
+// The time of a file read back line by line, as `kestrova --estimate` gives it.
+float FileEstimate(const QByteArray &file)
+{
+    Gcode::JobClock clock;
+    Gcode::LineTimer timer(clock);
+    timer.Read(file.constData(), std::size_t(file.size()));
+    timer.Finish();
+    return float(clock.Seconds());
+}
+
+QByteArray ReadFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Export(Kind kind, const QImage &image, const Job &job, float *estimate = nullptr)
+{
+    QFile::remove(QStringLiteral("local.gcode"));
+    Bitmap2Gcode converter;
+    converter.origin = job.origin;
+    converter.SetTravelSpeed(6000);
+    converter.SetFeedSpeed(600);
+    converter.SetPower(job.power);
+    converter.SetDialect({job.dialect, job.maxS, job.homing});
+    const QString file = QStringLiteral("local.gcode");
+    switch (kind) {
+    case Kind::BlackWhite: converter.ExportBlackPix(image, file, job.scale); break;
+    case Kind::Gray: converter.ExportGrayPix(image, file, job.scale); break;
+    case Kind::GrayCalibrated: converter.ExportGrayPixEX(image, file, job.scale); break;
+    }
+    if (estimate)
+        *estimate = converter.TakeEstimatedTime();
+    return ReadFile(file);
+}
+
+QStringList Lines(const QByteArray &file)
+{
+    QStringList lines = QString::fromLatin1(file).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The lines after the header (3 lines) and the frame (9), before the footer (2).
+QStringList Body(const QByteArray &file)
+{
+    const QStringList lines = Lines(file);
+    return lines.size() < 14 ? QStringList{QStringLiteral("(too short)")} : lines.mid(12, lines.size() - 14);
+}
+
+QImage RandomPicture(int width, int height, unsigned seed, bool gray)
+{
+    std::mt19937 random(seed);
+    QImage image(width, height, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            // Runs of a few pixels, some white, some of equal gray.
+            const int value = (c / 3 + r) % 5 == 0 ? 255 : int(random() % 256);
+            if (gray)
+                image.scanLine(r)[c] = uchar(value);
+            else
+                image.setPixel(c, r, value < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    return image;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class RasterGrblTest : public WorkingFolderSuite {
+    Q_OBJECT
+
+private slots:
+    // Origin (10, 20), 1 mm pixels: column c is X 10 + c, row r is Y 180 - r.
+    // The frame ends at X10 Y180, so a burn that starts there needs no travel.
+    void groups_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<float>("power");
+        QTest::addColumn<int>("maxS");
+        QTest::addColumn<QStringList>("body");
+        const Kind bw = Kind::BlackWhite, gray = Kind::Gray;
+        QTest::newRow("single dark pixel") << bw << BlackWhite({"..#."}) << 255.0f << 1000
+                                           << QStringList{"G0 X12", "G1 X13 S1000 F600"};
+        QTest::newRow("run to the right edge") << bw << BlackWhite({"..##"}) << 255.0f << 1000
+                                               << QStringList{"G0 X12", "G1 X13 S1000 F600"};
+        QTest::newRow("run on the last pixel burns nothing") << bw << BlackWhite({"...#"}) << 255.0f << 1000
+                                                             << QStringList{"G0 X13"};
+        QTest::newRow("right-to-left row, S and F not repeated")
+            << bw << BlackWhite({"#...", "..##"}) << 255.0f << 1000
+            << QStringList{"G1 X11 S1000 F600", "G0 X13 Y179", "G1 X11"};
+        QTest::newRow("S scaled to max_s 255") << bw << BlackWhite({"#."}) << 255.0f << 255
+                                               << QStringList{"G1 X11 S255 F600"};
+        QTest::newRow("S of power 100 rounded") << bw << BlackWhite({"#."}) << 100.0f << 1000
+                                                << QStringList{"G1 X11 S392 F600"};
+        QTest::newRow("uniform gray row") << gray << Gray({{100, 100, 100, 100}}) << 255.0f << 1000
+                                          << QStringList{"G1 X13 S608 F600"};
+        QTest::newRow("power change, then white")
+            << gray << Gray({{0, 0, 128, 255}}) << 255.0f << 1000
+            << QStringList{"G1 X12 S1000 F600", "G1 X13 S498"};
+        QTest::newRow("grays of equal S merge") << gray << Gray({{0, 1, 255, 255}}) << 1.0f << 1000
+                                                << QStringList{"G1 X12 S4 F600"};
+        QTest::newRow("gray edge with the laser off") << gray << Gray({{255, 255, 100}}) << 255.0f << 1000
+                                                      << QStringList{"G0 X12"};
+        QTest::newRow("travel between gray runs")
+            << gray << Gray({{50, 255, 255, 50, 50, 255}}) << 255.0f << 1000
+            << QStringList{"G1 X11 S804 F600", "G0 X13", "G1 X15"};
+        QTest::newRow("calibrated power")
+            << Kind::GrayCalibrated << Gray({{0, 255}}) << 255.0f << 1000 << QStringList{"G1 X11 S863 F600"};
+    }
+
+    void groups()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QImage, picture);
+        QFETCH(float, power);
+        QFETCH(int, maxS);
+        QFETCH(QStringList, body);
+        Job job;
+        job.power = power;
+        job.maxS = maxS;
+        QCOMPARE(Body(Export(kind, picture, job)), body);
+    }
+
+    // Start, frame at the low S, no pause, end; "$H" only with homing on.
+    void startAndEnd_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("homing");
+        QTest::addColumn<QString>("frameFeed");
+        QTest::newRow("black/white") << Kind::BlackWhite << false << "7200";
+        QTest::newRow("gray, homing on") << Kind::Gray << true << "3600";
+    }
+
+    void startAndEnd()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, homing);
+        QFETCH(QString, frameFeed);
+        Job job;
+        job.homing = homing;
+        const QImage picture = kind == Kind::BlackWhite ? BlackWhite({"....", "...."}) : Gray({{255, 255, 255, 255}, {255, 255, 255, 255}});
+        QStringList expected = {"G21", "G90", "M4 S0", "G0 X10 Y180", "G1 X14 S20 F" + frameFeed,
+                                "G1 Y178", "G1 X10", "G1 Y180", "G1 X14", "G1 Y178", "G1 X10", "G1 Y180",
+                                "M5", "G0 X0 Y0"};
+        if (homing)
+            expected.prepend(QStringLiteral("$H"));
+        QCOMPARE(Lines(Export(kind, picture, job)), expected);
+    }
+
+    // Whole files of larger pictures, fine and coarse scales, an origin that
+    // makes coordinates near zero: every line is a block grbl accepts, with
+    // no house-format command, no Z, and S within 0..max_s.
+    void acceptedByGrbl_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<int>("maxS");
+        QTest::newRow("black/white 0.1") << Kind::BlackWhite << 0.1 << QPointF(10, 20) << 1000;
+        QTest::newRow("black/white 0.03") << Kind::BlackWhite << 0.03 << QPointF(-0.3, 199.7) << 255;
+        QTest::newRow("gray 0.05") << Kind::Gray << 0.05 << QPointF(0.05, 0.1) << 1000;
+        QTest::newRow("calibrated 0.1") << Kind::GrayCalibrated << 0.1 << QPointF(-0.1, 0) << 12000;
+        QTest::newRow("calibrated 0.0123") << Kind::GrayCalibrated << 0.0123 << QPointF(3.3, 7.7) << 1;
+    }
+
+    void acceptedByGrbl()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(double, scale);
+        QFETCH(QPointF, origin);
+        QFETCH(int, maxS);
+        Job job;
+        job.scale = scale;
+        job.origin = origin;
+        job.maxS = maxS;
+        const QImage picture = RandomPicture(120, 80, 7, kind != Kind::BlackWhite);
+        const QStringList lines = Lines(Export(kind, picture, job));
+        QVERIFY(lines.size() > 40);  // the picture exercises the groups
+        GrblFileChecker grbl;
+        const QRegularExpression sWord(QStringLiteral("S(\\d+)"));
+        for (const QString &line : lines) {
+            const QString refused = grbl.Check(line.toLatin1());
+            QVERIFY2(refused.isEmpty(), qPrintable(line + QStringLiteral(": ") + refused));
+            for (const char *word : {"M106", "M107", "M0", "G28", "Z"})
+                QVERIFY2(!line.contains(QLatin1String(word)), qPrintable(line));
+            const QRegularExpressionMatch s = sWord.match(line);
+            if (s.hasMatch())
+                QVERIFY2(s.captured(1).toInt() <= maxS, qPrintable(line));
+        }
+        // The program's own reader takes every line too.
+        QFile file(QStringLiteral("local.gcode"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Gcode::GcodeReader reader(&file);
+        Gcode::Block block;
+        while (reader.Next(block)) {
+        }
+        QCOMPARE(reader.Counts().lines, qint64(lines.size()));
+        QCOMPARE(reader.Counts().skipped, qint64(0));
+    }
+
+    // Each dialect's estimate is its own file's time on the machine (the
+    // grbl file, which changes the power on the move, runs faster than the
+    // house file, which stops at every M106 and M107); the power preview is
+    // the same.
+    void fileEstimateAndPreview()
+    {
+        const QImage picture = RandomPicture(90, 60, 3, true);
+        Job job;
+        job.scale = 0.1;
+        float grbl = 0, house = 0;
+        const QByteArray grblFile = Export(Kind::GrayCalibrated, picture, job, &grbl);
+        const QByteArray grblPreview = ReadFile(QStringLiteral("Grayimage.jpg"));
+        job.dialect = Gcode::Dialect::Specified;
+        const QByteArray houseFile = Export(Kind::GrayCalibrated, picture, job, &house);
+        QVERIFY(house > 0);
+        QCOMPARE(grbl, FileEstimate(grblFile));
+        QCOMPARE(house, FileEstimate(houseFile));
+        QVERIFY2(grbl < house, qPrintable(QStringLiteral("%1 %2").arg(double(grbl)).arg(double(house))));
+        QVERIFY(!grblPreview.isEmpty());
+        QCOMPARE(grblPreview, ReadFile(QStringLiteral("Grayimage.jpg")));
+    }
+};
+
+QTEST_MAIN(RasterGrblTest)
+#include "test_rastergrbl.moc"

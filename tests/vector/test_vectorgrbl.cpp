@@ -1,0 +1,202 @@
+// Contour files in the grbl dialect: the lines of small drawings for the laser
+// and the CNC spindle, the refusal of a travel Z that is not above the cut Z,
+// and whole files of larger drawings checked against what grbl 1.1 accepts.
+#include "grblblocks.h"
+#include "vectortestfiles.h"
+#include "workingfolder.h"
+#include "vector/gcodecore.h"
+#include "vector/vectordiagnostics.h"
+
+#include "gcode/linetimer.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace VectorCore;
+using vectortest::ReadLines;
+using vectortest::SvgDocument;
+
+namespace {
+
+// One user unit is one millimetre; the 10 x 10 mm page lands on a 10 x 10 mm
+// frame, so a point (x, y) is written at X = x, Y = 200 - y.
+const QByteArray kTenMm = "width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\"";
+const QByteArray kTriangleAndLine = SvgDocument("<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 10 L10 10'/>", kTenMm);
+
+void SetJob(int mode, float cutZ = -1, float travelZ = 3, Gcode::Dialect dialect = Gcode::Dialect::Grbl)
+{
+    SetVectorWidth(10);
+    SetVectorHeight(10);
+    SetVectorFeedSpeed(600);
+    SetVectorTravelSpeed(2000);
+    SetVectorPrintZ(cutZ);
+    SetVectorTravelZ(travelZ);
+    SetVectorPrintMode(mode);
+    SetVectorLaserPower(255);
+    SetVectorHeader(std::string());
+    SetVectorXOffset(0);
+    SetVectorYOffset(0);
+    SetVectorDialect({dialect, 1000, false});
+    TakeEstimatedTime();
+}
+
+int Convert(const QByteArray &document)
+{
+    if (!vectortest::WriteFile(QStringLiteral("in.svg"), document))
+        return -100;
+    return GenerateVectorGcode("in.svg", "out.gcode");
+}
+
+// Many closed polygons and open curves over the work area.
+QByteArray Drawing()
+{
+    QByteArray body;
+    for (int i = 0; i < 40; ++i) {
+        const double x = 3 + (i * 37) % 150, y = 4 + (i * 53) % 180;
+        body += QStringLiteral("<path d='M%1 %2 L%3 %2 L%3 %4 Z'/>").arg(x).arg(y).arg(x + 7.25).arg(y + 3.5).toLatin1();
+        body += QStringLiteral("<path d='M%1 %2 C %3 %4, %5 %4, %6 %2'/>")
+                    .arg(x).arg(y + 9).arg(x + 2).arg(y + 20).arg(x + 9).arg(x + 11).toLatin1();
+    }
+    return SvgDocument(body, "width=\"170mm\" height=\"200mm\" viewBox=\"0 0 170 200\"");
+}
+
+}  // namespace
+
+class VectorGrblTest : public WorkingFolderSuite {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetDiagnosticsOutput(nullptr); }
+    void cleanupTestCase()
+    {
+        SetVectorDialect({});
+        SetDiagnosticsOutput(stdout);
+    }
+
+    void laserFile()
+    {
+        SetJob(0);
+        QCOMPARE(Convert(kTriangleAndLine), 0);
+        const QStringList expected = {
+            "G21", "G90", "M4 S0",
+            // the frame at S 20 of 1000, twice
+            "G0 X0 Y200", "G1 X10 S20 F4600", "G1 Y190", "G1 X0", "G1 Y200", "G1 X10", "G1 Y190", "G1 X0",
+            "G1 Y200",
+            // the triangle, from the frame's corner, closed by its own last segment
+            "G1 X10 S1000 F600", "G1 Y190", "G1 X0 Y200",
+            // the open line
+            "G0 Y190", "G1 X10",
+            "M5", "G0 X0 Y0"};
+        QCOMPARE(ReadLines(QStringLiteral("out.gcode")), expected);
+    }
+
+    void cncFile()
+    {
+        SetJob(1, -1.5, 3);
+        QCOMPARE(Convert(kTriangleAndLine), 0);
+        const QStringList expected = {
+            "G21", "G90", "G0 Z3",
+            "G0 X0 Y200", "G0 X10", "G0 Y190", "G0 X0", "G0 Y200",  // the frame at the travel height
+            "M3 S1000", "G4 P0.5",
+            "G1 Z-1.5 F600", "G1 X10", "G1 Y190", "G1 X0 Y200", "G0 Z3",
+            "G0 Y190", "G1 Z-1.5", "G1 X10", "G0 Z3",
+            "M5", "G0 Z3", "G0 X0 Y0"};
+        QCOMPARE(ReadLines(QStringLiteral("out.gcode")), expected);
+    }
+
+    // A travel Z not above the cut Z would drag the tool through the work:
+    // refused, and the old output stays as it was. Laser jobs and the house
+    // format have no such rule.
+    void lowTravelZ_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<float>("cutZ");
+        QTest::addColumn<float>("travelZ");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("result");
+        const int grbl = int(Gcode::Dialect::Grbl), house = int(Gcode::Dialect::Specified);
+        QTest::newRow("equal heights") << 1 << 1.0f << 1.0f << grbl << kTravelZNotAboveCutZ;
+        QTest::newRow("travel below cut") << 1 << 2.0f << 1.0f << grbl << kTravelZNotAboveCutZ;
+        QTest::newRow("both below zero") << 1 << -1.0f << -1.5f << grbl << kTravelZNotAboveCutZ;
+        QTest::newRow("just above") << 1 << 1.0f << 1.001f << grbl << 0;
+        QTest::newRow("laser job") << 0 << 2.0f << 1.0f << grbl << 0;
+        QTest::newRow("house format") << 1 << 2.0f << 1.0f << house << 0;
+    }
+
+    void lowTravelZ()
+    {
+        QFETCH(int, mode);
+        QFETCH(float, cutZ);
+        QFETCH(float, travelZ);
+        QFETCH(int, dialect);
+        QFETCH(int, result);
+        QVERIFY(vectortest::WriteFile(QStringLiteral("out.gcode"), "old job\n"));
+        SetJob(mode, cutZ, travelZ, Gcode::Dialect(dialect));
+        QCOMPARE(Convert(kTriangleAndLine), result);
+        const QStringList lines = ReadLines(QStringLiteral("out.gcode"));
+        QCOMPARE(lines == QStringList{"old job"}, result != 0);
+    }
+
+    void acceptedByGrbl_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("laser") << 0;
+        QTest::newRow("cnc") << 1;
+    }
+
+    // Every line is a block grbl accepts, with no house-format command; a
+    // laser file has no Z, a CNC file moves in Z only between its two heights.
+    void acceptedByGrbl()
+    {
+        QFETCH(int, mode);
+        SetJob(mode, -0.75, 2.5);
+        SetVectorWidth(150);
+        SetVectorHeight(180);
+        SetVectorXOffset(10.05f);
+        SetVectorYOffset(0.3f);
+        QCOMPARE(Convert(Drawing()), 0);
+        const QStringList lines = ReadLines(QStringLiteral("out.gcode"));
+        QVERIFY2(lines.size() > 300, qPrintable(QString::number(lines.size())));
+        GrblFileChecker grbl;
+        const QRegularExpression zWord(QStringLiteral("Z(\\S+)"));
+        for (const QString &line : lines) {
+            const QString refused = grbl.Check(line.toLatin1());
+            QVERIFY2(refused.isEmpty(), qPrintable(line + QStringLiteral(": ") + refused));
+            for (const char *word : {"M106", "M107", "M0", "G28", "G4 P0.5 "})
+                QVERIFY2(!line.contains(QLatin1String(word)), qPrintable(line));
+            const QRegularExpressionMatch z = zWord.match(line);
+            if (mode == 0)
+                QVERIFY2(!z.hasMatch(), qPrintable(line));
+            else if (z.hasMatch())
+                QVERIFY2(z.captured(1) == QLatin1String("-0.75") || z.captured(1) == QLatin1String("2.5"),
+                         qPrintable(line));
+        }
+    }
+
+    // Each dialect's estimate is its own file's time on the machine, worked
+    // out as the file is written: the same as the file read back.
+    void estimateOfTheFileInEachDialect()
+    {
+        for (const Gcode::Dialect dialect : {Gcode::Dialect::Specified, Gcode::Dialect::Grbl}) {
+            if (dialect == Gcode::Dialect::Specified)
+                SetJob(0, 1, 4, dialect);
+            else
+                SetJob(0);
+            QCOMPARE(Convert(Drawing()), 0);
+            const float estimate = TakeEstimatedTime();
+            QVERIFY(estimate > 0);
+            QFile file(QStringLiteral("out.gcode"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            Gcode::JobClock clock;
+            Gcode::LineTimer timer(clock);
+            timer.Read(bytes.constData(), std::size_t(bytes.size()));
+            timer.Finish();
+            QCOMPARE(estimate, float(clock.Seconds()));
+        }
+    }
+};
+
+QTEST_MAIN(VectorGrblTest)
+#include "test_vectorgrbl.moc"
