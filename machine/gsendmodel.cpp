@@ -1,4 +1,8 @@
 #include "machine/gsendmodel.h"
+
+#include "common/machineconfig.h"
+#include "gcode/jobclock.h"
+#include "gcode/linetimer.h"
 #include "common/workingfiles.h"
 
 #include "machine/machinelog.h"
@@ -8,6 +12,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +95,12 @@ GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atom
     Measure m;
     QFile in(path);
     LineMeter meter;
+    // Without a ";TIME:" comment, the file's running time is the motion
+    // model's, as an export or `--estimate` gives it.
+    const MachineConfig::Values machine = MachineConfig::Load();
+    Gcode::JobClock clock(Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation));
+    Gcode::LineTimer timer(clock);
+    bool complete = false;
     if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream lines(&in);
         lines.setCodec("UTF-8");
@@ -99,8 +111,14 @@ GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atom
             meter.Measure(line, m);
             if (!IsSkipped(line + QLatin1Char('\n')))
                 ++m.streamLines;
+            const QByteArray text = line.toUtf8() + '\n';
+            timer.Read(text.constData(), std::size_t(text.size()));
         }
+        complete = lines.atEnd();
     }
+    timer.Finish();
+    if (m.estimatedSeconds < 0 && complete && std::isfinite(clock.Seconds()))
+        m.estimatedSeconds = int(std::min(clock.Seconds() + 0.5, double(std::numeric_limits<int>::max())));
     m.bounds = meter.Bounds();
     return m;
 }

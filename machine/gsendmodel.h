@@ -37,7 +37,7 @@ public:
         int commandCount = 0;     // lines beginning with "G"
         QRectF bounds;            // extent of the plain G0/G1 moves
         qint64 streamLines = 0;   // lines NextCommand hands out
-        int estimatedSeconds = -1; // from a ";TIME:" comment; -1 when there is none
+        int estimatedSeconds = -1; // a ";TIME:" comment's, else the motion model's; -1 when unknown
     };
 
     GSendModel();

@@ -63,6 +63,29 @@ private slots:
         QCOMPARE(reader.JobBounds(), bounds);
     }
 
+    // The time left of a job comes from its ";TIME:" comment, or else from the
+    // motion model, as an export or `--estimate` times the file.
+    void openJobEstimatesItsTime_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("comment wins") << QByteArray(";TIME: 12\nG1 X100 F3000\n") << 12;
+        // 100 mm at 50 mm/s, 500 mm/s²: 2 s plus 0.1 s of speeding up and slowing down.
+        QTest::newRow("motion model") << QByteArray("G1 X100 F3000\n") << 2;
+        QTest::newRow("slow feed") << QByteArray("G1 X100 F600\nG1 X0\n") << 20;
+        QTest::newRow("no moves") << QByteArray("M107\n") << 0;
+    }
+
+    void openJobEstimatesItsTime()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, seconds);
+        WriteFile(QStringLiteral("job.gcode"), file);
+        GSendModel reader;
+        reader.OpenJob(QStringLiteral("job.gcode"));
+        QCOMPARE(reader.EstimatedSeconds(), seconds);
+    }
+
     void openJobAnnouncesEveryLineAndRewinds()
     {
         WriteFile(QStringLiteral("job.gcode"), ";start\n\nG1 X1 Y1 ; first\r\nM109 S200\nG1 X2 Y2");
@@ -112,6 +135,7 @@ private slots:
         GSendModel reader;
         reader.OpenJob(QStringLiteral("missing.gcode"));
         QCOMPARE(reader.CommandCount(), 0);
+        QCOMPARE(reader.EstimatedSeconds(), -1);
         QCOMPARE(reader.JobBounds(), QRectF(99999, 99999, -2 * 99999, -2 * 99999));
         QCOMPARE(reader.NextCommand(), QStringLiteral("end"));
     }
