@@ -51,6 +51,11 @@ public:
     // A line has begun and not ended yet.
     bool Pending() const { return !pending.empty() || overlong; }
 
+    // Axis words are read as absolute mm (G90, G21): a writer's direct moves
+    // and its lines then mean the same.
+    bool AbsoluteMillimetres() const { return !incremental && !inches; }
+
+    JobClock &Clock() { return clock; }
     long long Lines() const { return lines; }
     long long RefusedLines() const { return refused; }
 
