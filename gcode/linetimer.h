@@ -56,6 +56,7 @@ public:
     bool AbsoluteMillimetres() const { return !incremental && !inches; }
 
     JobClock &Clock() { return clock; }
+    int Motion() const { return motion; }  // the modal G0 to G3
     long long Lines() const { return lines; }
     long long RefusedLines() const { return refused; }
 
