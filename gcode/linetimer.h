@@ -51,6 +51,12 @@ public:
     // A line has begun and not ended yet.
     bool Pending() const { return !pending.empty() || overlong; }
 
+    // Axis words are read as absolute mm (G90, G21): a writer's direct moves
+    // and its lines then mean the same.
+    bool AbsoluteMillimetres() const { return !incremental && !inches; }
+
+    JobClock &Clock() { return clock; }
+    int Motion() const { return motion; }  // the modal G0 to G3
     long long Lines() const { return lines; }
     long long RefusedLines() const { return refused; }
 

@@ -11,7 +11,9 @@
 //
 // A reader may be attached (SetReader): it is given every byte in file order
 // as the buffer goes to the file, which is how a job is timed while it is
-// written by a writer that does not tell the job clock its moves itself.
+// written by a writer that does not tell the job clock its moves itself. A
+// writer that tells the clock some of its lines itself takes the reader off
+// for them: what was written before reaches the old reader first.
 
 #include "gcode/numbers.h"
 
@@ -38,8 +40,13 @@ public:
     bool Open(const char *fileName);
     bool Open(const std::string &fileName) { return Open(fileName.c_str()); }
     bool Close();    // flushes and closes; false if anything failed to reach the file
-    // Every byte written from now on also goes to `reader` (none: no more).
-    void SetReader(LineTimer *reader) { reader_ = reader; }
+    // Every byte written from now on also goes to `reader` (none: no more);
+    // the bytes written so far are flushed to the file and the old reader.
+    void SetReader(LineTimer *reader)
+    {
+        Flush();
+        reader_ = reader;
+    }
     void Discard();  // closes and deletes the file
 
     void Text(const char *text, std::size_t length)

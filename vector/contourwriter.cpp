@@ -49,18 +49,26 @@ char *ComposeMoveLine(char *out, float x, float y, float z)
     return Put(out, " \n", 2);
 }
 
+// The value a reader takes from `value` written with 1, 3 or 4 decimals
+// (scale 10^decimals): a float times 10^4 is exact in double, and both the text
+// ("%.Nf", half to even) and the division round to nearest, ties to even.
+double WrittenValue(float value, double scale) { return std::nearbyint(double(value) * scale) / scale; }
+
+double TextValue(const std::string &text) { return Gcode::NumberValue(text.data(), text.size()); }
+
 // The counter's sum is formed in double and kept as float.
 void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001); }
 
 }  // namespace
 
 ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                             Gcode::MoveEstimator &estimate)
+                             Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer)
     : file_(file),
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
       trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
+      timer_(timer),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -78,6 +86,35 @@ ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, co
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
     std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
+
+    // "M106 S<integer> ", or empty while no power was set.
+    const std::string &laserOn = params.laserOnLine;
+    pointLaser_ = !laserOn.empty();
+    const std::size_t prefix = std::strlen("M106 S");
+    const bool integer = laserOn.size() > prefix + 1 && laserOn.compare(0, prefix, "M106 S") == 0
+                         && laserOn.back() == ' '
+                         && laserOn.find_first_not_of("-0123456789", prefix) == laserOn.size() - 1;
+    if (pointLaser_)
+        powerValue_ = integer ? TextValue(laserOn.substr(prefix, laserOn.size() - prefix - 1)) : std::nan("");
+    feedValue_ = TextValue(FixedText(params.feedSpeed, 1));
+    travelValue_ = TextValue(travel);
+    printZValue_ = TextValue(FixedText(params.printZ, 1));
+    travelZValue_ = TextValue(FixedText(params.travelZ, 1));
+}
+
+// The lines after the header are told to the clock directly when they read as
+// plain numbers in the modes the reader is in; otherwise the reader stays.
+void ContourWriter::TimeDirectlyFromHere()
+{
+    if (!timer_)
+        return;
+    file_.SetReader(nullptr);
+    const bool plain = std::isfinite(powerValue_) && std::isfinite(feedValue_) && std::isfinite(travelValue_)
+                       && std::isfinite(printZValue_) && std::isfinite(travelZValue_);
+    if (plain && !timer_->Pending() && timer_->AbsoluteMillimetres())
+        clock_ = &timer_->Clock();
+    else
+        file_.SetReader(timer_);
 }
 
 void ContourWriter::RepeatedText::Assign(const std::string &lines)
@@ -119,12 +156,48 @@ void ContourWriter::WritePreamble()
     file_.Line("M0 ");
 }
 
-void ContourWriter::WriteHeader() { file_.Text(params_.header); }
+void ContourWriter::WriteHeader()
+{
+    file_.Text(params_.header);
+    TimeDirectlyFromHere();
+}
 
 void ContourWriter::WriteEnding()
 {
     file_.Line("M107");
     file_.Line("G28");
+    if (clock_) {
+        clock_->LaserOff();
+        clock_->ReturnHome();
+    }
+}
+
+// The laser-on line and the feed of a laser path; the spindle start, its
+// dwell, the feed and the plunge of a CNC path.
+void ContourWriter::StartLinesToClock()
+{
+    if (params_.LaserMode()) {
+        if (pointLaser_)
+            clock_->LaserOn(powerValue_);
+        clock_->Feed(feedValue_);
+    } else {
+        clock_->LaserOn(255.0);
+        clock_->Dwell(0.5);
+        clock_->Feed(feedValue_);
+        const Gcode::Point3 &at = clock_->Position();
+        clock_->Linear({at[0], at[1], printZValue_});
+    }
+}
+
+// "M107" and the travel feed; with a CNC path also the lift.
+void ContourWriter::EndLinesToClock()
+{
+    clock_->LaserOff();
+    clock_->Feed(travelValue_);
+    if (!params_.LaserMode()) {
+        const Gcode::Point3 &at = clock_->Position();
+        clock_->Rapid({at[0], at[1], travelZValue_});
+    }
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
@@ -144,6 +217,12 @@ void ContourWriter::WritePathStart(float x0, float y0)
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
     file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+    if (clock_) {
+        clock_->LaserOff();
+        clock_->Feed(travelValue_);
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zPrev, 10000.0)});
+        StartLinesToClock();
+    }
 }
 
 // A closed path returns to its start with half the counter as Z.
@@ -158,6 +237,10 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
     out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
     out = Put(out, " \n", 2);
     file_.Commit(out);
+    if (clock_) {
+        clock_->LaserOff();
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zCounter_ * 0.5f, 1000.0)});
+    }
 }
 
 // Per point: the laser-on line, the move line twice, the feed line, composed
@@ -176,8 +259,11 @@ template <bool kTrapezoidInLoop>
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const DrawingMapping map = mapping_;
+    Gcode::JobClock *const clock = clock_;
+    const double power = powerValue_, feed = feedValue_;
+    const bool laser = pointLaser_;
     float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
-    double zKey = zKey_;
+    double zKey = zKey_, zValue = zValue_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
 
@@ -224,6 +310,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             if (key != zKey) {
                 zPacked = PackFloatFixedHalfEven<3>(z, zText);
                 zKey = zPacked ? key : std::numeric_limits<double>::quiet_NaN();
+                zValue = WrittenValue(z, 1000.0);
             }
 
             char *out = pointPrefix_.PutTo(file_.Begin(pointBytes_));
@@ -240,6 +327,15 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             out = pointSuffix_.PutTo(out);
             file_.Commit(out);
 
+            // Laser on, the move, the same move again (to where the machine
+            // already is, or was refused to go: it adds nothing, and the clock
+            // is not told of it), the feed.
+            if (clock) {
+                if (laser)
+                    clock->LaserOn(power);
+                clock->Linear({WrittenValue(x, 10.0), WrittenValue(y, 10.0), zValue});
+                clock->Feed(feed);
+            }
             AddToZCounter(zCounter);
             if constexpr (kTrapezoidInLoop) {
                 seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
@@ -262,6 +358,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
     lastX_ = lastX;
     lastY_ = lastY;
     zKey_ = zKey;
+    zValue_ = zValue;
     zText_ = zText;
     zPacked_ = zPacked;
 }
@@ -292,4 +389,6 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     if (closed)
         WriteClosingMove(x0, y0);
     file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
+    if (clock_)
+        EndLinesToClock();
 }

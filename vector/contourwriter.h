@@ -4,11 +4,20 @@
 // points, and the ending. Machine coordinates in mm, feeds in mm/min.
 //
 // Keeps the working state of one run that the blocks share: the Z counter, the
-// last drawn point and the time estimate. Writes through the Gcode::Writer it is
+// last drawn point and the time estimate.
+//
+// Timing: the preamble and the header are read by `timer` as they go to the
+// file (the file's reader); the path blocks and the ending tell its clock each
+// line's effect directly, with the values their texts read as, so the time is
+// the reader's to the bit. Where the header leaves the reader in other modes
+// (G91, G20) or in an open line, or a fixed line would not read as a plain
+// value, every line is read as text instead. Writes through the Gcode::Writer it is
 // given; reports problems with single points as diagnostics and goes on.
 // The lines that do not change during a run are composed once, at construction.
 // One run, one thread.
 
+#include "gcode/jobclock.h"
+#include "gcode/linetimer.h"
 #include "gcode/movetime.h"
 #include "gcode/numbers.h"
 #include "gcode/writer.h"
@@ -23,9 +32,10 @@
 
 class ContourWriter {
 public:
-    // estimate is charged the move to every drawn point, at the feed.
+    // estimate is charged the move to every drawn point, at the feed. Without
+    // a timer the file is not timed; with one it is the file's reader.
     ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                  Gcode::MoveEstimator &estimate);
+                  Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
     void WriteHeader();
@@ -57,6 +67,9 @@ private:
         }
     };
 
+    void TimeDirectlyFromHere();
+    void StartLinesToClock();
+    void EndLinesToClock();
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
     void WritePathStart(float x0, float y0);
@@ -71,12 +84,18 @@ private:
     const DrawingMapping &mapping_;
     Gcode::MoveEstimator &estimate_;
     Gcode::TrapezoidEstimator *const trapezoid_;  // the estimate when it is the trapezoid rule
+    Gcode::LineTimer *const timer_;
+    Gcode::JobClock *clock_ = nullptr;  // while the lines are told to it directly
+    // The values the laser-on line's power, the feeds and the CNC heights read as.
+    double powerValue_ = 0.0, feedValue_, travelValue_, printZValue_, travelZValue_;
+    bool pointLaser_ = false;  // the points have a laser-on line
     float zCounter_ = 0.0f;
     float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.
     double zKey_ = std::numeric_limits<double>::quiet_NaN();
     GcodeNumbers::PackedText zText_;
     bool zPacked_ = false;
+    double zValue_ = 0.0;  // the value zText_ reads as
 
     RepeatedText pointPrefix_;  // laser-on line with its line end
     RepeatedText pointSuffix_;  // "G1 F%.1f " feed line with its line end

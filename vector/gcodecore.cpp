@@ -163,9 +163,11 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
         file.SetReader(&timer);
     std::chrono::steady_clock::time_point writeStart;
     if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
+        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing,
+                  measure, random, times, writeStart);
     else
-        WriteFile(ContourWriter(file, g_params, mapping, *estimate), drawing, measure, random, times, writeStart);
+        WriteFile(ContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing, measure,
+                  random, times, writeStart);
     if (!file.Close()) {
         file.Discard();
         return -1;

@@ -9,16 +9,35 @@ namespace {
 
 constexpr double kFrameFeed = 4600;  // mm/min, as the house format's frame
 
+// The value a reader takes from a number as the dialect writes it.
+double GrblValue(double value)
+{
+    char text[GcodeNumbers::kMaxNumberChars];
+    return Gcode::NumberValue(text, std::size_t(Gcode::Grbl::FormatNumber(text, value) - text));
+}
+
+// The same for a float's coordinate, quickly: a float times 1000 is exact in
+// double, the text rounds it half to even as nearbyint does, the division
+// rounds to nearest as the reader does, and "-0" is written as "0".
+double CoordinateValue(double floatValue) { return std::nearbyint(floatValue * 1000.0) / 1000.0 + 0.0; }
+
 }  // namespace
 
 GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &params,
-                                     const DrawingMapping &mapping, Gcode::MoveEstimator &estimate)
+                                     const DrawingMapping &mapping, Gcode::MoveEstimator &estimate,
+                                     Gcode::LineTimer *timer)
     : file_(file),
       lines_(file),
       params_(params),
       mapping_(mapping),
       estimate_(estimate),
       laserS_(Gcode::Grbl::ScaledS(params.laserPower, params.dialect.maxS)),
+      timer_(timer),
+      feedValue_(GrblValue(params.feedSpeed)),
+      printZValue_(GrblValue(params.printZ)),
+      travelZValue_(GrblValue(params.travelZ)),
+      modalX_(params.xOffset),
+      modalY_(double(kMachineYReference) - params.yOffset),
       lastX_(params.xOffset),
       lastY_(kMachineYReference - params.yOffset)
 {
@@ -42,22 +61,98 @@ void GrblContourWriter::WritePreamble()
     }
 }
 
-void GrblContourWriter::WriteHeader() { file_.Text(params_.header); }
+// The frame ends where it began, at (left, top): ModalLines holds that point.
+// The lines after the header are told to the clock directly when the header
+// changed none of what the clock and the reader hold.
+void GrblContourWriter::WriteHeader()
+{
+    if (!timer_) {
+        file_.Text(params_.header);
+        return;
+    }
+    file_.SetReader(timer_);  // the preamble reaches the reader
+    Gcode::JobClock &clock = timer_->Clock();
+    const Gcode::Point3 at = clock.Position();
+    const double feed = clock.ModalFeed();
+    const Gcode::SpindleState state = clock.State();
+    const bool laserMode = clock.LaserMode();
+    const int motion = timer_->Motion();
+    file_.Text(params_.header);
+    file_.SetReader(nullptr);
+    const bool unchanged = at == clock.Position() && feed == clock.ModalFeed() && state == clock.State()
+                           && laserMode == clock.LaserMode() && motion == timer_->Motion() && !timer_->Pending()
+                           && timer_->AbsoluteMillimetres();
+    const bool plain = feedValue_ > 0.0 && std::isfinite(feedValue_) && std::isfinite(printZValue_)
+                       && std::isfinite(travelZValue_);
+    if (unchanged && plain) {
+        clock_ = &clock;
+        motion_ = motion;
+    } else {
+        file_.SetReader(timer_);
+    }
+}
 
+// "M5", the lift (CNC) and "G0 X0 Y0".
 void GrblContourWriter::WriteEnding()
 {
     if (params_.LaserMode())
         Gcode::Grbl::WriteLaserFooter(lines_);
     else
         Gcode::Grbl::WriteCncFooter(lines_, params_.travelZ);
+    if (!clock_)
+        return;
+    clock_->LaserOff();
+    if (!params_.LaserMode())
+        RapidToClock({clock_->Position()[0], clock_->Position()[1], travelZValue_});
+    RapidToClock({0.0, 0.0, clock_->Position()[2]});
 }
 
+// With constant power (M3) in laser mode the firmware stops where the program
+// turns from G1 to G0, as the reader has it.
+void GrblContourWriter::RapidToClock(const Gcode::Point3 &target)
+{
+    if (clock_->LaserMode() && clock_->State() == Gcode::SpindleState::Clockwise && motion_ != 0)
+        clock_->WaitForMotion();
+    clock_->Rapid(target);
+    motion_ = 0;
+}
+
+void GrblContourWriter::LinearToClock(const Gcode::Point3 &target)
+{
+    clock_->Linear(target);
+    motion_ = 1;
+}
+
+bool GrblContourWriter::Moves(double x, double y)
+{
+    if (x == modalX_ && y == modalY_)
+        return false;
+    modalX_ = x;
+    modalY_ = y;
+    return true;
+}
+
+void GrblContourWriter::TravelTo(double x, double y)
+{
+    lines_.Travel(x, y);
+    if (clock_ && Moves(x, y))
+        RapidToClock({CoordinateValue(x), CoordinateValue(y), clock_->Position()[2]});
+}
+
+// The line's F (and S) words are told whether written or left out: left out,
+// they equal what the clock holds.
 void GrblContourWriter::DrawTo(double x, double y)
 {
     if (params_.LaserMode())
         lines_.Cut(x, y, laserS_, params_.feedSpeed);
     else
         lines_.Feed(x, y, params_.feedSpeed);
+    if (!clock_ || !Moves(x, y))
+        return;
+    clock_->Feed(feedValue_);
+    if (params_.LaserMode())
+        clock_->SpindleSpeed(laserS_, true);
+    LinearToClock({CoordinateValue(x), CoordinateValue(y), clock_->Position()[2]});
 }
 
 void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
@@ -120,12 +215,20 @@ void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)
     }
     const bool closed = first.closed != 0;
 
-    lines_.Travel(x0, y0);
-    if (!params_.LaserMode())
+    TravelTo(x0, y0);
+    if (!params_.LaserMode()) {
         lines_.FeedZ(params_.printZ, params_.feedSpeed);
+        if (clock_) {
+            clock_->Feed(feedValue_);
+            LinearToClock({clock_->Position()[0], clock_->Position()[1], printZValue_});
+        }
+    }
     WriteSegments(table, r, pathIndex);
     if (closed)
         DrawTo(x0, y0);
-    if (!params_.LaserMode())
+    if (!params_.LaserMode()) {
         lines_.TravelZ(params_.travelZ);
+        if (clock_)
+            RapidToClock({clock_->Position()[0], clock_->Position()[1], travelZValue_});
+    }
 }

@@ -9,8 +9,16 @@
 // height, the G1 plunge to the cut height, the G1 moves, and the G0 lift.
 // Drawn points are placed, skipped and timed as in ContourWriter, so both
 // dialects give the same estimate. One run, one thread.
+//
+// Timing as in ContourWriter: the preamble and the header are read by `timer`
+// as text; the path blocks and the ending tell its clock their lines directly
+// when the header changed nothing the reader or the clock holds (else every
+// line is read as text). Words left out because they did not change (X, Y, S,
+// F) stand for the values the clock already holds, so each line is told whole.
 
 #include "gcode/dialect.h"
+#include "gcode/jobclock.h"
+#include "gcode/linetimer.h"
 #include "gcode/movetime.h"
 #include "gcode/writer.h"
 #include "vector/flatten.h"
@@ -22,7 +30,7 @@
 class GrblContourWriter {
 public:
     GrblContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                      Gcode::MoveEstimator &estimate);
+                      Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
     void WriteHeader();
@@ -32,6 +40,12 @@ public:
 private:
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
     void DrawTo(double x, double y);
+    void TravelTo(double x, double y);
+    // The clock told a G0 or G1 line to `target`.
+    void RapidToClock(const Gcode::Point3 &target);
+    void LinearToClock(const Gcode::Point3 &target);
+    // Whether ModalLines writes a line for a move to (x, y); notes the point.
+    bool Moves(double x, double y);
 
     Gcode::Writer &file_;
     Gcode::Grbl::ModalLines lines_;
@@ -39,6 +53,11 @@ private:
     const DrawingMapping &mapping_;
     Gcode::MoveEstimator &estimate_;
     int laserS_;
+    Gcode::LineTimer *const timer_;
+    Gcode::JobClock *clock_ = nullptr;  // while the lines are told to it directly
+    int motion_ = 0;                    // the modal G0 / G1 of the lines told
+    double feedValue_, printZValue_, travelZValue_;  // as their texts read
+    double modalX_, modalY_;            // the last point ModalLines was given
     float lastX_, lastY_;
     FlattenBuffer flatten_;
     // The drawn points of a path, charged to the estimate together (in

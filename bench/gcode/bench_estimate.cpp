@@ -5,8 +5,9 @@
 //   disk, as the window runs it; the model's cost is the difference of the
 //   group writer with and without its clock, both into /dev/null (best of
 //   three each), so the disk adds nothing to it;
-// - outline: 16,800 small outlines (nearest path order), the whole export
-//   with and without timing (its text is read as it goes to the file).
+// - outline: 16,800 small outlines (nearest path order), in each dialect,
+//   the whole export with and without timing (the writers tell the clock
+//   their path lines; the preamble and header are read as text).
 // The raster share is also given against `kestrova --export` of the same
 // picture (its whole pipeline). It also gives the reading speed of
 // `kestrova --estimate` on the files.
@@ -170,20 +171,9 @@ void RasterCase(const QImage &picture, bool gray)
     }
 }
 
-void Vector()
+void VectorCase(const char *dialect)
 {
-    QFile svg(QStringLiteral("drawing.svg"));
-    svg.open(QIODevice::WriteOnly);
-    svg.write(benchdrawings::TracedLikeDrawing(120, 140));
-    svg.close();
-    SetVectorWidth(170);
-    SetVectorHeight(200);
-    SetVectorFeedSpeed(1200);
-    SetVectorTravelSpeed(3000);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(200);
-    SetVectorPathOrder(VectorPathOrder::Nearest);
-    std::printf("outline, 16800 small outlines, nearest path order:\n");
+    std::printf("outline, 16800 small outlines, nearest path order, %s:\n", dialect);
     const auto exportSeconds = [](bool timed) {
         SetVectorTimed(timed);
         double best = 1e9;
@@ -209,6 +199,26 @@ void Vector()
                     run + 1, timed, plain, 100 * (timed - plain) / timed, estimate, fileEstimate,
                     bytes / readSeconds / 1e6);
     }
+}
+
+void Vector()
+{
+    QFile svg(QStringLiteral("drawing.svg"));
+    svg.open(QIODevice::WriteOnly);
+    svg.write(benchdrawings::TracedLikeDrawing(120, 140));
+    svg.close();
+    SetVectorWidth(170);
+    SetVectorHeight(200);
+    SetVectorFeedSpeed(1200);
+    SetVectorTravelSpeed(3000);
+    SetVectorPrintMode(0);
+    SetVectorLaserPower(200);
+    SetVectorPathOrder(VectorPathOrder::Nearest);
+    for (const Gcode::Dialect dialect : {Gcode::Dialect::Specified, Gcode::Dialect::Grbl}) {
+        SetVectorDialect({dialect, 1000, false});
+        VectorCase(dialect == Gcode::Dialect::Grbl ? "grbl" : "house format");
+    }
+    SetVectorDialect({});
 }
 
 } // namespace

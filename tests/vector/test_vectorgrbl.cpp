@@ -196,6 +196,65 @@ private slots:
             QCOMPARE(estimate, float(clock.Seconds()));
         }
     }
+
+    // Whatever the header leaves behind (modes, an open line, a move, a
+    // spindle state, other feeds), the export's estimate is the file's.
+    void estimateOfTheFileWithEachHeader_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<float>("feed");
+        const int house = int(Gcode::Dialect::Specified), grbl = int(Gcode::Dialect::Grbl);
+        const QList<QPair<const char *, QByteArray>> headers{
+            {"no header", ""},
+            {"comment", "; a note\n"},
+            {"open line", "; no line end"},
+            {"open word", "G4 P1"},
+            {"incremental", "G91\n"},
+            {"inches", "G20\n"},
+            {"move", "G0 X5 Y7 Z1\n"},
+            {"feed", "G1 F333\n"},
+            {"spindle", "M3 S100\n"},
+            {"laser mode off", "$32=0\n"},
+            {"power", "S300\n"},
+        };
+        for (const int dialect : {house, grbl})
+            for (const int mode : {0, 1})
+                for (const auto &header : headers)
+                    for (const float feed : {600.0f, 4600.0f, 0.04f, 0.0f}) {
+                        const QByteArray name = QByteArray(dialect == grbl ? "grbl " : "house ")
+                                                + (mode ? "cnc, " : "laser, ") + header.first + ", F"
+                                                + QByteArray::number(double(feed));
+                        QTest::newRow(name.constData()) << dialect << mode << header.second << feed;
+                    }
+    }
+
+    void estimateOfTheFileWithEachHeader()
+    {
+        QFETCH(int, dialect);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, header);
+        QFETCH(float, feed);
+        SetJob(mode, 1, 4, Gcode::Dialect(dialect));
+        SetVectorFeedSpeed(feed);
+        SetVectorHeader(header.toStdString());
+        // The first path starts on the frame's left edge, where the frame
+        // ended: its travel has no X word.
+        QByteArray drawing = Drawing();
+        drawing.insert(drawing.indexOf("<path"), "<path d='M0 20 L9 30 L0 35'/>");
+        QCOMPARE(Convert(drawing), 0);
+        const float estimate = TakeEstimatedTime();
+        QFile file(QStringLiteral("out.gcode"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        Gcode::JobClock clock;
+        Gcode::LineTimer timer(clock);
+        timer.Read(bytes.constData(), std::size_t(bytes.size()));
+        timer.Finish();
+        QVERIFY(clock.Seconds() > 0);
+        QCOMPARE(estimate, float(clock.Seconds()));
+    }
 };
 
 QTEST_MAIN(VectorGrblTest)
