@@ -22,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSettings>
-#include <QSvgRenderer>
 #include <QTextStream>
 
 #include <algorithm>
@@ -54,16 +53,6 @@ std::optional<Failure> ApplyMaterial(Options &o)
     o.speed = int(std::clamp(m->currentSpeed, 0.0f, 100.0f));
     o.power = int(std::clamp(m->currentPower, 0.0f, 100.0f));
     return std::nullopt;
-}
-
-QByteArray ReadWhole(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return QByteArray();
-    }
-    return file.readAll();
 }
 
 // The input, read before the working files are cleared (it may be one of them).
@@ -284,10 +273,13 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             err.flush();
         }
         if (JobExport::IsVectorJob(o.kind)) {
-            if (!JobExport::TraceWorkingPicture(&error))
+            // The picture just written is traced as it is in memory, and the
+            // drawing's page is known: neither file is read back.
+            QSize page;
+            if (!JobExport::TraceWorkingPicture(editor.Result(), &page, &error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
                                             .arg(JobExport::kWorkingDrawing, error, o.output)};
-            placed = Placement::DrawingPlacedSize(ReadWhole(JobExport::kWorkingDrawing, &error));
+            placed = Placement::DrawingPlacedSize(page, QSizeF(0, 0));  // no size in mm
         } else {
             placed = Placement::PicturePlacedSize(in.picture.size());
         }
