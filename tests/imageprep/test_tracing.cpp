@@ -157,6 +157,21 @@ QString ContourDifference(const SvgDrawing &a, const SvgDrawing &b, double toler
     return QString();
 }
 
+// The path data of every path of a drawing, as text.
+QStringList PathData(const QString &path)
+{
+    QStringList data;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return data;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("path"))
+            data << xml.attributes().value(QStringLiteral("d")).toString();
+    }
+    return data;
+}
+
 QImage Rendered(const QString &path, const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -316,6 +331,11 @@ private slots:
         QTest::newRow("ring") << Ring(300, 200, 60, 50, 40, 20);
         QTest::newRow("scene thresholded") << ThresholdImage(Scene(320, 240), 128);
         QTest::newRow("white") << Filled(64, 48, qRgb(255, 255, 255));
+        // Coordinates below 1 and up to five whole digits.
+        QImage wide = Filled(12000, 40, qRgb(255, 255, 255));
+        QPainter(&wide).fillRect(QRect(0, 0, 11990, 6), Qt::black);
+        QPainter(&wide).drawEllipse(QRect(10500, 10, 1400, 28));
+        QTest::newRow("wide, edge to edge") << ThresholdImage(wide, 128);
     }
 
     void directDrawingConvertsAsGeneratorDrawing()
@@ -334,6 +354,8 @@ private slots:
         QCOMPARE(direct.paths.size(), size_t(SummedOutlines(reference)));
         const QString difference = ContourDifference(direct, generator, 0.01);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Closer still: the same numbers, written as Qt writes them.
+        QCOMPARE(PathData(QStringLiteral("direct.svg")), PathData(QStringLiteral("generator.svg")));
         // The page the workspace and the placement take: the renderer's default size.
         const QSvgRenderer shown(QStringLiteral("direct.svg"));
         QVERIFY(shown.isValid());
