@@ -27,7 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <variant>
 
 namespace HeadlessExport {
@@ -140,8 +143,9 @@ bool HasRememberedThreshold()
 // one, reported through `automatic`; it is used for this picture only and not
 // remembered, so the next picture gets its own. False, with the editor's own
 // words in `error`, when the picture was not written.
+// `prepared`, when given, gets the prepared picture before it is written.
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
-                    QString *error)
+                    QString *error, const std::function<void(const QImage &)> &prepared = {})
 {
     const bool thresholded = o.kind != JobKind::RasterGray;
     if (thresholded && !o.threshold && !HasRememberedThreshold())
@@ -155,6 +159,8 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, st
     else if (*automatic)
         editor.SlotHorizontalSliderValueChanged(**automatic);
     editor.SetImage(in.picture);
+    if (prepared)
+        prepared(editor.Result());
     // The editor tells a failed write as a notice; here it becomes the message.
     QString notice;
     const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler(
@@ -169,6 +175,41 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, st
                               : notice + QLatin1Char('.');
     return false;
 }
+
+// The trace of a vector job, run on a worker thread while the editor writes
+// the working picture: it takes the thresholded picture in memory, not that
+// file. Overlapping the two saves the JPEG write (about 20 ms of a 2000 x 2000
+// picture, bench_export). Made, finished and destroyed on the GUI thread.
+class TraceBeside {
+public:
+    ~TraceBeside() { Wait(); }
+    void Start(const QImage &picture)
+    {
+        run = std::make_unique<JobExport::TraceRun>(picture);
+        worker = std::thread([this] { traced = run->Run(&error); });
+    }
+    // Waits for the trace: false, with `why`, when the drawing was not written.
+    bool Finish(QSize *page, QString *why)
+    {
+        Wait();
+        if (!run)
+            return false;
+        *page = run->Page();
+        *why = error;
+        return traced;
+    }
+
+private:
+    void Wait()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    std::unique_ptr<JobExport::TraceRun> run;
+    std::thread worker;
+    bool traced = false;
+    QString error;
+};
 
 // Written whole or not at all; `error` says why not.
 bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
@@ -265,18 +306,29 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     } else {
         QString error;
         std::optional<int> automatic;
-        if (!PreparePicture(in, o, editor, &automatic, &error))
+        // A vector job traces the picture just prepared, as it is in memory,
+        // while it is written; neither file is read back.
+        TraceBeside trace;
+        const bool vector = JobExport::IsVectorJob(o.kind);
+        std::function<void(const QImage &)> startTrace;
+        if (vector)
+            startTrace = [&trace](const QImage &picture) { trace.Start(picture); };
+        if (!PreparePicture(in, o, editor, &automatic, &error, startTrace)) {
+            QSize page;
+            QString ignored;
+            if (trace.Finish(&page, &ignored))
+                QFile::remove(JobExport::kWorkingDrawing);
             return Failure{kFailed, error};
+        }
         if (automatic) {
             err << "kestrova: no --threshold given and none remembered; automatic threshold "
                 << *automatic << " (Otsu's method)\n";
             err.flush();
         }
-        if (JobExport::IsVectorJob(o.kind)) {
-            // The picture just written is traced as it is in memory, and the
-            // drawing's page is known: neither file is read back.
+        if (vector) {
+            // The drawing's page is known: the drawing is not loaded for its size.
             QSize page;
-            if (!JobExport::TraceWorkingPicture(editor.Result(), &page, &error))
+            if (!trace.Finish(&page, &error))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
                                             .arg(JobExport::kWorkingDrawing, error, o.output)};
             placed = Placement::DrawingPlacedSize(page, QSizeF(0, 0));  // no size in mm
