@@ -185,6 +185,8 @@ public:
     ~TraceBeside() { Wait(); }
     void Start(const QImage &picture)
     {
+        if (picture.isNull())
+            return;  // nothing was prepared, and nothing is written
         run = std::make_unique<JobExport::TraceRun>(picture);
         worker = std::thread([this] { traced = run->Run(&error); });
     }
