@@ -144,20 +144,32 @@ bool TraceWorkingPicture(QString *error)
     return TraceRun().Run(error);
 }
 
+bool TraceWorkingPicture(const QImage &picture, QSize *page, QString *error)
+{
+    TraceRun run(picture);
+    const bool traced = run.Run(error);
+    if (page)
+        *page = run.Page();
+    return traced;
+}
+
 TraceRun::TraceRun() : tracer(std::make_unique<Bitmap2Svg>()) {}
+
+TraceRun::TraceRun(const QImage &picture) : tracer(std::make_unique<Bitmap2Svg>()), picture(picture) {}
 
 TraceRun::~TraceRun() = default;
 
 // The tracer is used as a plain object here: tracing and writing the drawing
-// touch none of its widget state.
+// touch none of its widget state. The tracer tells a write cut short (a full
+// disk), so the drawing needs no parse afterwards.
 bool TraceRun::Run(QString *error)
 {
-    tracer->TraceImage(QStringLiteral("./") + kWorkingPicture);
+    if (picture.isNull())
+        tracer->TraceImage(QStringLiteral("./") + kWorkingPicture);
+    else
+        tracer->TraceImage(picture);
     QFile::remove(kWorkingDrawing);
-    tracer->SaveSvg(kWorkingDrawing);
-    // The tracer reports no write error; a drawing cut short by a full disk
-    // no longer parses, and must not pass for an empty trace.
-    if (ReadDrawing(kWorkingDrawing) == PictureFile::Problem::None)
+    if (tracer->SaveSvg(kWorkingDrawing))
         return true;
     // Measured while the cut file still fills the disk.
     const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
@@ -167,6 +179,11 @@ bool TraceRun::Run(QString *error)
                       : QCoreApplication::translate("JobExport", "the file could not be written completely");
     }
     return false;
+}
+
+QSize TraceRun::Page() const
+{
+    return tracer->Page();
 }
 
 void StoreArtworkOffset(const QPointF &pos)

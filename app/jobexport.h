@@ -21,7 +21,9 @@
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
 
+#include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +101,11 @@ bool CopySvgToWorkingDrawing(const QString &path);
 // drawing left behind and `error` saying why, when the drawing could not be
 // written completely (a full disk).
 bool TraceWorkingPicture(QString *error = nullptr);
+// The same for the working picture at hand in memory (what was just written
+// to the working picture's file, which is then not read again); `page` gets the
+// drawing's page in pixels (empty when nothing was traced), the default size
+// its renderer would report.
+bool TraceWorkingPicture(const QImage &picture, QSize *page, QString *error = nullptr);
 
 // Progress of a running conversion: `done` of `total` units (picture rows of
 // a raster job, drawing paths of a vector job). Called on the converting
@@ -111,13 +118,18 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 class TraceRun {
 public:
     TraceRun();
+    // Traces `picture`, the working picture at hand, instead of reading its file.
+    explicit TraceRun(const QImage &picture);
     ~TraceRun();
     TraceRun(const TraceRun &) = delete;
     TraceRun &operator=(const TraceRun &) = delete;
     bool Run(QString *error = nullptr);
+    // The drawing's page in pixels once Run() has traced (empty without outlines).
+    QSize Page() const;
 
 private:
     std::unique_ptr<Bitmap2Svg> tracer;
+    QImage picture;
 };
 
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of

@@ -3,13 +3,16 @@
 // and writes them as an SVG drawing of closed polygons in the picture's pixel
 // coordinates, with the whole picture as its view box (no size; a drawing
 // without polygons has no view box either). Used once per job: TraceImage, then
-// SaveSvg. Nothing is reported: an unreadable picture or a failed trace gives a
-// drawing without polygons; a file that cannot be created is left unwritten.
-// GUI thread only; never shown.
+// SaveSvg. An unreadable picture or a failed trace gives a drawing without
+// polygons; SaveSvg answers false, with the file system's words in `error`,
+// when the drawing cannot be written completely (what was written stays).
+// Made and destroyed on the GUI thread (it is a widget, never shown); TraceImage
+// and SaveSvg touch no widget state and may run on another thread.
 
 #include "imageprep/qxpotrace.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +22,13 @@ public:
     explicit Bitmap2Svg(QWidget *parent = nullptr);
 
     void TraceImage(QString path);
-    void SaveSvg(QString path);
+    // Traces a picture at hand (the same as tracing its black/white file).
+    void TraceImage(const QImage &picture);
+    bool SaveSvg(QString path, QString *error = nullptr);
+
+    // The drawing's page in pixels, its view box: the picture's size, or an
+    // empty size when the trace found no outlines.
+    QSize Page() const;
 
 private:
     QImage image;

@@ -34,6 +34,8 @@ public:
     void SetGrayMode(bool on);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
+    // What Finish writes: the thresholded (or gray) picture (null without one).
+    const QImage &Result() const { return resultImage; }
 
     // Sets every text of the window again through the translation lookup.
     void Retranslate();

@@ -751,13 +751,17 @@ private slots:
     void fullDiskSaysNoSpaceIsLeft_data()
     {
         QTest::addColumn<bool>("workingFolderOnDisk");
-        QTest::newRow("working folder full") << true;
-        QTest::newRow("target's disk full") << false;
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("working folder full") << true << "bw";
+        QTest::newRow("target's disk full") << false << "bw";
+        // The trace runs while the picture is written: no drawing is left either.
+        QTest::newRow("working folder full, outline") << true << "outline";
     }
 
     void fullDiskSaysNoSpaceIsLeft()
     {
         QFETCH(bool, workingFolderOnDisk);
+        QFETCH(QString, mode);
         SmallDisk disk(96);
         if (!disk.isMounted())
             QSKIP("a small tmpfs cannot be mounted here");
@@ -772,7 +776,7 @@ private slots:
                                                    : disk.filePath(QStringLiteral("out.gcode"));
         if (workingFolderOnDisk)
             QDir::setCurrent(disk.path());
-        const Outcome o = RunCommandLine({"--export", target, "--mode", "bw", "--threshold", "128", input});
+        const Outcome o = RunCommandLine({"--export", target, "--mode", mode, "--threshold", "128", input});
         const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         QDir::setCurrent(here);
         QCOMPARE(o.code, 1);
@@ -780,6 +784,7 @@ private slots:
         QVERIFY2(!o.err.contains(QStringLiteral("Unknown error")), qPrintable(o.err));
         QVERIFY(!QFile::exists(target));
         QVERIFY2(!left.contains(QStringLiteral("black_white.jpg")), qPrintable(left.join(' ')));
+        QVERIFY2(!left.contains(QStringLiteral("black_white.svg")), qPrintable(left.join(' ')));
     }
 
     // The real program: exit status and the two output streams.
