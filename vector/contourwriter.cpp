@@ -365,20 +365,11 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
 
 void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
 {
-    const std::size_t recordCount = table.records.size();
-    std::size_t r = std::size_t(table.firstRecord[std::size_t(pathIndex)]);
-    if (r >= recordCount || table.records[r].pathIndex != pathIndex)
+    std::size_t r = 0;
+    float x0 = 0, y0 = 0;
+    if (!LocatePathStart(table, pathIndex, mapping_, r, x0, y0))
         return;
     const SegmentRecord &first = table.records[r];
-    // A start outside the box is travelled to on the frame's edge.
-    const float x0 = mapping_.ClampX(mapping_.MachineX(first.x0));
-    const float y0 = mapping_.ClampY(mapping_.MachineY(first.y0));
-    if (!std::isfinite(x0) || !std::isfinite(y0)) {
-        // A start the mapping cannot place: the path is left out.
-        for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r)
-            table.records[r].pathIndex = -1;
-        return;
-    }
     const bool closed = first.closed != 0;
 
     WritePathStart(x0, y0);

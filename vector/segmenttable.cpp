@@ -1,5 +1,7 @@
 #include "vector/segmenttable.h"
 
+#include <cmath>
+
 std::size_t SegmentCount(const SvgDrawing &drawing)
 {
     std::size_t count = 0;
@@ -29,4 +31,23 @@ void BuildSegmentTable(const SvgDrawing &drawing, SegmentTable &table)
                                   std::int32_t(i), std::uint8_t(path.closed ? 1 : 0)};
         }
     }
+}
+
+bool LocatePathStart(SegmentTable &table, int pathIndex, const DrawingMapping &mapping, std::size_t &record,
+                     float &x0, float &y0)
+{
+    const std::size_t recordCount = table.records.size();
+    std::size_t r = std::size_t(table.firstRecord[std::size_t(pathIndex)]);
+    if (r >= recordCount || table.records[r].pathIndex != pathIndex)
+        return false;
+    const SegmentRecord &first = table.records[r];
+    x0 = mapping.ClampX(mapping.MachineX(first.x0));
+    y0 = mapping.ClampY(mapping.MachineY(first.y0));
+    if (!std::isfinite(x0) || !std::isfinite(y0)) {
+        for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r)
+            table.records[r].pathIndex = -1;
+        return false;
+    }
+    record = r;
+    return true;
 }

@@ -5,6 +5,7 @@
 // the drawing's counts; nothing is allocated per segment.
 
 #include "vector/svgreader.h"
+#include "vector/vectorparams.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,3 +46,11 @@ inline void PrefetchPath(const SegmentTable &table, std::int32_t pathIndex)
         __builtin_prefetch(&table.records[r + 2]);
     }
 }
+
+// Where a writer begins the path with this index: its first record and its
+// start on the machine, held inside the frame (a start outside it is travelled
+// to on the frame's edge). False when the table has no such path, or when the
+// mapping cannot place its start; such a path's records are then marked
+// written, so the path is left out.
+bool LocatePathStart(SegmentTable &table, int pathIndex, const DrawingMapping &mapping, std::size_t &record,
+                     float &x0, float &y0);
