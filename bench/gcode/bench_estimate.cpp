@@ -15,6 +15,7 @@
 // Figures are ratios within one run; each case runs three times and prints
 // every run, as the machine may be shared and noisy.
 // Run from the build folder: bench/gcode/bench_estimate [size]
+#include "bench/support/benchpictures.h"
 #include "gcode/linetimer.h"
 #include "raster/bitmap2gcode.h"
 #include "gcode/writer.h"
@@ -40,24 +41,6 @@
 using namespace VectorCore;
 
 namespace {
-
-// Smooth shapes and grain: long runs, short runs and gray changing often.
-QImage PhotoLike(int size)
-{
-    QImage image(size, size, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < size; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const double u = double(x) / size, v = double(y) / size;
-            const double shapes = 80 * std::sin(u * 9.0 + std::cos(v * 5.0) * 2.0) * std::cos(v * 7.0);
-            const int gray = std::clamp(int(120 + shapes + 20 * std::sin(x * 0.31) + double(seed >> 27) - 16), 0, 255);
-            row[x] = qRgb(gray, gray, gray);
-        }
-    }
-    return image;
-}
 
 double FileSeconds(const QString &path, double *readSeconds)
 {
@@ -230,7 +213,7 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     SetDiagnosticsOutput(nullptr);
-    const QImage picture = PhotoLike(size);
+    const QImage picture = benchpictures::PhotoLikePicture(size);
     picture.save(QStringLiteral("photo.png"));
     RasterCase(picture, false);
     RasterCase(picture, true);

@@ -13,6 +13,7 @@
 // Each time is the best of three runs, as the machine may be shared; before
 // each timed write no other output file is left and dirty pages are synced.
 // Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
+#include "bench/support/benchpictures.h"
 #include "raster/bitmap2gcode.h"
 
 #include <QCoreApplication>
@@ -27,29 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Smooth shapes, a vignette, fine texture and grain: rows with long runs, short
-// runs and gray that changes at nearly every pixel, like a photograph.
-QImage PhotoLikePicture(int size)
-{
-    QImage image(size, size, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < size; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const double u = double(x) / size, v = double(y) / size;
-            const double shapes = 70 * std::sin(u * 9.0 + std::cos(v * 5.0) * 2.0) * std::cos(v * 7.0);
-            const double vignette = 90 * (1.0 - ((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5)) * 2.5);
-            const double texture = 15 * std::sin(x * 0.31) * std::sin(y * 0.27);
-            const double grain = double(seed >> 27) - 16;
-            const int base = int(60 + shapes + vignette + texture + grain);
-            auto channel = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
-            row[x] = qRgb(channel(base + 12), channel(base), channel(base - 15));
-        }
-    }
-    return image;
-}
 
 long StatusKiB(const char *key)
 {
@@ -121,7 +99,7 @@ int main(int argc, char **argv)
     QDir::setCurrent(folder.path());
 
     const long residentBefore = StatusKiB("VmRSS:");
-    const QImage picture = PhotoLikePicture(size);
+    const QImage picture = benchpictures::PhotoLikePicture(size);
     const double pictureMiB = double(picture.sizeInBytes()) / (1 << 20);
     std::printf("picture %d x %d, %.1f MiB; %.1f MiB resident before it was made\n", size, size, pictureMiB,
                 residentBefore / 1024.0);
