@@ -187,17 +187,20 @@ public:
     {
         if (picture.isNull())
             return;  // nothing was prepared, and nothing is written
-        run = std::make_unique<JobExport::TraceRun>(picture);
+        run = std::make_unique<JobExport::TraceRun>(picture, true);
         worker = std::thread([this] { traced = run->Run(&error); });
     }
     // Waits for the trace: false, with `why`, when the drawing was not written.
-    bool Finish(QSize *page, QString *why)
+    // `drawing` gets the written drawing as read, made in memory (or null).
+    bool Finish(QSize *page, QString *why, std::shared_ptr<const SvgDrawing> *drawing = nullptr)
     {
         Wait();
         if (!run)
             return false;
         *page = run->Page();
         *why = error;
+        if (drawing)
+            *drawing = run->Drawing();
         return traced;
     }
 
@@ -299,6 +302,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     JobExport::RemoveWorkingFiles();
     ImgBinaryEdit editor;
     QSizeF placed;
+    std::shared_ptr<const SvgDrawing> traced;  // the working drawing as read, when it was traced here
     if (in.svg) {
         QString error;
         if (!WriteWorkingDrawing(in.drawing, &error))
@@ -328,9 +332,10 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             err.flush();
         }
         if (vector) {
-            // The drawing's page is known: the drawing is not loaded for its size.
+            // The drawing's page is known: the drawing is not loaded for its size,
+            // and it is converted as it is in memory, not read back.
             QSize page;
-            if (!trace.Finish(&page, &error))
+            if (!trace.Finish(&page, &error, &traced))
                 return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
                                             .arg(JobExport::kWorkingDrawing, error, o.output)};
             placed = Placement::DrawingPlacedSize(page, QSizeF(0, 0));  // no size in mm
@@ -364,6 +369,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         return HeightsRefused(job);
     job.nearestPathOrder = o.nearestPathOrder.value_or(
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
+    job.drawing = traced;
     JobExport::ConversionResult result;
     {
         // Standard output carries the time text alone.

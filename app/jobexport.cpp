@@ -8,6 +8,7 @@
 #include "imageprep/bitmap2svg.h"
 #include "vector/gcodecore.h"
 #include "vector/svg2gcodep.h"
+#include "vector/svgreader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,6 +18,8 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QSvgRenderer>
+
+#include <thread>
 
 namespace JobExport {
 
@@ -155,7 +158,10 @@ bool TraceWorkingPicture(const QImage &picture, QSize *page, QString *error)
 
 TraceRun::TraceRun() : tracer(std::make_unique<Bitmap2Svg>()) {}
 
-TraceRun::TraceRun(const QImage &picture) : tracer(std::make_unique<Bitmap2Svg>()), picture(picture) {}
+TraceRun::TraceRun(const QImage &picture, bool makeDrawing)
+    : tracer(std::make_unique<Bitmap2Svg>()), picture(picture), makeDrawing(makeDrawing)
+{
+}
 
 TraceRun::~TraceRun() = default;
 
@@ -169,8 +175,18 @@ bool TraceRun::Run(QString *error)
     else
         tracer->TraceImage(picture);
     QFile::remove(kWorkingDrawing);
-    if (tracer->SaveSvg(kWorkingDrawing))
+    // The drawing in memory is made while the file is written: both only read the trace.
+    std::shared_ptr<const SvgDrawing> made;
+    std::thread maker;
+    if (makeDrawing)
+        maker = std::thread([this, &made] { made = MakeDrawing(); });
+    const bool written = tracer->SaveSvg(kWorkingDrawing);
+    if (maker.joinable())
+        maker.join();
+    if (written) {
+        drawing = std::move(made);
         return true;
+    }
     // Measured while the cut file still fills the disk.
     const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
     QFile::remove(kWorkingDrawing);
@@ -184,6 +200,28 @@ bool TraceRun::Run(QString *error)
 QSize TraceRun::Page() const
 {
     return tracer->Page();
+}
+
+std::shared_ptr<const SvgDrawing> TraceRun::Drawing() const
+{
+    return drawing;
+}
+
+std::shared_ptr<const SvgDrawing> TraceRun::MakeDrawing() const
+{
+    PagePolygons polygons;
+    const QSize page = tracer->Page();
+    polygons.pageWidth = page.width();
+    polygons.pageHeight = page.height();
+    for (const QPolygonF &path : tracer->Paths()) {
+        polygons.pointCounts.push_back(path.size());
+        for (const QPointF &p : path)
+            polygons.points.insert(polygons.points.end(), {p.x(), p.y()});
+    }
+    auto made = std::make_shared<SvgDrawing>();
+    if (!MakeTracedDrawing(polygons, *made))
+        return nullptr;
+    return made;
 }
 
 void StoreArtworkOffset(const QPointF &pos)
@@ -245,13 +283,18 @@ void SetUpVector(Svg2GcodeP &converter, const Conversion &job)
     converter.SetNearestPathOrder(job.nearestPathOrder);
 }
 
-// The conversion reads its offsets and runs the vector core; it touches none
-// of the converter's widget state, so it may run on a worker thread.
-void RunVector(Svg2GcodeP &converter, const Progress &progress, float *seconds, QStringList *messages)
+// The conversion reads its offsets and runs the vector core on the drawing at
+// hand, or else on the working drawing's file; it touches none of the
+// converter's widget state, so it may run on a worker thread.
+void RunVector(Svg2GcodeP &converter, const SvgDrawing *drawing, const Progress &progress, float *seconds,
+               QStringList *messages)
 {
     if (progress)
         VectorCore::SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
-    converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
+    if (drawing)
+        converter.DrawingToGcode(*drawing, kWorkingGcode);
+    else
+        converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
     VectorCore::SetVectorProgress({});
     *seconds = converter.TakeEstimatedTime();
     *messages = converter.DrawingMessages();
@@ -289,7 +332,7 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     if (CncHeightsRefused(job))
         return result;
     if (vector)
-        RunVector(*vector, progress, &result.seconds, &result.drawingMessages);
+        RunVector(*vector, job.drawing.get(), progress, &result.seconds, &result.drawingMessages);
     else if (!RunRaster(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();

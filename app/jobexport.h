@@ -32,6 +32,7 @@
 
 class Bitmap2Svg;
 class Svg2GcodeP;
+struct SvgDrawing;
 
 namespace JobExport {
 
@@ -118,18 +119,28 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 class TraceRun {
 public:
     TraceRun();
-    // Traces `picture`, the working picture at hand, instead of reading its file.
-    explicit TraceRun(const QImage &picture);
+    // Traces `picture`, the working picture at hand, instead of reading its file;
+    // with `makeDrawing`, Run() also makes the drawing in memory (Drawing()).
+    explicit TraceRun(const QImage &picture, bool makeDrawing = false);
     ~TraceRun();
     TraceRun(const TraceRun &) = delete;
     TraceRun &operator=(const TraceRun &) = delete;
     bool Run(QString *error = nullptr);
     // The drawing's page in pixels once Run() has traced (empty without outlines).
     QSize Page() const;
+    // Once Run() has written the drawing: what the SVG reader makes of that
+    // file, made from the trace without reading it (vector/svgreader.h). Null
+    // unless asked for, when nothing was written, or when the reader would
+    // refuse the file (the file's conversion then tells why).
+    std::shared_ptr<const SvgDrawing> Drawing() const;
 
 private:
+    std::shared_ptr<const SvgDrawing> MakeDrawing() const;
+
     std::unique_ptr<Bitmap2Svg> tracer;
     QImage picture;
+    bool makeDrawing = false;
+    std::shared_ptr<const SvgDrawing> drawing;
 };
 
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of
@@ -148,6 +159,9 @@ struct Conversion {
     Gcode::MotionLimits machine;  // the machine the estimate is for
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
+    // Vector jobs: the working drawing as read (TraceRun::Drawing), converted
+    // instead of reading its file; null: the file is read.
+    std::shared_ptr<const SvgDrawing> drawing;
 };
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

@@ -7,6 +7,8 @@
 // Half away from zero, byte for byte what Qt writes for the same value:
 //  - FormatSignificant6HalfAway: QString::arg(double), 'g' with six significant
 //    digits, trailing zeros dropped (100.0625 -> "100.063", printf gives "100.062").
+//  - FormatSignificant6HalfAwayFast: the same text, faster for magnitudes from
+//    1 to 99999 (the coordinates of a traced drawing).
 //  - FormatFixed3HalfAway: QString::number(value, 'f', 3).
 // Half to even on the exact binary value, byte for byte the C library's "%.Nf"
 // in the C locale:
@@ -30,6 +32,7 @@ namespace GcodeNumbers {
 constexpr int kMaxNumberChars = 400;
 
 char *FormatSignificant6HalfAway(char *out, double value);
+char *FormatSignificant6HalfAwayFast(char *out, double value);
 char *FormatFixed3HalfAway(char *out, double value);
 char *FormatInteger(char *out, std::int64_t value);
 char *FormatTrimmedFixed3HalfEven(char *out, double value);

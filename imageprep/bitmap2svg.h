@@ -12,6 +12,8 @@
 #include "imageprep/qxpotrace.h"
 
 #include <QImage>
+#include <QPolygonF>
+#include <QVector>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -29,8 +31,14 @@ public:
     // The drawing's page in pixels, its view box: the picture's size, or an
     // empty size when the trace found no outlines.
     QSize Page() const;
+    // The paths of the drawing in page pixels, in the order they are written,
+    // each point as written before its rounding to six significant digits: a
+    // boundary, then its holes; the first point repeated at the end, a point
+    // equal to the one before left out.
+    const QVector<QPolygonF> &Paths() const;
 
 private:
     QImage image;
+    QVector<QPolygonF> paths;
     QxPotrace tracer;
 };

@@ -123,18 +123,22 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
     writer.WriteEnding();
 }
 
-int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+// The drawing's messages are the run's; false when the drawing was not read.
+bool TakeRead(const SvgDrawing &drawing, bool read, const char *svgPath)
 {
-    auto start = std::chrono::steady_clock::now();
-    SvgDrawing drawing;
-    const bool read = ReadSvgDrawing(svgPath, drawing);
     g_drawingMessages = drawing.messages;
     for (const std::string &message : drawing.messages)
         PrintDiagnostic(message.c_str());
-    if (!read) {
+    if (!read)
         PrintCantOpen(svgPath);
-        return -1;
-    }
+    return read;
+}
+
+// Everything after the read: measure, mapping, order, write and estimate.
+// `start` is when the read began, for the parse time.
+int ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times,
+                   std::chrono::steady_clock::time_point start)
+{
     const DrawingMeasure measure = MeasureDrawing(drawing);
     PrintDiagnosticInts("shapes ", measure.shapeCount);
     PrintBounds(measure.minX, measure.minY, measure.maxX, measure.maxY);
@@ -177,6 +181,38 @@ int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
     timer.Finish();
     g_estimatedTime += g_timed ? float(clock.Seconds()) : 0.0f;
     return 0;
+}
+
+int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+{
+    const auto start = std::chrono::steady_clock::now();
+    SvgDrawing drawing;
+    if (!TakeRead(drawing, ReadSvgDrawing(svgPath, drawing), svgPath))
+        return -1;
+    return ConvertDrawing(drawing, gcodePath, times, start);
+}
+
+int ConvertInMemory(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TakeRead(drawing, true, nullptr);
+    return ConvertDrawing(drawing, gcodePath, times, start);
+}
+
+// One run at a time; a run that runs out of memory writes nothing.
+template <class Run>
+int Guarded(const Run &run)
+{
+    RunGuard guard;
+    if (!guard.Acquired())
+        return -1;
+    g_drawingMessages.clear();
+    try {
+        return run();
+    } catch (const std::bad_alloc &) {
+        // The G-code file, if begun, was removed when its writer went out of scope.
+        return -1;
+    }
 }
 
 }  // namespace
@@ -276,16 +312,12 @@ int GenerateVectorGcode(const char *svgPath, const char *gcodePath)
 
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
 {
-    RunGuard guard;
-    if (!guard.Acquired())
-        return -1;
-    g_drawingMessages.clear();
-    try {
-        return Convert(svgPath, gcodePath, times);
-    } catch (const std::bad_alloc &) {
-        // The G-code file, if begun, was removed when its writer went out of scope.
-        return -1;
-    }
+    return Guarded([&] { return Convert(svgPath, gcodePath, times); });
+}
+
+int GenerateVectorGcodeFromDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times)
+{
+    return Guarded([&] { return ConvertInMemory(drawing, gcodePath, times); });
 }
 
 float TakeEstimatedTime()

@@ -54,7 +54,7 @@ DrawingMapping MapDrawing(const SvgDrawing &drawing, const DrawingMeasure &measu
 
 // Wall-clock seconds of the phases of the last run, for benchmarks.
 struct VectorPhaseTimes {
-    double parse = 0;    // reading the SVG and measuring it
+    double parse = 0;    // reading the SVG (none for a drawing in memory) and measuring it
     double reorder = 0;  // the path order (nearest-neighbour tour, or the 30 random passes)
     double write = 0;    // header, path blocks, ending, closing the file
     std::int64_t trials = 0;  // random order improvement trials made (0 for the nearest order)
@@ -67,6 +67,12 @@ constexpr int kTravelZNotAboveCutZ = -2;
 
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath);
 int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times);
+// The same for a drawing already in memory, as the reader made it (for example
+// MakeTracedDrawing in vector/svgreader.h): the file written is the one
+// GenerateVectorGcode writes of the drawing's file, and the drawing's messages
+// are the run's. The parse time is then the measuring alone.
+int GenerateVectorGcodeFromDrawing(const SvgDrawing &drawing, const char *gcodePath,
+                                   VectorPhaseTimes *times = nullptr);
 
 // The running time of the files written since the last call, in seconds, as
 // the machine of the motion limits runs them (gcode/jobclock.h: every line,

@@ -16,6 +16,14 @@ float OffsetValue(const IniSettings::Group &settings, const char *key)
     return std::isfinite(value) ? float(value) : 0.0f;
 }
 
+// The drawing's offset, as the window stored it in Config.ini.
+void ReadOffsets()
+{
+    const IniSettings::Group settings(IniSettings::Vorlix::kGroup);
+    VectorCore::SetVectorXOffset(OffsetValue(settings, IniSettings::Vorlix::kXOffset));
+    VectorCore::SetVectorYOffset(OffsetValue(settings, IniSettings::Vorlix::kYOffset));
+}
+
 }  // namespace
 
 Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent) {}
@@ -32,17 +40,20 @@ QStringList Svg2GcodeP::DrawingMessages() const
 
 void Svg2GcodeP::SetMotionLimits(const Gcode::MotionLimits &limits) { VectorCore::SetVectorMotionLimits(limits); }
 
+
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
-    {
-        const IniSettings::Group settings(IniSettings::Vorlix::kGroup);
-        VectorCore::SetVectorXOffset(OffsetValue(settings, IniSettings::Vorlix::kXOffset));
-        VectorCore::SetVectorYOffset(OffsetValue(settings, IniSettings::Vorlix::kYOffset));
-    }
+    ReadOffsets();
     // File names in the file system's own encoding, so any name reaches it intact.
     const QByteArray input = QFile::encodeName(inputfile);
     const QByteArray output = QFile::encodeName(outfile);
     VectorCore::GenerateVectorGcode(input.constData(), output.constData());
+}
+
+void Svg2GcodeP::DrawingToGcode(const SvgDrawing &drawing, const QString &outfile)
+{
+    ReadOffsets();
+    VectorCore::GenerateVectorGcodeFromDrawing(drawing, QFile::encodeName(outfile).constData());
 }
 
 void Svg2GcodeP::SetGcoderHeader(QString str)

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QWidget>
 
+struct SvgDrawing;
+
 class Svg2GcodeP : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,10 @@ public:
     // true: the deterministic nearest-neighbour path order (default); false:
     // the clock-seeded random improvement.
     void SetNearestPathOrder(bool nearest);
+
+    // SvgToGcode of a drawing in memory, as the SVG reader would have read it
+    // (vector/svgreader.h); the file written is the same.
+    void DrawingToGcode(const SvgDrawing &drawing, const QString &outfile);
 
 public slots:
     void SvgToGcode(QString inputfile, QString outfile);

@@ -6,6 +6,7 @@
 
 #include "vector/svgreader.h"
 
+#include "gcode/numbers.h"
 #include "vector/pathclip.h"
 #include "vector/svgentities.h"
 #include "vector/svgprepare.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <initializer_list>
 #include <memory>
@@ -980,9 +982,12 @@ bool Refuse(SvgDrawing &drawing, const std::string &reason)
     return false;
 }
 
+// Shapes a caller adds after the document was read, as children of its root.
+using AddShapes = std::function<void(BaseContext &root, const Node *rootNode)>;
+
 // Parses the terminated, writable text in place. Messages already collected
 // (from the entity expansion) are kept.
-bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing)
+bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing, const AddShapes &addShapes = {})
 {
     if (MaxElementNesting(text, size) > kMaxSvgNesting)
         return Refuse(drawing, std::string());
@@ -1012,6 +1017,8 @@ bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing)
         BaseContext context(state, root, viewportWidth, viewportHeight, RootHasPage(root, hasViewBox));
         context.WatchRootPage(&rootPage);
         DrawingTraversal::load_document(static_cast<const Node *>(root), context);
+        if (addShapes)
+            addShapes(context, root);
         context.FinishRootPage();
     } catch (const DrawingRefused &refused) {
         return Refuse(drawing, refused.reason);
@@ -1019,6 +1026,37 @@ bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing)
         return Refuse(drawing, std::string());
     }
     return true;
+}
+
+// A coordinate of path data as the reader's path grammar reads it.
+double ReadCoordinate(const char *begin, const char *end)
+{
+    double value = 0;
+    boost::spirit::qi::parse(begin, end, boost::spirit::qi::real_parser<double, svgpp::detail::svg_real_policies<double>>(),
+                             value);
+    return value;
+}
+
+// A page pixel coordinate as the tracer writes it and the reader reads it back.
+double WrittenCoordinate(double value)
+{
+    char text[GcodeNumbers::kMaxNumberChars];
+    return ReadCoordinate(text, GcodeNumbers::FormatSignificant6HalfAwayFast(text, value));
+}
+
+// One polygon as the shape of the path "M x0,y0 L x1,y1 ...".
+void AddPolygon(BaseContext &root, const Node *pathNode, const double *xy, int pointCount)
+{
+    ShapeContext shape(root, pathNode);
+    for (int i = 0; i < pointCount; ++i) {
+        const double x = WrittenCoordinate(xy[2 * i]), y = WrittenCoordinate(xy[2 * i + 1]);
+        if (i == 0)
+            shape.path_move_to(x, y, tag::coordinate::absolute());
+        else
+            shape.path_line_to(x, y, tag::coordinate::absolute());
+    }
+    shape.path_exit();
+    shape.on_exit_element();
 }
 
 bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing)
@@ -1082,6 +1120,27 @@ bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing)
         return false;
     try {
         return ReadTerminatedText(buffer.data(), buffer.size() - 1, drawing);
+    } catch (const std::bad_alloc &) {
+        return Refuse(drawing, "There is not enough memory to read the drawing.");
+    }
+}
+
+bool MakeTracedDrawing(const PagePolygons &polygons, SvgDrawing &drawing)
+{
+    drawing.Clear();
+    std::string root = "<svg";
+    if (polygons.pageWidth > 0 && polygons.pageHeight > 0)
+        root += " viewBox=\"0 0 " + std::to_string(polygons.pageWidth) + ' ' + std::to_string(polygons.pageHeight) + '"';
+    root += " xmlns=\"http://www.w3.org/2000/svg\"><path/></svg>";
+    const AddShapes addPolygons = [&polygons](BaseContext &context, const Node *rootNode) {
+        const double *xy = polygons.points.data();
+        for (const int count : polygons.pointCounts) {
+            AddPolygon(context, rootNode->first_node(), xy, count);
+            xy += 2 * std::size_t(count);
+        }
+    };
+    try {
+        return ReadDocument(&root[0], root.size(), drawing, addPolygons);
     } catch (const std::bad_alloc &) {
         return Refuse(drawing, "There is not enough memory to read the drawing.");
     }

@@ -105,3 +105,22 @@ bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing);
 
 // The same for a document already in memory (text need not be terminated).
 bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &drawing);
+
+// Closed polygons in page pixels, as a tracer lists them before it writes them
+// as a drawing: x0, y0, x1, y1, ... of every polygon in turn, with each
+// polygon's point count.
+struct PagePolygons {
+    std::vector<double> points;
+    std::vector<int> pointCounts;
+    int pageWidth = 0, pageHeight = 0;  // the view box; without one when either is 0
+};
+
+// The drawing ReadSvgDrawing makes of the tracer's document of `polygons`
+// (imageprep/bitmap2svg.h), without writing or parsing it: a root with the
+// view box "0 0 pageWidth pageHeight" and no width or height, one path
+// element "M x0,y0 L x1,y1 ..." per polygon, every coordinate written as
+// GcodeNumbers::FormatSignificant6HalfAwayFast writes it. The coordinates go
+// through that text and the reader's own number parsing, page mapping,
+// clipping and bounds, so every float is the one the read would give, bit for
+// bit. Answers and fails as ReadSvgDrawing does (a bound passed).
+bool MakeTracedDrawing(const PagePolygons &polygons, SvgDrawing &drawing);
