@@ -2,10 +2,13 @@
 // text, the working files, and the copy of local.gcode to the user's file.
 #include "apptestsupport.h"
 #include "app/jobexport.h"
+#include "drawingcompare.h"
+#include "vector/svgreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSettings>
 #include <QThread>
 #include <QtTest>
@@ -14,6 +17,34 @@
 
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// Black ellipses of the given boxes on a white picture of that size.
+QImage Ellipses(const QSize &size, const QList<QRect> &boxes, const QList<QRect> &holes = {})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRect &box : boxes)
+        painter.drawEllipse(box);
+    painter.setBrush(Qt::white);
+    for (const QRect &hole : holes)
+        painter.drawEllipse(hole);
+    return image;
+}
+
+QList<QRect> Blobs(int count, const QSize &within)
+{
+    QList<QRect> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes << QRect(i * 37 % (within.width() - 12), i * 53 % (within.height() - 12), 4 + i % 7, 3 + i % 5 * 2);
+    return boxes;
+}
+
+}  // namespace
 
 class JobExportTest : public WorkingFolderSuite {
     Q_OBJECT
@@ -170,6 +201,61 @@ private slots:
         const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
         QVERIFY(!result.written);
         QVERIFY(!QFile::exists(QStringLiteral("local.gcode")) || QFileInfo(QStringLiteral("local.gcode")).size() == 0);
+    }
+
+    // The trace's drawing in memory is the written working drawing as the SVG
+    // reader reads it, bit for bit, and converts to the same G-code file.
+    void tracedDrawingIsTheWrittenFileAsRead_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("kind");
+        const int laser = int(JobExport::JobKind::VectorLaser);
+        QTest::newRow("disc") << Ellipses(QSize(120, 120), {QRect(20, 20, 80, 80)}) << laser;
+        QTest::newRow("ring with a hole")
+            << Ellipses(QSize(160, 140), {QRect(10, 10, 130, 110)}, {QRect(45, 35, 60, 50)}) << int(JobExport::JobKind::VectorCnc);
+        QTest::newRow("many blobs") << Ellipses(QSize(400, 300), Blobs(150, QSize(400, 300))) << laser;
+        QTest::newRow("all white") << Ellipses(QSize(64, 48), {}) << laser;
+        QTest::newRow("touching the edges")
+            << Ellipses(QSize(90, 70), {QRect(-20, -15, 60, 50), QRect(50, 30, 60, 60), QRect(0, 0, 90, 4)}) << laser;
+        QTest::newRow("not square, odd sizes")
+            << Ellipses(QSize(333, 101), Blobs(40, QSize(333, 101)) << QRect(100, 10, 120, 80)) << laser;
+    }
+
+    void tracedDrawingIsTheWrittenFileAsRead()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, kind);
+        JobExport::TraceRun trace(picture, true);
+        QVERIFY(trace.Run());
+        QVERIFY(trace.Drawing());
+        SvgDrawing read;
+        QVERIFY(ReadSvgDrawing(JobExport::kWorkingDrawing.toLocal8Bit().constData(), read));
+        const QString difference = drawingcompare::Difference(*trace.Drawing(), read);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(read.paths.empty(), trace.Page().isEmpty());
+
+        JobExport::Conversion job;
+        job.kind = JobExport::JobKind(kind);
+        job.widthMm = 80;
+        job.heightMm = 60;
+        job.params = JobExport::ComputeMachineParams(33, 91);
+        job.drawing = trace.Drawing();
+        const JobExport::ConversionResult fromMemory = JobExport::ConvertToLocalGcode(job);
+        const QByteArray memoryGcode = ReadBytes(JobExport::kWorkingGcode);
+        job.drawing.reset();
+        const JobExport::ConversionResult fromFile = JobExport::ConvertToLocalGcode(job);
+        QVERIFY(fromFile.written);
+        QCOMPARE(fromMemory.written, fromFile.written);
+        QCOMPARE(memoryGcode, ReadBytes(JobExport::kWorkingGcode));
+        QCOMPARE(fromMemory.seconds, fromFile.seconds);
+    }
+
+    // A trace asks for no drawing in memory unless told to.
+    void traceMakesNoDrawingUnlessAsked()
+    {
+        JobExport::TraceRun trace(Ellipses(QSize(40, 40), {QRect(5, 5, 30, 30)}));
+        QVERIFY(trace.Run());
+        QVERIFY(!trace.Drawing());
     }
 
     void progressCountsRowsOrPaths_data()

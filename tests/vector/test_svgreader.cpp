@@ -1,8 +1,12 @@
 // The SVG reader: which elements become paths, their points and closed flags,
 // transforms and units, and refusal of files that are not usable SVG.
 
+#include "drawingcompare.h"
+#include "gcode/numbers.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
+
+#include <QPolygonF>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +62,49 @@ QByteArray Nested(int depth, const QByteArray &inner)
     return QByteArray("<g>").repeated(depth) + inner + QByteArray("</g>").repeated(depth);
 }
 
+QByteArray Coordinate(double value)
+{
+    char text[GcodeNumbers::kMaxNumberChars];
+    return QByteArray(text, int(GcodeNumbers::FormatSignificant6HalfAwayFast(text, value) - text));
+}
+
+// The tracer's document of the polygons (imageprep/bitmap2svg.cpp), as its text.
+QByteArray TracerDocument(const QList<QPolygonF> &polygons, const QSize &page)
+{
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg";
+    if (!page.isEmpty())
+        svg += " viewBox=\"0 0 " + QByteArray::number(page.width()) + ' ' + QByteArray::number(page.height()) + '"';
+    svg += " xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.2\""
+           " baseProfile=\"tiny\">\n<title>Quorrin Svg Generate</title>\n<desc>A drawing</desc>\n"
+           "<g fill=\"none\" stroke=\"#000000\" stroke-opacity=\"1\" stroke-width=\"2\" stroke-linecap=\"square\""
+           " stroke-linejoin=\"bevel\">\n";
+    for (const QPolygonF &polygon : polygons) {
+        svg += "<path vector-effect=\"non-scaling-stroke\" fill-rule=\"evenodd\" d=\"";
+        for (int i = 0; i < polygon.size(); ++i)
+            svg += (i == 0 ? "M" : " L") + Coordinate(polygon[i].x()) + ',' + Coordinate(polygon[i].y());
+        svg += "\"/>\n";
+    }
+    return svg + "</g>\n</svg>\n";
+}
+
+PagePolygons AsPagePolygons(const QList<QPolygonF> &polygons, const QSize &page)
+{
+    PagePolygons out;
+    out.pageWidth = page.width();
+    out.pageHeight = page.height();
+    for (const QPolygonF &polygon : polygons) {
+        out.pointCounts.push_back(polygon.size());
+        for (const QPointF &p : polygon)
+            out.points.insert(out.points.end(), {p.x(), p.y()});
+    }
+    return out;
+}
+
+QPolygonF Box(double left, double top, double right, double bottom)
+{
+    return QPolygonF({{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}});
+}
+
 }  // namespace
 
 class TestSvgReader : public QObject {
@@ -78,6 +125,8 @@ private slots:
     void hostileContentIsSurvived();
     void deepNestingIsRefusedNotCrashed();
     void readsFromFile();
+    void tracedPolygonsAreTheirDocumentAsRead_data();
+    void tracedPolygonsAreTheirDocumentAsRead();
     void drawnGeometry_data();
     void drawnGeometry();
     void entitiesAreExpandedSafely_data();
@@ -594,6 +643,47 @@ void TestSvgReader::boundsRefuseWithMessage()
     QVERIFY(drawing.points.empty());
     QCOMPARE(int(drawing.messages.size()), 1);
     QVERIFY2(QString::fromStdString(drawing.messages[0]).contains(message), drawing.messages[0].c_str());
+}
+
+// The drawing made of a tracer's polygons is the one the reader makes of the
+// document the tracer writes of them, every float bit for bit: rounding to
+// the written digits, the page mapping of odd page sizes, clipping at the
+// page's edges, repeated and lone points.
+void TestSvgReader::tracedPolygonsAreTheirDocumentAsRead_data()
+{
+    QTest::addColumn<QList<QPolygonF>>("polygons");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("box on an odd page") << QList<QPolygonF>{Box(1, 1, 3, 4)} << QSize(7, 13);
+    QTest::newRow("digits near ties, below 1 and five whole digits")
+        << QList<QPolygonF>{QPolygonF({{0.1234565, 2.0000005}, {12345.65, 99999.95}, {1e-7, 0.5},
+                                       {33.333335, 7.7777775}, {0.1234565, 2.0000005}})}
+        << QSize(100000, 100000);
+    QTest::newRow("beyond the page's edges") << QList<QPolygonF>{Box(-0.5, -0.5, 5, 5), Box(1, 1, 2, 2)} << QSize(4, 4);
+    QTest::newRow("points that round to one")
+        << QList<QPolygonF>{QPolygonF({{1.0000001, 2}, {1.0000002, 2}, {3, 2}, {3, 4}, {1.0000001, 2}})} << QSize(9, 9);
+    QTest::newRow("lone points") << QList<QPolygonF>{QPolygonF(QVector<QPointF>{{2, 2}}), QPolygonF(QVector<QPointF>{{2, 2}, {2.0000001, 2}}),
+                                                      Box(1, 1, 2, 3)}
+                                 << QSize(5, 5);
+    QTest::newRow("no polygons, no page") << QList<QPolygonF>{} << QSize();
+    QTest::newRow("polygons without a page") << QList<QPolygonF>{Box(1, 1, 30, 3)} << QSize();
+    QList<QPolygonF> many;
+    for (int i = 0; i < 60; ++i) {
+        const double x = std::fmod(i * 17.3205080757, 320), y = std::fmod(i * 7.0710678118, 95);
+        many << QPolygonF({{x, y}, {x + 3.1415926, y + 0.2718281}, {x + 1.4142135, y + 5.5}, {x, y}});
+    }
+    QTest::newRow("many polygons on a wide page") << many << QSize(333, 101);
+}
+
+void TestSvgReader::tracedPolygonsAreTheirDocumentAsRead()
+{
+    QFETCH(QList<QPolygonF>, polygons);
+    QFETCH(QSize, page);
+    SvgDrawing read, made;
+    QVERIFY(Read(TracerDocument(polygons, page), read));
+    QVERIFY(MakeTracedDrawing(AsPagePolygons(polygons, page), made));
+    QVERIFY(!read.paths.empty() || polygons.isEmpty());
+    const QString difference = drawingcompare::Difference(made, read);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(TestSvgReader)
