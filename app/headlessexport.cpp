@@ -298,6 +298,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
 
     JobExport::RemoveWorkingFiles();
     ImgBinaryEdit editor;
+    editor.SetPreviewsShown(false);
     QSizeF placed;
     if (in.svg) {
         QString error;
