@@ -301,6 +301,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
 
     JobExport::RemoveWorkingFiles();
     ImgBinaryEdit editor;
+    editor.SetPreviewsShown(false);
     QSizeF placed;
     std::shared_ptr<const SvgDrawing> traced;  // the working drawing as read, when it was traced here
     if (in.svg) {

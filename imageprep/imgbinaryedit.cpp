@@ -26,9 +26,13 @@ int ReadSavedThreshold()
     return qBound(0, t, 255);
 }
 
+// Slice.ini is written only when the threshold changes: a threshold chosen
+// before the picture comes is applied again with it, and stored once.
 void WriteSavedThreshold(int t)
 {
-    IniSettings::Slice::StoreThreshold(t);
+    const QVariant stored = IniSettings::Slice::ReadThreshold();
+    if (!stored.isValid() || stored.toInt() != t)
+        IniSettings::Slice::StoreThreshold(t);
 }
 
 // Pixmap of image scaled into size, keeping its aspect ratio; null for a null image.
@@ -141,6 +145,8 @@ void ImgBinaryEdit::ApplyThreshold(int t)
 
 void ImgBinaryEdit::ShowSource()
 {
+    if (!previewsShown)
+        return;
     LayOutHiddenForm(this);
     const QPixmap pixmap = ScaledPixmap(sourceImage, ui->labelDest->size());
     if (pixmap.isNull())
@@ -151,6 +157,8 @@ void ImgBinaryEdit::ShowSource()
 
 void ImgBinaryEdit::ShowResult(const QImage &image)
 {
+    if (!previewsShown)
+        return;
     LayOutHiddenForm(this);
     const QPixmap pixmap = ScaledPixmap(image, ui->labelSrc->size());
     if (pixmap.isNull())

@@ -37,6 +37,10 @@ public:
     // What Finish writes: the thresholded (or gray) picture (null without one).
     const QImage &Result() const { return resultImage; }
 
+    // An editor that is never shown (the command line's) skips its two
+    // preview pictures, which cost more than the threshold on a big picture.
+    void SetPreviewsShown(bool shown) { previewsShown = shown; }
+
     // Sets every text of the window again through the translation lookup.
     void Retranslate();
 
@@ -67,4 +71,5 @@ private:
     QImage sourceImage; // 32-bit ARGB
     QImage resultImage; // what Finish saves
     bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
+    bool previewsShown = true;
 };

@@ -96,6 +96,17 @@ std::vector<NeighbourWeight> BorderNeighbours()
     return list;
 }
 
+// True when no pixel of a 32-bit ARGB picture lets the background show.
+bool IsOpaqueArgb32(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QImage ThresholdImage(const QImage &source, int t)
@@ -192,7 +203,10 @@ QImage BorderFilter(const QImage &image)
 
 QImage GrayscaleOnWhite(const QImage &source)
 {
-    if (source.isNull() || !source.hasAlphaChannel())
+    // An opaque picture in an alpha format (as the editor holds every picture)
+    // converts directly: laying it onto white would change no pixel.
+    if (source.isNull() || !source.hasAlphaChannel()
+        || (source.format() == QImage::Format_ARGB32 && IsOpaqueArgb32(source)))
         return source.convertToFormat(QImage::Format_Grayscale8);
     // Fully transparent pixels are usually stored as black; converted as they
     // are, the whole background would come out black and be engraved.

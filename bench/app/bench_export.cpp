@@ -1,6 +1,8 @@
 // End-to-end command-line export benchmark: `kestrova --export` of a traced
 // 2000 x 2000 outline job against `potrace -s` on the same picture, and of
-// gray 2000 x 2000 and 4000 x 4000 jobs against a `cp` of their own output.
+// gray 2000 x 2000 and 4000 x 4000 jobs against a `cp` of their own output
+// and against a copy that waits for the disk as the export's hand-over does
+// (`dd ... conv=fdatasync`): the floor of a file that survives a power cut.
 // Each run measures every pair back to back; three runs show the spread.
 // Run from any folder after the build; files go to a temporary folder.
 
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
     Pair outline{"outline 2000^2 / potrace -s", {}};
     Pair gray2000{"gray 2000^2 / cp of its output", {}};
     Pair gray4000{"gray 4000^2 / cp of its output", {}};
+    Pair durable2000{"gray 2000^2 / durable copy", {}};
+    Pair durable4000{"gray 4000^2 / durable copy", {}};
     for (int run = 0; run < 3; ++run) {
         const double exportOutline = RunSeconds(Kestrova(), {"--export", "outline.gcode", "--mode", "outline",
                                                              "--threshold", "128", "--width", "170", "blobs.png"});
@@ -73,19 +77,33 @@ int main(int argc, char **argv)
         std::printf("run %d: outline export %.3f s, potrace -s %.3f s\n", run + 1, exportOutline, potrace);
         if (exportOutline > 0 && potrace > 0)
             outline.ratios.push_back(exportOutline / potrace);
-        for (auto [pair, picture] : {std::pair{&gray2000, "gray2000.png"}, std::pair{&gray4000, "gray4000.png"}}) {
+        struct GrayJob {
+            Pair *toCopy;
+            Pair *toDurable;
+            const char *picture;
+        };
+        for (const GrayJob &gray : {GrayJob{&gray2000, &durable2000, "gray2000.png"},
+                                    GrayJob{&gray4000, &durable4000, "gray4000.png"}}) {
+            const char *picture = gray.picture;
             const double exportGray = RunSeconds(Kestrova(), {"--export", "gray.gcode", "--mode", "gray", "--width",
                                                               "170", QString::fromLatin1(picture)});
             const double copy = RunSeconds(QStringLiteral("cp"), {"gray.gcode", "gray.copy"});
-            std::printf("run %d: %s export %.3f s (%lld bytes), cp %.3f s\n", run + 1, picture, exportGray,
-                        QFileInfo(QStringLiteral("gray.gcode")).size(), copy);
-            if (exportGray > 0 && copy > 0)
-                pair->ratios.push_back(exportGray / copy);
             QFile::remove(QStringLiteral("gray.copy"));
+            const double durable = RunSeconds(QStringLiteral("dd"), {"if=gray.gcode", "of=gray.copy", "bs=1M",
+                                                                     "conv=fdatasync", "status=none"});
+            QFile::remove(QStringLiteral("gray.copy"));
+            std::printf("run %d: %s export %.3f s (%lld bytes), cp %.3f s, durable copy %.3f s\n", run + 1, picture,
+                        exportGray, QFileInfo(QStringLiteral("gray.gcode")).size(), copy, durable);
+            if (exportGray > 0 && copy > 0)
+                gray.toCopy->ratios.push_back(exportGray / copy);
+            if (exportGray > 0 && durable > 0)
+                gray.toDurable->ratios.push_back(exportGray / durable);
         }
     }
     Report(outline);
     Report(gray2000);
     Report(gray4000);
+    Report(durable2000);
+    Report(durable4000);
     return 0;
 }
