@@ -7,7 +7,8 @@
 // Failure: Open and Close report failure; a write error is remembered, the rest
 // of the file is then dropped, and Close reports it. Discard closes and removes
 // the file; so does the destructor of a file that was never closed.
-// Not copyable; one thread at a time.
+// Not copyable; one thread at a time. On Linux the disk is asked to write each
+// finished mebibyte right away, so that a later sync of the file is short.
 //
 // A reader may be attached (SetReader): it is given every byte in file order
 // as the buffer goes to the file, which is how a job is timed while it is
@@ -18,6 +19,7 @@
 #include "gcode/numbers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -107,12 +109,15 @@ private:
     }
     void Flush();
     void WriteThrough(const char *data, std::size_t length);
+    void StartWriteBack();
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::FILE *file_ = nullptr;
     std::string fileName_;
     bool failed_ = false;
+    std::uint64_t written_ = 0;       // bytes given to the file
+    std::uint64_t handedToDisk_ = 0;  // of which the disk was asked to write
     LineTimer *reader_ = nullptr;
 };
 
