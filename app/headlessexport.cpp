@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -284,7 +285,15 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
     }
-    std::variant<Input, Failure> read = ReadInput(o);
+    // A picture is decoded on a worker thread while the threshold editor, a
+    // widget with its forms and fonts, is made here (about 10 ms); a drawing
+    // is read here, as Qt's SVG renderer may touch fonts.
+    std::future<std::variant<Input, Failure>> reading =
+        std::async(JobExport::IsSvgFile(o.input) ? std::launch::deferred : std::launch::async,
+                   [&o] { return ReadInput(o); });
+    ImgBinaryEdit editor;
+    editor.SetPreviewsShown(false);
+    std::variant<Input, Failure> read = reading.get();
     if (auto *f = std::get_if<Failure>(&read))
         return *f;
     const Input &in = std::get<Input>(read);
@@ -300,8 +309,6 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     }
 
     JobExport::RemoveWorkingFiles();
-    ImgBinaryEdit editor;
-    editor.SetPreviewsShown(false);
     QSizeF placed;
     std::shared_ptr<const SvgDrawing> traced;  // the working drawing as read, when it was traced here
     if (in.svg) {
