@@ -37,6 +37,10 @@ double RunSeconds(const QString &program, const QStringList &arguments)
 
 QString Kestrova() { return QStringLiteral(KESTROVA_BIN_DIR "/kestrova"); }
 
+// Writes what earlier pairs left in memory, so that no pair waits for the disk
+// on behalf of another (a gray job leaves hundreds of megabytes behind).
+void SettleDisk() { RunSeconds(QStringLiteral("sync"), {}); }
+
 struct Pair {
     const char *name;
     std::vector<double> ratios;
@@ -71,6 +75,7 @@ int main(int argc, char **argv)
     Pair durable2000{"gray 2000^2 / durable copy", {}};
     Pair durable4000{"gray 4000^2 / durable copy", {}};
     for (int run = 0; run < 3; ++run) {
+        SettleDisk();
         const double exportOutline = RunSeconds(Kestrova(), {"--export", "outline.gcode", "--mode", "outline",
                                                              "--threshold", "128", "--width", "170", "blobs.png"});
         const double potrace = RunSeconds(QStringLiteral("potrace"), {"-s", "blobs.pbm", "-o", "potrace.svg"});
@@ -85,6 +90,7 @@ int main(int argc, char **argv)
         for (const GrayJob &gray : {GrayJob{&gray2000, &durable2000, "gray2000.png"},
                                     GrayJob{&gray4000, &durable4000, "gray4000.png"}}) {
             const char *picture = gray.picture;
+            SettleDisk();
             const double exportGray = RunSeconds(Kestrova(), {"--export", "gray.gcode", "--mode", "gray", "--width",
                                                               "170", QString::fromLatin1(picture)});
             const double copy = RunSeconds(QStringLiteral("cp"), {"gray.gcode", "gray.copy"});
