@@ -248,24 +248,35 @@ char *FormatInteger(char *out, std::int64_t value)
 // last digit's units, where the product is clearly away from a tie; the rest,
 // and near-ties, go the exact way. The fast path cut writing the traced drawing
 // of the 2000 x 2000 benchmark picture (226,000 numbers) from 17 ms to 8 ms.
-char *FormatSignificant6HalfAwayFast(char *out, double value)
+bool Significant6HalfAwayDigits(double value, std::uint64_t *digits, int *decimals)
 {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1 && magnitude < 1e5))
-        return FormatSignificant6HalfAway(out, value);
-    const int decimals = magnitude < 10 ? 5 : magnitude < 100 ? 4 : magnitude < 1000 ? 3 : magnitude < 1e4 ? 2 : 1;
+        return false;
+    const int places = magnitude < 10 ? 5 : magnitude < 100 ? 4 : magnitude < 1000 ? 3 : magnitude < 1e4 ? 2 : 1;
     static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000};
-    const double scaled = magnitude * kScale[decimals];
+    const double scaled = magnitude * kScale[places];
     std::uint64_t n = std::uint64_t(scaled);
     const double fraction = scaled - double(n);
     if (std::fabs(fraction - 0.5) <= 1e-15 * (scaled + 1))
-        return FormatSignificant6HalfAway(out, value);
+        return false;
     n += fraction > 0.5 ? 1 : 0;
-    int kept = decimals;  // decimals left once trailing zeros are dropped
+    int kept = places;  // decimals left once trailing zeros are dropped
     while (kept > 0 && n % 10 == 0) {
         n /= 10;
         --kept;
     }
+    *digits = n;
+    *decimals = kept;
+    return true;
+}
+
+char *FormatSignificant6HalfAwayFast(char *out, double value)
+{
+    std::uint64_t n = 0;
+    int kept = 0;
+    if (!Significant6HalfAwayDigits(value, &n, &kept))
+        return FormatSignificant6HalfAway(out, value);
     char digits[24];
     char *first = digits + sizeof digits;
     do {

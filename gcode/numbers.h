@@ -33,6 +33,10 @@ constexpr int kMaxNumberChars = 400;
 
 char *FormatSignificant6HalfAway(char *out, double value);
 char *FormatSignificant6HalfAwayFast(char *out, double value);
+// The digits FormatSignificant6HalfAwayFast writes where it takes its fast
+// path, as one integer (no sign, no point) and the count of decimals among
+// them; false where it does not (the text is then FormatSignificant6HalfAway's).
+bool Significant6HalfAwayDigits(double value, std::uint64_t *digits, int *decimals);
 char *FormatFixed3HalfAway(char *out, double value);
 char *FormatInteger(char *out, std::int64_t value);
 char *FormatTrimmedFixed3HalfEven(char *out, double value);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+
 #include <cmath>
 
 using vectortest::SvgDocument;
@@ -672,6 +674,24 @@ void TestSvgReader::tracedPolygonsAreTheirDocumentAsRead_data()
         many << QPolygonF({{x, y}, {x + 3.1415926, y + 0.2718281}, {x + 1.4142135, y + 5.5}, {x, y}});
     }
     QTest::newRow("many polygons on a wide page") << many << QSize(333, 101);
+    // Every count of decimals the six digits keep, signs, and values that
+    // round up into the next power of ten (9.999996, 99999.96).
+    QList<QPolygonF> random;
+    std::mt19937_64 engine(20261218);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 2000; ++i) {
+        QPolygonF polygon;
+        for (int k = 0; k < 50; ++k) {
+            const auto coordinate = [&] {
+                const double magnitude = std::pow(10.0, 5 * unit(engine));
+                const double value = k % 10 == 0 ? std::nextafter(std::pow(10.0, int(5 * unit(engine))), 0) : magnitude;
+                return unit(engine) < 0.1 ? -value : value;
+            };
+            polygon << QPointF(coordinate(), coordinate());
+        }
+        random << polygon;
+    }
+    QTest::newRow("a hundred thousand random coordinates") << random << QSize(100000, 100000);
 }
 
 void TestSvgReader::tracedPolygonsAreTheirDocumentAsRead()
