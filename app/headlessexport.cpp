@@ -26,10 +26,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -180,7 +182,9 @@ bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, st
 // The trace of a vector job, run on a worker thread while the editor writes
 // the working picture: it takes the thresholded picture in memory, not that
 // file. Overlapping the two saves the JPEG write (about 20 ms of a 2000 x 2000
-// picture, bench_export). Made, finished and destroyed on the GUI thread.
+// picture, bench_export). The drawing in memory is handed on as soon as it is
+// made, so the conversion runs while the drawing's file is still written
+// (about 12 ms). Made, finished and destroyed on the GUI thread.
 class TraceBeside {
 public:
     ~TraceBeside() { Wait(); }
@@ -188,20 +192,40 @@ public:
     {
         if (picture.isNull())
             return;  // nothing was prepared, and nothing is written
-        run = std::make_unique<JobExport::TraceRun>(picture, true);
-        worker = std::thread([this] { traced = run->Run(&error); });
+        run = std::make_unique<JobExport::TraceRun>(picture, true, [this](std::shared_ptr<const SvgDrawing> d) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            early = std::move(d);
+            told = true;
+            changed.notify_all();
+        });
+        worker = std::thread([this] {
+            const bool ok = run->Run(&error);
+            const std::lock_guard<std::mutex> lock(mutex);
+            traced = ok;
+            ended = true;
+            changed.notify_all();
+        });
+    }
+    // Waits until the drawing in memory is made or the trace has ended: the
+    // page, and the drawing (null when none was made). It holds only when
+    // Finish then answers true.
+    void AwaitDrawing(QSize *page, std::shared_ptr<const SvgDrawing> *drawing)
+    {
+        if (!run)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return told || ended; });
+        *drawing = early;
+        *page = run->Page();
     }
     // Waits for the trace: false, with `why`, when the drawing was not written.
-    // `drawing` gets the written drawing as read, made in memory (or null).
-    bool Finish(QSize *page, QString *why, std::shared_ptr<const SvgDrawing> *drawing = nullptr)
+    bool Finish(QSize *page, QString *why)
     {
         Wait();
         if (!run)
             return false;
         *page = run->Page();
         *why = error;
-        if (drawing)
-            *drawing = run->Drawing();
         return traced;
     }
 
@@ -213,6 +237,10 @@ private:
     }
     std::unique_ptr<JobExport::TraceRun> run;
     std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool told = false, ended = false;
+    std::shared_ptr<const SvgDrawing> early;
     bool traced = false;
     QString error;
 };
@@ -234,6 +262,12 @@ bool WriteWorkingDrawing(const QByteArray &drawing, QString *error)
         return false;
     }
     return true;
+}
+
+Failure DrawingNotWritten(const Options &o, const QString &why)
+{
+    return {kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
+                         .arg(JobExport::kWorkingDrawing, why, o.output)};
 }
 
 float ReadSettingNumber(const char *key)
@@ -311,6 +345,9 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     JobExport::RemoveWorkingFiles();
     QSizeF placed;
     std::shared_ptr<const SvgDrawing> traced;  // the working drawing as read, when it was traced here
+    // A vector job traces the picture just prepared, as it is in memory, while
+    // it is written; neither file is read back.
+    TraceBeside trace;
     if (in.svg) {
         QString error;
         if (!WriteWorkingDrawing(in.drawing, &error))
@@ -320,9 +357,6 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     } else {
         QString error;
         std::optional<int> automatic;
-        // A vector job traces the picture just prepared, as it is in memory,
-        // while it is written; neither file is read back.
-        TraceBeside trace;
         const bool vector = JobExport::IsVectorJob(o.kind);
         std::function<void(const QImage &)> startTrace;
         if (vector)
@@ -342,10 +376,11 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         if (vector) {
             // The drawing's page is known: the drawing is not loaded for its size,
             // and it is converted as it is in memory, not read back.
+            // Without a drawing in memory the file is converted: it must be whole first.
             QSize page;
-            if (!trace.Finish(&page, &error, &traced))
-                return Failure{kFailed, QStringLiteral("Cannot write the working drawing %1: %2; %3 was not written.")
-                                            .arg(JobExport::kWorkingDrawing, error, o.output)};
+            trace.AwaitDrawing(&page, &traced);
+            if (!traced && !trace.Finish(&page, &error))
+                return DrawingNotWritten(o, error);
             placed = Placement::DrawingPlacedSize(page, QSizeF(0, 0));  // no size in mm
         } else {
             placed = Placement::PicturePlacedSize(in.picture.size());
@@ -383,6 +418,14 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         // Standard output carries the time text alone.
         const QuietDiagnostics quiet;
         result = JobExport::ConvertToLocalGcode(job);
+    }
+    // The drawing's file was finished beside the conversion; a job whose
+    // working drawing is not whole hands nothing over.
+    QSize page;
+    QString unwritten;
+    if (traced && !trace.Finish(&page, &unwritten)) {
+        QFile::remove(JobExport::kWorkingGcode);
+        return DrawingNotWritten(o, unwritten);
     }
     for (const QString &message : result.drawingMessages)
         if (result.written)

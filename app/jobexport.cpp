@@ -158,8 +158,8 @@ bool TraceWorkingPicture(const QImage &picture, QSize *page, QString *error)
 
 TraceRun::TraceRun() : tracer(std::make_unique<Bitmap2Svg>()) {}
 
-TraceRun::TraceRun(const QImage &picture, bool makeDrawing)
-    : tracer(std::make_unique<Bitmap2Svg>()), picture(picture), makeDrawing(makeDrawing)
+TraceRun::TraceRun(const QImage &picture, bool makeDrawing, DrawingMade made)
+    : tracer(std::make_unique<Bitmap2Svg>()), picture(picture), makeDrawing(makeDrawing), made(std::move(made))
 {
 }
 
@@ -176,15 +176,20 @@ bool TraceRun::Run(QString *error)
         tracer->TraceImage(picture);
     QFile::remove(kWorkingDrawing);
     // The drawing in memory is made while the file is written: both only read the trace.
-    std::shared_ptr<const SvgDrawing> made;
+    std::shared_ptr<const SvgDrawing> inMemory;
     std::thread maker;
-    if (makeDrawing)
-        maker = std::thread([this, &made] { made = MakeDrawing(); });
+    if (makeDrawing) {
+        maker = std::thread([this, &inMemory] {
+            inMemory = MakeDrawing();
+            if (made)
+                made(inMemory);
+        });
+    }
     const bool written = tracer->SaveSvg(kWorkingDrawing);
     if (maker.joinable())
         maker.join();
     if (written) {
-        drawing = std::move(made);
+        drawing = std::move(inMemory);
         return true;
     }
     // Measured while the cut file still fills the disk.

@@ -119,9 +119,14 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 class TraceRun {
 public:
     TraceRun();
+    // Called once from Run(), on a thread of its own, as soon as the drawing in
+    // memory is made (null where Drawing() would be), while the file may still
+    // be being written; it holds only when Run() then answers true.
+    using DrawingMade = std::function<void(std::shared_ptr<const SvgDrawing>)>;
     // Traces `picture`, the working picture at hand, instead of reading its file;
-    // with `makeDrawing`, Run() also makes the drawing in memory (Drawing()).
-    explicit TraceRun(const QImage &picture, bool makeDrawing = false);
+    // with `makeDrawing`, Run() also makes the drawing in memory (Drawing()) and
+    // tells `made` of it first.
+    explicit TraceRun(const QImage &picture, bool makeDrawing = false, DrawingMade made = {});
     ~TraceRun();
     TraceRun(const TraceRun &) = delete;
     TraceRun &operator=(const TraceRun &) = delete;
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<Bitmap2Svg> tracer;
     QImage picture;
     bool makeDrawing = false;
+    DrawingMade made;
     std::shared_ptr<const SvgDrawing> drawing;
 };
 

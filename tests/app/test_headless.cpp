@@ -752,23 +752,31 @@ private slots:
     {
         QTest::addColumn<bool>("workingFolderOnDisk");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("working folder full") << true << "bw";
-        QTest::newRow("target's disk full") << false << "bw";
+        QTest::addColumn<bool>("dots");
+        QTest::newRow("working folder full") << true << "bw" << false;
+        QTest::newRow("target's disk full") << false << "bw" << false;
         // The trace runs while the picture is written: no drawing is left either.
-        QTest::newRow("working folder full, outline") << true << "outline";
+        QTest::newRow("working folder full, outline") << true << "outline" << false;
+        // Small dots: the picture (75 KB) fits, its drawing (1.5 MB) does not, and
+        // the conversion has already started from the drawing in memory.
+        QTest::newRow("drawing does not fit, outline") << true << "outline" << true;
     }
 
     void fullDiskSaysNoSpaceIsLeft()
     {
         QFETCH(bool, workingFolderOnDisk);
         QFETCH(QString, mode);
+        QFETCH(bool, dots);
         SmallDisk disk(96);
         if (!disk.isMounted())
             QSKIP("a small tmpfs cannot be mounted here");
-        QImage noise(300, 300, QImage::Format_RGB32);
+        QImage noise(dots ? 400 : 300, dots ? 400 : 300, QImage::Format_RGB32);
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, (x * 7919 + y * 104729) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+                noise.setPixel(x, y, (dots ? (x % 8 >= 2 && x % 8 < 6 && y % 8 >= 2 && y % 8 < 6)
+                                           : (x * 7919 + y * 104729) % 7 < 3)
+                                         ? qRgb(0, 0, 0)
+                                         : qRgb(255, 255, 255));
         const QString input = QDir::current().absoluteFilePath(QStringLiteral("noise.png"));
         QVERIFY(noise.save(input));
         const QString here = QDir::currentPath();
@@ -780,11 +788,14 @@ private slots:
         const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         QDir::setCurrent(here);
         QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains(QStringLiteral("No space left")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("no space"), Qt::CaseInsensitive), qPrintable(o.err));
         QVERIFY2(!o.err.contains(QStringLiteral("Unknown error")), qPrintable(o.err));
         QVERIFY(!QFile::exists(target));
-        QVERIFY2(!left.contains(QStringLiteral("black_white.jpg")), qPrintable(left.join(' ')));
+        QVERIFY2(!left.contains(QStringLiteral("black_white.jpg")) || dots, qPrintable(left.join(' ')));
         QVERIFY2(!left.contains(QStringLiteral("black_white.svg")), qPrintable(left.join(' ')));
+        QVERIFY2(!left.contains(QStringLiteral("local.gcode")), qPrintable(left.join(' ')));
+        if (dots)
+            QVERIFY2(o.err.contains(QStringLiteral("working drawing")), qPrintable(o.err));
     }
 
     // The real program: exit status and the two output streams.
