@@ -79,9 +79,10 @@ void ImgBinaryEdit::LoadImage(QString path)
 
 void ImgBinaryEdit::SetImage(QImage image)
 {
-    sourceImage = image.format() == QImage::Format_ARGB32
-                      ? image.copy()
-                      : image.convertToFormat(QImage::Format_ARGB32);
+    // A 32-bit picture is kept as it is (shared, not copied): every rule of
+    // threshold.h reads RGB32 and ARGB32 pixels alike.
+    const bool is32Bit = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    sourceImage = is32Bit ? image : image.convertToFormat(QImage::Format_ARGB32);
     StartWithSource();
 }
 

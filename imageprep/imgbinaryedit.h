@@ -68,7 +68,7 @@ private:
     void ShowResult(const QImage &image);
 
     Ui::ImgBinaryEdit *ui;
-    QImage sourceImage; // 32-bit ARGB
+    QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over
     QImage resultImage; // what Finish saves
     bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
     bool previewsShown = true;

@@ -16,9 +16,11 @@ const QRgb kTransparentWhite = 0x00FFFFFFu;
 const QRgb kOpaqueBlack = 0xFF000000u;
 const QRgb kOpaqueWhite = 0xFFFFFFFFu;
 
-QImage AsArgb32(const QImage &image)
+// The picture's pixels as 32-bit ARGB values to read: RGB32 pixels carry
+// alpha 0xFF, so both 32-bit formats are read as they are, without a copy.
+QImage As32BitPixels(const QImage &image)
 {
-    if (image.format() == QImage::Format_ARGB32)
+    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
         return image;
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -48,7 +50,7 @@ void ForEachRowBand(int rows, int64_t pixels, const std::function<void(int, int)
 template <typename Rule>
 QImage MapPixels(const QImage &source, Rule pixelRule)
 {
-    const QImage in = AsArgb32(source);
+    const QImage in = As32BitPixels(source);
     if (in.isNull())
         return QImage();
     QImage out(in.size(), QImage::Format_ARGB32);
@@ -124,7 +126,7 @@ QImage ThresholdImage(const QImage &source, int t)
 
 int OtsuThreshold(const QImage &source)
 {
-    const QImage in = AsArgb32(source);
+    const QImage in = As32BitPixels(source);
     std::array<int64_t, 256> histogram{};
     for (int y = 0; y < in.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(in.constScanLine(y));
@@ -171,7 +173,7 @@ QImage InvertedThreshold(const QImage &source, int t)
 
 QImage BorderFilter(const QImage &image)
 {
-    const QImage in = AsArgb32(image);
+    const QImage in = As32BitPixels(image);
     if (in.isNull())
         return QImage();
     static const std::vector<NeighbourWeight> neighbours = BorderNeighbours();
@@ -220,7 +222,7 @@ QImage GrayscaleOnWhite(const QImage &source)
 
 QImage AdaptiveThreshold(const QImage &source)
 {
-    const QImage in = AsArgb32(source);
+    const QImage in = As32BitPixels(source);
     if (in.isNull())
         return QImage();
     const int w = in.width();
