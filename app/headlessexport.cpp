@@ -375,8 +375,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
         }
         if (vector) {
             // The drawing's page is known: the drawing is not loaded for its size,
-            // and it is converted as it is in memory, not read back.
-            // Without a drawing in memory the file is converted: it must be whole first.
+            // and it is converted as it is in memory, not read back. Without a
+            // drawing in memory its file is converted, so that must be whole first.
             QSize page;
             trace.AwaitDrawing(&page, &traced);
             if (!traced && !trace.Finish(&page, &error))
