@@ -6,7 +6,64 @@
 #include <fcntl.h>
 #endif
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace Gcode {
+
+// Every finished mebibyte is handed to the disk while the rest is made, so the
+// sync that hands the file over (app/filehandover.h) finds little left to
+// write: 8 MB of outline G-code then syncs in 11 ms instead of 16-19 ms. A hint
+// only; the file's bytes and errors are those of the writes. The requests are
+// made on a thread of their own: one may wait while the disk's queue is full.
+class WriteBehind {
+public:
+    static constexpr std::uint64_t kStretch = std::uint64_t(1) << 20;
+
+    explicit WriteBehind(int fd) : fd(fd), thread([this] { Run(); }) {}
+    ~WriteBehind()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            changed.notify_one();
+        }
+        thread.join();
+    }
+    // The file holds `end` bytes.
+    void Written(std::uint64_t end)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        given = end;
+        changed.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || given - handed >= kStretch; });
+            if (stopping)
+                return;
+            const std::uint64_t from = handed, to = given;
+            lock.unlock();
+#if defined(__linux__)
+            ::sync_file_range(fd, off64_t(from), off64_t(to - from), SYNC_FILE_RANGE_WRITE);
+#endif
+            lock.lock();
+            handed = to;
+        }
+    }
+
+    const int fd;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t given = 0, handed = 0;
+    bool stopping = false;
+    std::thread thread;  // last: starts once the rest is set
+};
 
 Writer::Writer() : buffer_(new char[kCapacity]) {}
 
@@ -26,7 +83,8 @@ bool Writer::Open(const char *fileName)
     used_ = 0;
     failed_ = false;
     written_ = 0;
-    handedToDisk_ = 0;
+    toldWriteBehind_ = 0;
+    writeBehind_.reset();
     return true;
 }
 
@@ -40,18 +98,15 @@ void Writer::WriteThrough(const char *data, std::size_t length)
     StartWriteBack();
 }
 
-// Every finished mebibyte is handed to the disk while the rest is made, so the
-// sync that hands the file over (app/filehandover.h) finds little left to
-// write: 8 MB of outline G-code then syncs in 11 ms instead of 16-19 ms. A hint
-// only; the file's bytes and errors are those of the writes.
 void Writer::StartWriteBack()
 {
 #if defined(__linux__)
-    constexpr std::uint64_t kStretch = std::uint64_t(1) << 20;
-    if (!file_ || failed_ || written_ - handedToDisk_ < kStretch)
+    if (!file_ || failed_ || written_ - toldWriteBehind_ < WriteBehind::kStretch)
         return;
-    ::sync_file_range(fileno(file_), off64_t(handedToDisk_), off64_t(written_ - handedToDisk_), SYNC_FILE_RANGE_WRITE);
-    handedToDisk_ = written_;
+    if (!writeBehind_)
+        writeBehind_ = std::make_unique<WriteBehind>(fileno(file_));
+    writeBehind_->Written(written_);
+    toldWriteBehind_ = written_;
 #endif
 }
 
@@ -66,6 +121,7 @@ bool Writer::Close()
     if (!file_)
         return false;
     Flush();
+    writeBehind_.reset();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed && !failed_;
@@ -73,6 +129,7 @@ bool Writer::Close()
 
 void Writer::Discard()
 {
+    writeBehind_.reset();
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;

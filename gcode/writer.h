@@ -8,7 +8,8 @@
 // of the file is then dropped, and Close reports it. Discard closes and removes
 // the file; so does the destructor of a file that was never closed.
 // Not copyable; one thread at a time. On Linux the disk is asked to write each
-// finished mebibyte right away, so that a later sync of the file is short.
+// finished mebibyte right away, on a thread of the writer's own so that writing
+// never waits for the disk's queue, and a later sync of the file is short.
 //
 // A reader may be attached (SetReader): it is given every byte in file order
 // as the buffer goes to the file, which is how a job is timed while it is
@@ -28,6 +29,7 @@
 namespace Gcode {
 
 class LineTimer;
+class WriteBehind;
 
 class Writer {
 public:
@@ -117,7 +119,8 @@ private:
     std::string fileName_;
     bool failed_ = false;
     std::uint64_t written_ = 0;       // bytes given to the file
-    std::uint64_t handedToDisk_ = 0;  // of which the disk was asked to write
+    std::uint64_t toldWriteBehind_ = 0;  // of which the write-behind was told
+    std::unique_ptr<WriteBehind> writeBehind_;
     LineTimer *reader_ = nullptr;
 };
 

@@ -11,8 +11,9 @@
 // Use: one object per export, on the thread that exports (a worker thread in the
 // window, the GUI thread on the command line): set `origin`, the travel and
 // feed speeds and the power, call one export, then TakeEstimatedTime(). Exports
-// are synchronous; the object takes no locks and owns nothing beyond its own
-// state.
+// are synchronous: an export of the house format makes, times and writes its
+// rows on a few threads of its own (raster/rowpipeline.h) and returns once they
+// are done; the object owns nothing beyond its own state.
 //
 // Failure: a file that cannot be created, or that cannot be written to the end,
 // is reported as a critical notice ("Can't creat file") through UserPrompts,

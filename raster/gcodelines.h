@@ -82,8 +82,10 @@ public:
     // size fits; otherwise nothing changes and the answer is false.
     bool Rebind(int slot, TextPiece value);
 
-    // The text with slot 1 filled by `x` and slot 4 by `line`.
-    void Write(Gcode::Writer &out, TextPiece x, TextPiece line) const
+    // The text with slot 1 filled by `x` and slot 4 by `line`, into `out`
+    // (a Gcode::Writer, or any buffer with the same Begin and Commit).
+    template <class Out>
+    void Write(Out &out, TextPiece x, TextPiece line) const
     {
         char *to = out.Begin(room);
         const char *text = literals.data();

@@ -6,6 +6,7 @@
 // estimate of the expected file read back line by line.
 #include "workingfolder.h"
 #include "raster/bitmap2gcode.h"
+#include "raster/rowpipeline.h"
 #include "gcode/linetimer.h"
 
 #include <QDir>
@@ -280,6 +281,9 @@ private slots:
         QTest::newRow("calibrated 0.05") << int(Kind::GrayCalibrated) << 0.05 << QPointF(10, 20) << 180.0f << 401 << 300 << 9u;
         QTest::newRow("calibrated 0.05, even width") << int(Kind::GrayCalibrated) << 0.05 << odd << 255.0f << 400 << 300 << 10u;
         QTest::newRow("calibrated 0.02") << int(Kind::GrayCalibrated) << 0.02 << QPointF(0, 0) << 0.0f << 503 << 400 << 11u;
+        // Pictures of several batches of rows, written by several threads.
+        QTest::newRow("black/white 0.05, many rows") << int(Kind::BlackWhite) << 0.05 << odd << 255.0f << 1500 << 1400 << 12u;
+        QTest::newRow("calibrated 0.03, many rows") << int(Kind::GrayCalibrated) << 0.03 << odd << 200.0f << 1000 << 900 << 13u;
     }
 
     void wholeFiles()
@@ -310,6 +314,9 @@ private slots:
         const QByteArray file = ReadFile("local.gcode");
         QVERIFY2(file == expected, FirstDifference(file, expected).constData());
         QVERIFY(file.count("M106") > 1000);  // the picture exercises the groups
+        // A group takes at most four lines: so many lines are several batches.
+        if (width * height > 1000000)
+            QVERIFY(file.count('\n') > 8 * int(RowPipeline::kBatchGroups));
         QCOMPARE(converter.TakeEstimatedTime(), FileEstimate(expected));
 
         if (Kind(kind) == Kind::GrayCalibrated) {
