@@ -170,7 +170,7 @@ private:
     // Machine controls.
     bool MachineControlsWanted() const;
     void ShowMachineControls();
-    void Jog(const QString &moveTemplate);
+    void Jog(char axis, int direction);
 
     // Work off the GUI thread (draw_background.cpp).
     enum class WorkUnit { None, Rows, Paths };

@@ -82,21 +82,21 @@ void Draw::on_stop_clicked() { emit Sig_stop(); }
 void Draw::on_recovery_clicked() { emit Sig_recover(); }
 void Draw::on_cancle_clicked() { emit Sig_cancle(); }
 
-// Relative positioning, then one move by jogStep; the machine stays relative.
-void Draw::Jog(const QString &moveTemplate)
+// One move by jogStep along axis (direction +1 or -1), in the machine's dialect.
+void Draw::Jog(char axis, int direction)
 {
-    emit Sig_toarduino(tr("G91"));
-    emit Sig_toarduino(moveTemplate.arg(jogStep));
+    for (const QString &command : FrontEnd::JogCommands(axis, direction * jogStep))
+        emit Sig_toarduino(command);
 }
 
-void Draw::on_xa_clicked() { Jog(tr("G1 X%1 F2000")); }
-void Draw::on_xp_clicked() { Jog(tr("G1 X-%1 F2000")); }
-void Draw::on_ya_clicked() { Jog(tr("G1 Y%1 F2000")); }
-void Draw::on_yp_clicked() { Jog(tr("G1 Y-%1 F2000")); }
+void Draw::on_xa_clicked() { Jog('X', 1); }
+void Draw::on_xp_clicked() { Jog('X', -1); }
+void Draw::on_ya_clicked() { Jog('Y', 1); }
+void Draw::on_yp_clicked() { Jog('Y', -1); }
 
-void Draw::on_home_clicked() { emit Sig_toarduino(QStringLiteral("G28 X Y")); }
+void Draw::on_home_clicked() { emit Sig_toarduino(FrontEnd::HomeCommand()); }
 void Draw::on_setHome_clicked() { emit Sig_toarduino(QStringLiteral("G92 X0 Y0 \n")); }
-void Draw::on_backHome_clicked() { emit Sig_toarduino(QStringLiteral("G1 X0 Y0 \n")); }
+void Draw::on_backHome_clicked() { emit Sig_toarduino(FrontEnd::BackHomeCommand()); }
 
 void Draw::on_radioButton01mm_clicked(bool checked)
 {

@@ -1,6 +1,7 @@
 #include "machine/frontend.h"
 
 #include "common/userprompts.h"
+#include "gcode/dialect.h"
 #include "machine/cpserialport.h"
 #include "machine/gsendmodel.h"
 #include "machine/machinelog.h"
@@ -23,9 +24,54 @@ constexpr char kGrblFeedHold = '!';
 constexpr char kGrblCycleStart = '~';
 constexpr char kGrblSoftReset = '\x18';
 
+constexpr double kFrameFeed = 3000;  // mm/min, the frame preview's sides
+constexpr double kJogFeed = 2000;    // mm/min
+
 int WireBytes(const QString &line)
 {
     return line.toLatin1().size() + 1;
+}
+
+bool IsGrblMachine(const MachineConfig::Values &config)
+{
+    return config.dialect == MachineConfig::Dialect::Grbl;
+}
+
+// A number as the grbl files write it (Gcode::Grbl::FormatNumber).
+QString GrblNumber(double value)
+{
+    char text[GcodeNumbers::kMaxNumberChars];
+    return QString::fromLatin1(text, int(Gcode::Grbl::FormatNumber(text, value) - text));
+}
+
+// The frame's G1 lines as Gcode::Grbl::WriteFrame writes them after its G0 to
+// (x0, y0): the four sides twice, an axis word only where it changes, S and F
+// on the first G1 only, a side of no length left out. (WriteFrame itself writes
+// to a file only.)
+QStringList GrblFrameSides(const Gcode::Grbl::Frame &f, int s)
+{
+    struct Corner {
+        double x, y;
+    };
+    const Corner corners[] = {{f.x1, f.y0}, {f.x1, f.y1}, {f.x0, f.y1}, {f.x0, f.y0}};
+    Corner at{f.x0, f.y0};
+    QStringList lines;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Corner &c : corners) {
+            if (c.x == at.x && c.y == at.y)
+                continue;
+            QString line = QStringLiteral("G1");
+            if (c.x != at.x)
+                line += QStringLiteral(" X") + GrblNumber(c.x);
+            if (c.y != at.y)
+                line += QStringLiteral(" Y") + GrblNumber(c.y);
+            if (lines.isEmpty())
+                line += QStringLiteral(" S%1 F%2").arg(s).arg(GrblNumber(kFrameFeed));
+            lines << line;
+            at = c;
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -53,6 +99,7 @@ void FrontEnd::LoadSettings()
 {
     const MachineConfig::Values config = MachineConfig::Load();
     dialect = config.dialect;
+    maxS = config.maxS;
     characterCounting = IsGrbl() && config.characterCounting;
     configTimeout = config.replyTimeout;
 }
@@ -350,29 +397,53 @@ void FrontEnd::GenBounding(QRectF r)
     LoadSettings();
     boundingMode = true;
     const QRectF b(r.x() * 0.1, r.y() * 0.1, r.width() * 0.1, r.height() * 0.1);
-    const double left = b.x(), top = b.y(), right = b.x() + b.width(), bottom = b.y() + b.height();
-    boundingQueue.enqueue(tr("G90 \n"));
-    boundingQueue.enqueue(tr("M4 P0 \n"));
-    for (int pass = 0; pass < 2; ++pass) {
-        boundingQueue.enqueue(tr("G0 X%1 Y%2 F3000\n").arg(left).arg(top));
-        boundingQueue.enqueue(tr("M4 P30 \n"));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 F3000 \n").arg(right).arg(top));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(right).arg(bottom));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(left).arg(bottom));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(left).arg(top));
+    const Gcode::Grbl::Frame frame{b.x(), b.x() + b.width(), b.y(), b.y() + b.height()};
+    QString first;
+    if (IsGrbl()) {
+        QueueGrblFrame(frame);
+        first = boundingQueue.dequeue();
+    } else {
+        QueueFrame(frame);
+        first = tr("M4 P0 \n");
     }
-    boundingQueue.enqueue(tr("M4 P0 \n"));
-    boundingQueue.enqueue(tr("G1 F2000 X0 Y0 \n"));
 
     jobState = 1;
     activeStream = Stream::Preview;
     hasPending = false;
-    if (!Send(tr("M4 P0 \n"))) {
+    if (!Send(first)) {
         EndStream();
         return;
     }
     WatchReplies(true);
     AddToSender();
+}
+
+// The default dialect's frame; the line "M4 P0 \n" sent before it is not queued.
+void FrontEnd::QueueFrame(const Gcode::Grbl::Frame &f)
+{
+    boundingQueue.enqueue(tr("G90 \n"));
+    boundingQueue.enqueue(tr("M4 P0 \n"));
+    for (int pass = 0; pass < 2; ++pass) {
+        boundingQueue.enqueue(tr("G0 X%1 Y%2 F3000\n").arg(f.x0).arg(f.y0));
+        boundingQueue.enqueue(tr("M4 P30 \n"));
+        boundingQueue.enqueue(tr("G1 X%1 Y%2 F3000 \n").arg(f.x1).arg(f.y0));
+        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x1).arg(f.y1));
+        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x0).arg(f.y1));
+        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x0).arg(f.y0));
+    }
+    boundingQueue.enqueue(tr("M4 P0 \n"));
+    boundingQueue.enqueue(tr("G1 F2000 X0 Y0 \n"));
+}
+
+// The grbl files' header without homing, frame and footer (gcode/dialect.h).
+void FrontEnd::QueueGrblFrame(const Gcode::Grbl::Frame &f)
+{
+    const int s = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS);
+    QStringList lines{QStringLiteral("G21"), QStringLiteral("G90"), QStringLiteral("M4 S0"),
+                      QStringLiteral("G0 X%1 Y%2").arg(GrblNumber(f.x0), GrblNumber(f.y0))};
+    lines << GrblFrameSides(f, s) << QStringLiteral("M5") << QStringLiteral("G0 X0 Y0");
+    for (const QString &line : lines)
+        boundingQueue.enqueue(line);
 }
 
 void FrontEnd::SetBounding(QQueue<QString> a, bool bounddraws)
@@ -385,6 +456,30 @@ void FrontEnd::ResetBounding()
 {
     boundingMode = false;
     boundingQueue.clear();
+}
+
+QStringList FrontEnd::JogCommands(char axis, double distance)
+{
+    if (IsGrblMachine(MachineConfig::Load()))
+        return {QStringLiteral("$J=G91 G21 %1%2 F%3")
+                    .arg(QLatin1Char(axis))
+                    .arg(GrblNumber(distance), GrblNumber(kJogFeed))};
+    return {QStringLiteral("G91"), QStringLiteral("G1 %1%2 F2000").arg(QLatin1Char(axis)).arg(distance)};
+}
+
+QString FrontEnd::HomeCommand()
+{
+    const MachineConfig::Values config = MachineConfig::Load();
+    if (!IsGrblMachine(config))
+        return kHomeXY;
+    return config.homing ? QStringLiteral("$H") : QStringLiteral("G28");
+}
+
+QString FrontEnd::BackHomeCommand()
+{
+    if (IsGrblMachine(MachineConfig::Load()))
+        return QStringLiteral("G90 G0 X0 Y0");
+    return QStringLiteral("G1 X0 Y0 \n");
 }
 
 void FrontEnd::SlotUIWrite(QString s)

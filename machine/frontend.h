@@ -19,6 +19,20 @@
 // "!" (feed hold), resume "~" (cycle start), cancel "!" then Ctrl-X (0x18, soft
 // reset, which also stops the laser). A cancel forgets every line in flight.
 //
+// Frame preview, default dialect: "M4 P0 \n" (laser off), "G90 \n", "M4 P0 \n",
+// then twice a G0 to the first corner, "M4 P30 \n" and the four sides as G1 at
+// F3000; then "M4 P0 \n" and "G1 F2000 X0 Y0 \n". With grbl it is the frame the
+// grbl files trace (gcode/dialect.h): "G21", "G90", "M4 S0", a G0 to the first
+// corner, the four sides twice as G1 at F3000 and S = Gcode::Grbl::kFramePower
+// scaled to Machine/max_s (a word only where it changes), "M5", "G0 X0 Y0".
+//
+// The jog tab (HomeCommand, JogCommands, BackHomeCommand), default dialect:
+// home "G28 X Y"; a jog "G91" then "G1 X<mm> F2000" (the machine stays
+// relative); back home "G1 X0 Y0 \n". With grbl: home "$H" when Machine/homing
+// is on, else "G28" (grbl's stored home position); a jog the one line
+// "$J=G91 G21 X<mm> F2000" (grbl's jog, which changes no modal state); back
+// home "G90 G0 X0 Y0", absolute whatever mode a hand-typed line left.
+//
 // Failures, each told through Sig_uishow (the log pane) and the Sig_job*
 // signals: an "error" answer to a job line is counted and shown with the line,
 // and the job ends "finished with N errors"; no answer within the reply timeout
@@ -39,6 +53,7 @@
 #include <QQueue>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <memory>
@@ -46,6 +61,12 @@
 class CPSerialPort;
 class GSendModel;
 class QTimer;
+
+namespace Gcode {
+namespace Grbl {
+struct Frame;
+}
+}
 
 class FrontEnd : public QThread {
     Q_OBJECT
@@ -75,6 +96,14 @@ public:
     // Overrides Config.ini's reply timeout (seconds > 0); 0 goes back to it.
     void SetReplyTimeout(double seconds) { replyTimeoutOverride = seconds; }
     bool CharacterCounting() const { return characterCounting; }
+
+    // The jog tab's commands for the machine Config.ini describes now (read
+    // anew on each call, so a dialect chosen in the settings counts at once),
+    // each text one command for SlotUIWrite. A jog moves by `distance` mm
+    // (negative: towards minus) along `axis`, 'X' or 'Y'.
+    static QStringList JogCommands(char axis, double distance);
+    static QString HomeCommand();
+    static QString BackHomeCommand();
 
 signals:
     void Sig_toarduino(QString);
@@ -107,8 +136,9 @@ public slots:
     void AddToSender();
     // A gathered text from the machine, for the log pane.
     void ReadArduino(QString cmd);
-    // Frame preview: queues the 16 commands tracing r twice, sends "M4 P0 \n"
-    // and streams the queue like a job. Refused while a job is under way.
+    // Frame preview: queues the commands tracing r twice in the machine's
+    // dialect (see the protocol above), sends the first and streams the rest
+    // like a job. Refused while a job is under way.
     void GenBounding(QRectF r);
     void SetBounding(QQueue<QString> a, bool bounddraws);
     void ResetBounding();
@@ -133,6 +163,8 @@ private:
     };
 
     void LoadSettings();
+    void QueueFrame(const Gcode::Grbl::Frame &frame);
+    void QueueGrblFrame(const Gcode::Grbl::Frame &frame);
     bool IsGrbl() const { return dialect == MachineConfig::Dialect::Grbl; }
     bool Send(const QString &text, qint64 jobLine = 0);
     void SendRealtime(char byte);
@@ -167,6 +199,7 @@ private:
 
     MachineConfig::Dialect dialect = MachineConfig::Dialect::Specified;
     bool characterCounting = false;
+    int maxS = 1000;  // grbl $30: S of full power
     double configTimeout = 0;
     double replyTimeoutOverride = 0;
     QTimer *replyTimer;

@@ -1,13 +1,17 @@
 // The main window's print and manual machine controls: the texts the jog pad,
-// homing and origin slots emit, the step radios, the hand-typed line through the
-// port panel, the outside drawing program, and the optional machine controls
-// (Config.ini "machine_controls") with a job streamed from the start button.
+// homing and origin slots emit in each dialect, the step radios, the hand-typed
+// line through the port panel, the outside drawing program, and the optional
+// machine controls (Config.ini "machine_controls") with a job streamed from the
+// start button, and the grbl jog tab and frame preview over the port.
 #include "machine/cpserialport.h"
 #include "app/draw.h"
+#include "common/machineconfig.h"
+#include "grbllinechecker.h"
 #include "machinetestsupport.h"
 #include "ptymachine.h"
 #include "machine/zrvtserialport.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +110,92 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
         QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
         QCOMPARE(Texts(sent), (QStringList{"G28 X Y", "G92 X0 Y0 \n", "G1 X0 Y0 \n"}));
+    }
+
+    // With grbl a jog is one "$J=" line, which leaves grbl's modes as they are.
+    void grblJogTexts_data()
+    {
+        QTest::addColumn<QStringList>("radios"); // clicked in this order before the jog
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("jog");
+        QTest::newRow("X+ by 0.1") << QStringList{"radioButton01mm"} << "xa" << "$J=G91 G21 X0.1 F2000";
+        QTest::newRow("Y- by 10") << QStringList{"radioButton10mm"} << "yp" << "$J=G91 G21 Y-10 F2000";
+        QTest::newRow("X- by the default 1") << QStringList() << "xp" << "$J=G91 G21 X-1 F2000";
+        QTest::newRow("Y+ by 1 after 10") << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
+                                          << "$J=G91 G21 Y1 F2000";
+    }
+
+    void grblJogTexts()
+    {
+        QFETCH(QStringList, radios);
+        QFETCH(QString, button);
+        QFETCH(QString, jog);
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        Draw w;
+        w.SlotConnected(true);
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        for (const QString &radio : radios)
+            w.findChild<QRadioButton *>(radio)->click();
+        w.findChild<QPushButton *>(button)->click();
+        QCOMPARE(Texts(sent), QStringList{jog});
+    }
+
+    // Home, set home and back home in each dialect: grbl homes with $H only
+    // when its homing is on, and goes back home absolute.
+    void homeAndOriginTextsByDialect_data()
+    {
+        QTest::addColumn<QString>("dialect"); // empty: no key
+        QTest::addColumn<QString>("homing");  // empty: no key
+        QTest::addColumn<QStringList>("texts");
+        const QString setHome = QStringLiteral("G92 X0 Y0 \n");
+        const QStringList house = {"G28 X Y", setHome, "G1 X0 Y0 \n"};
+        QTest::newRow("no dialect key, homing on") << QString() << "on" << house;
+        QTest::newRow("specified") << "specified" << QString() << house;
+        QTest::newRow("grbl, homing on") << "grbl" << "on" << QStringList{"$H", setHome, "G90 G0 X0 Y0"};
+        QTest::newRow("grbl, homing On") << "grbl" << "On" << QStringList{"$H", setHome, "G90 G0 X0 Y0"};
+        QTest::newRow("grbl, homing off") << "grbl" << "off" << QStringList{"G28", setHome, "G90 G0 X0 Y0"};
+        QTest::newRow("grbl, no homing key") << "grbl" << QString() << QStringList{"G28", setHome, "G90 G0 X0 Y0"};
+    }
+
+    void homeAndOriginTextsByDialect()
+    {
+        QFETCH(QString, dialect);
+        QFETCH(QString, homing);
+        QFETCH(QStringList, texts);
+        if (!dialect.isEmpty())
+            MachineConfig::Store(MachineConfig::kDialect, dialect);
+        if (!homing.isEmpty())
+            MachineConfig::Store(MachineConfig::kHoming, homing);
+        Draw w;
+        w.SlotConnected(true);
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        child<QPushButton>(w, "home")->click();
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
+        QCOMPARE(Texts(sent), texts);
+    }
+
+    // The dialect chosen in the settings tab counts from the next click on,
+    // without a restart, both ways.
+    void dialectChosenInTheSettingsCountsAtOnce()
+    {
+        Draw w;
+        w.SlotConnected(true);
+        auto *dialects = child<QComboBox>(w, "comboDialect");
+        const auto choose = [&](const char *name) {
+            const int index = dialects->findText(QLatin1String(name));
+            QVERIFY(index >= 0);
+            dialects->setCurrentIndex(index);
+            QVERIFY(QMetaObject::invokeMethod(&w, "on_comboDialect_activated", Q_ARG(int, index)));
+        };
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        child<QPushButton>(w, "xa")->click();
+        choose("grbl");
+        child<QPushButton>(w, "xa")->click();
+        child<QPushButton>(w, "home")->click();
+        choose("specified");
+        child<QPushButton>(w, "home")->click();
+        QCOMPARE(Texts(sent), (QStringList{"G91", "G1 X1 F2000", "$J=G91 G21 X1 F2000", "G28", "G28 X Y"}));
     }
 
     void printButtonsSignalTheJobController()
@@ -251,6 +341,52 @@ private slots:
         child<QPushButton>(w, "cancle")->click();
         QVERIFY(WaitUntil([&] { return machine.LineCount() == 10; }, 10000));
         QCOMPARE(machine.Lines().mid(7), (QStringList{"M107", "M107", "G28 X Y"}));
+    }
+
+    // The jog tab and the frame preview on a grbl machine, through the port:
+    // every line arrives as sent and is one grbl accepts.
+    void grblJogTabAndFramePreviewOverThePort()
+    {
+        PtyPair pty;
+        QVERIFY(pty.IsReady());
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        MachineResponder machine(pty.MachinePath(), options);
+        const QString host = pty.HostPath();
+        ZRVTserialport::SetPortLister([host] { return QStringList{host}; });
+        TurnMachineControls(QStringLiteral("on"));
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineConfig::Store(MachineConfig::kHoming, QStringLiteral("on"));
+
+        Draw w;
+        auto *panel = w.findChild<CPSerialPort *>();
+        QVERIFY(panel);
+        child<QPushButton>(*panel, "btnConnect")->click();
+        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
+        QTest::qWait(100);
+
+        child<QPushButton>(w, "home")->click();
+        child<QPushButton>(w, "xa")->click();
+        child<QRadioButton>(w, "radioButton10mm")->click();
+        child<QPushButton>(w, "yp")->click();
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
+        const QStringList jogTab = {"$H", "$J=G91 G21 X1 F2000", "$J=G91 G21 Y-10 F2000", "G92 X0 Y0 ", "",
+                                    "G90 G0 X0 Y0"};
+        QVERIFY(WaitUntil([&] { return machine.LineCount() >= jogTab.size(); }, 10000));
+        QCOMPARE(machine.Lines(), jogTab);
+
+        // The form has no button for it yet. No artwork placed: the frame is
+        // the point at the origin.
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_btnPreview_clicked"));
+        const QStringList frame = {"G21", "G90", "M4 S0", "G0 X0 Y0", "M5", "G0 X0 Y0"};
+        QVERIFY(WaitUntil([&] { return machine.LineCount() >= jogTab.size() + frame.size(); }, 10000));
+        QCOMPARE(machine.Lines(), jogTab + frame);
+
+        GrblLineChecker grbl;
+        for (const QString &line : machine.Lines())
+            QVERIFY2(grbl.Check(line.toLatin1()).isEmpty(), qPrintable(line + ": " + grbl.Check(line.toLatin1())));
+        QVERIFY(prompts->notices.isEmpty());
     }
 
     void drawingProgramIsStartedByName()
