@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <future>
+
 Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
 
 void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
@@ -113,6 +115,15 @@ void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
     dialect = options;
 }
 
+namespace {
+
+void SavePreview(const QImage &preview)
+{
+    preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
+}
+
+}  // namespace
+
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
@@ -141,6 +152,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
     QImage *previewTarget = preview.isNull() ? nullptr : &preview;
+    std::future<void> previewSaved;
 
     // The job is timed by the motion model as it is written.
     Gcode::JobClock clock(motionLimits);
@@ -168,6 +180,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
         writer.SetClock(&clock);
         writer.SetRowProgress(rowProgress);
+        // The preview is saved while the last rows are still written.
+        if (previewTarget)
+            writer.SetScanned([&] { previewSaved = std::async(std::launch::async, [&] { SavePreview(preview); }); });
         if (blackWhite)
             writer.WriteBlackWhite(image, step);
         else
@@ -177,8 +192,10 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         timer.Read(footer.constData(), std::size_t(footer.size()));
     }
     if (!blackWhite) {
-        if (previewTarget)
-            preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
+        if (previewSaved.valid())
+            previewSaved.get();
+        else if (previewTarget)
+            SavePreview(preview);
         qDebug() << "export finish!!";
     }
 

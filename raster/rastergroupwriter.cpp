@@ -102,6 +102,8 @@ void RasterGroupWriter::Scan(const QImage &picture, int step, bool gray)
         Raster::ScanGray(picture, step, *this);
     else
         Raster::ScanBlackWhite(picture, step, *this);
+    if (scanDone)
+        scanDone();
     pipeline->Finish();
     pipeline.reset();
     scanRows = 0;

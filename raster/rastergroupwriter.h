@@ -49,6 +49,10 @@ public:
     // Called at the start of every scanned row with the row and the picture's
     // height, on the writing thread (progress reports).
     void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
+    // Called by WriteBlackWhite and WriteGray on their thread once the whole
+    // picture is scanned (the preview is then complete), while the last rows
+    // may still be on their way to the file.
+    void SetScanned(std::function<void()> scanned) { scanDone = std::move(scanned); }
 
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
@@ -66,6 +70,7 @@ private:
     void StartPipeline(int workers);
 
     std::function<void(int row, int rows)> rowProgress;
+    std::function<void()> scanDone;
     int scanRows = 0;
 
     Gcode::Writer &out;
