@@ -79,6 +79,16 @@ void ImgBinaryEdit::LoadImage(QString path)
 
 void ImgBinaryEdit::SetImage(QImage image)
 {
+    // An 8-bit gray picture for a gray job is its own result: made 32-bit and
+    // gray again, as other pictures are, it would come back unchanged.
+    if (grayForNextPicture && image.format() == QImage::Format_Grayscale8) {
+        grayForNextPicture = false;
+        sourceImage = image;
+        resultImage = image;
+        ShowResult(resultImage);
+        ShowSource();
+        return;
+    }
     // A 32-bit picture is kept as it is (shared, not copied): every rule of
     // threshold.h reads RGB32 and ARGB32 pixels alike.
     const bool is32Bit = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
