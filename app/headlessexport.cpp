@@ -327,6 +327,9 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
                    [&o] { return ReadInput(o); });
     ImgBinaryEdit editor;
     editor.SetPreviewsShown(false);
+    // A raster job converts the working picture as its file reads, decoded
+    // while it is written rather than read back afterwards.
+    editor.KeepWrittenPicture(!JobExport::IsVectorJob(o.kind));
     std::variant<Input, Failure> read = reading.get();
     if (auto *f = std::get_if<Failure>(&read))
         return *f;
@@ -413,6 +416,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     job.nearestPathOrder = o.nearestPathOrder.value_or(
         MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
     job.drawing = traced;
+    job.picture = editor.WrittenPicture();
     JobExport::ConversionResult result;
     {
         // Standard output carries the time text alone.

@@ -245,7 +245,7 @@ bool HasGcode()
 // Returns false when the job cannot be converted (nothing is written then).
 bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
 {
-    const QImage picture = PictureFile::Read(kWorkingPicture).image;
+    const QImage picture = job.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : job.picture;
     if (picture.isNull() || job.sourcePixelWidth <= 0)
         return false;
     const double scale = job.widthMm / job.sourcePixelWidth;

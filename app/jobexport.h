@@ -168,6 +168,9 @@ struct Conversion {
     // Vector jobs: the working drawing as read (TraceRun::Drawing), converted
     // instead of reading its file; null: the file is read.
     std::shared_ptr<const SvgDrawing> drawing;
+    // Raster jobs: the working picture as reading its file gives it
+    // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
+    QImage picture;
 };
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

@@ -9,8 +9,11 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <mutex>
 
 namespace PictureFile {
 namespace {
@@ -250,6 +253,126 @@ QString DescribeIncomplete(const QString &path)
 {
     return Tr("The picture %1 is incomplete: the file ends before the picture does, and the "
               "missing part is filled in.").arg(Shown(path));
+}
+
+namespace {
+
+// Bytes handed from one thread to another: Put on one, Take on the other,
+// which waits for more until the putting side has Ended.
+class BytePipe {
+public:
+    void Put(const char *data, qint64 n)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        bytes.append(data, int(n));
+        changed.notify_one();
+    }
+    void End()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        changed.notify_one();
+    }
+    // Up to `max` bytes; 0 once the pipe has ended and is empty.
+    qint64 Take(char *data, qint64 max)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return taken < bytes.size() || ended; });
+        const qint64 n = std::min<qint64>(max, bytes.size() - taken);
+        std::memcpy(data, bytes.constData() + taken, size_t(n));
+        taken += int(n);
+        return n;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    QByteArray bytes;  // everything put, kept: a picture's file is small
+    int taken = 0;
+    bool ended = false;
+};
+
+// The reading end of a pipe, as a device for an image reader (its thread only).
+class PipeReader : public QIODevice {
+public:
+    explicit PipeReader(BytePipe &pipe) : pipe(pipe) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = pipe.Take(data, max);
+        return n > 0 ? n : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    BytePipe &pipe;
+};
+
+// The writing end: every byte goes to the file and into the pipe (the image
+// writer's thread only).
+class FileAndPipe : public QIODevice {
+public:
+    FileAndPipe(QFileDevice &file, BytePipe &pipe) : file(file), pipe(pipe) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 n) override
+    {
+        const qint64 written = file.write(data, n);
+        if (written > 0)
+            pipe.Put(data, written);
+        return written;
+    }
+
+private:
+    QFileDevice &file;
+    BytePipe &pipe;
+};
+
+}  // namespace
+
+bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality, QImage *readBack,
+                      QString *error)
+{
+    *readBack = QImage();
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (QFileInfo(path).isDir())
+        return fail(Tr("%1 is a folder").arg(Shown(path)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    BytePipe pipe;
+    // Read by the format's own reader, turned as its orientation says, as
+    // Read() reads the file.
+    std::future<QImage> decoded = std::async(std::launch::async, [&pipe, format] {
+        PipeReader in(pipe);
+        QImageReader reader(&in, format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(true);
+        return reader.read();
+    });
+    FileAndPipe out(file, pipe);
+    QImageWriter writer(&out, format);
+    writer.setQuality(quality);
+    const bool written = writer.write(image);
+    pipe.End();
+    QImage picture = decoded.get();
+    if (!written) {
+        const QString why = WriteFailure(file);
+        file.cancelWriting();
+        return fail(why.isEmpty() ? writer.errorString() : why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    *readBack = std::move(picture);
+    return true;
 }
 
 bool Write(const QImage &image, const QString &path, const char *format, int quality, QString *error)

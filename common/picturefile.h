@@ -75,6 +75,11 @@ QString DescribeIncomplete(const QString &path);
 // and `error` saying why, when it cannot be written completely.
 bool Write(const QImage &image, const QString &path, const char *format, int quality,
            QString *error = nullptr);
+// The same, and `readBack` gets the picture that reading the written file would
+// give, decoded from the bytes on a second thread while they are made (a
+// lossy format's picture is not the one given). Null when nothing was written.
+bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality,
+                      QImage *readBack, QString *error = nullptr);
 
 // Why a write to `file` failed, in the file system's words ("No space left
 // on device"). A write through an image writer or a buffer may only learn the

@@ -201,7 +201,11 @@ void ImgBinaryEdit::on_btnFinish_clicked()
     // picture that cannot be written (a full disk) leaves no cut file behind
     // and is not handed on: the user is told why instead.
     QString error;
-    if (!resultImage.isNull() && !PictureFile::Write(resultImage, file, "JPEG", 100, &error)) {
+    writtenPicture = QImage();
+    const bool written = resultImage.isNull()
+        || (keepWritten ? PictureFile::WriteAndReadBack(resultImage, file, "JPEG", 100, &writtenPicture, &error)
+                        : PictureFile::Write(resultImage, file, "JPEG", 100, &error));
+    if (!written) {
         UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Warning"),
                                 tr("Cannot write the working picture %1: %2").arg(file, error));
         return;

@@ -40,6 +40,10 @@ public:
     // An editor that is never shown (the command line's) skips its two
     // preview pictures, which cost more than the threshold on a big picture.
     void SetPreviewsShown(bool shown) { previewsShown = shown; }
+    // With `keep`, Finish also keeps the working picture as reading its file
+    // back would give it (decoded beside the write): WrittenPicture().
+    void KeepWrittenPicture(bool keep) { keepWritten = keep; }
+    const QImage &WrittenPicture() const { return writtenPicture; }
 
     // Sets every text of the window again through the translation lookup.
     void Retranslate();
@@ -68,8 +72,10 @@ private:
     void ShowResult(const QImage &image);
 
     Ui::ImgBinaryEdit *ui;
-    QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over
+    QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over (8-bit gray in a gray job)
     QImage resultImage; // what Finish saves
     bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
     bool previewsShown = true;
+    bool keepWritten = false;
+    QImage writtenPicture;  // the working picture as read back (KeepWrittenPicture)
 };

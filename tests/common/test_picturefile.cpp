@@ -212,6 +212,42 @@ private slots:
         QCOMPARE(QDir().entryList(QDir::Files), QStringList({QStringLiteral("old.jpg"), QStringLiteral("w.jpg")}));
     }
 
+    // The picture read back while writing is the one reading the file gives.
+    void readBackIsTheFilesPicture_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("fileFormat");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("colour JPEG") << int(QImage::Format_RGB32) << QByteArray("JPEG") << 100;
+        QTest::newRow("gray JPEG") << int(QImage::Format_Grayscale8) << QByteArray("JPEG") << 100;
+        QTest::newRow("gray JPEG, default quality") << int(QImage::Format_Grayscale8) << QByteArray("JPEG") << -1;
+        QTest::newRow("PNG") << int(QImage::Format_ARGB32) << QByteArray("PNG") << -1;
+    }
+
+    void readBackIsTheFilesPicture()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, fileFormat);
+        QFETCH(int, quality);
+        // Big enough to reach the reader in many pieces.
+        QImage noise(700, 500, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y * 31) % 253, (x ^ y) % 256));
+        const QImage picture = noise.convertToFormat(QImage::Format(format));
+        QImage readBack;
+        QString error;
+        QVERIFY2(PictureFile::WriteAndReadBack(picture, QStringLiteral("r.pic"), fileFormat.constData(), quality,
+                                               &readBack, &error),
+                 qPrintable(error));
+        const QImage fromFile = PictureFile::Read(QStringLiteral("r.pic")).image;
+        QVERIFY(!fromFile.isNull());
+        QCOMPARE(readBack, fromFile);
+        QCOMPARE(readBack.format(), fromFile.format());
+        if (fileFormat == "JPEG")
+            QVERIFY(readBack != picture.convertToFormat(readBack.format()));  // lossy: not the picture given
+    }
+
     // On a full disk the reason is the file system's own, and no cut picture
     // is left behind. Needs a small tmpfs, so root.
     void fullDiskIsNamed()
@@ -230,6 +266,13 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
         QCOMPARE(left, QStringList());
+
+        // Written and read back alike: nothing is left, and nothing read back.
+        QImage readBack(1, 1, QImage::Format_RGB32);
+        QVERIFY(!PictureFile::WriteAndReadBack(noise, target, "JPEG", 100, &readBack, &error));
+        QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+        QVERIFY(readBack.isNull());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
