@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace PictureFile {
@@ -332,12 +333,11 @@ private:
     BytePipe &pipe;
 };
 
-}  // namespace
-
-bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality, QImage *readBack,
-                      QString *error)
+// Writes the picture through a temporary file that replaces `path` once
+// complete; with `readBack`, the bytes also go to a reader on a second thread.
+bool WritePicture(const QImage &image, const QString &path, const char *format, int quality, QImage *readBack,
+                  QString *error)
 {
-    *readBack = QImage();
     const auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -349,21 +349,28 @@ bool WriteAndReadBack(const QImage &image, const QString &path, const char *form
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     BytePipe pipe;
-    // Read by the format's own reader, turned as its orientation says, as
-    // Read() reads the file.
-    std::future<QImage> decoded = std::async(std::launch::async, [&pipe, format] {
-        PipeReader in(pipe);
-        QImageReader reader(&in, format);
-        reader.setAutoDetectImageFormat(false);
-        reader.setAutoTransform(true);
-        return reader.read();
-    });
-    FileAndPipe out(file, pipe);
-    QImageWriter writer(&out, format);
+    std::future<QImage> decoded;
+    std::unique_ptr<FileAndPipe> tee;
+    if (readBack) {
+        // Read by the format's own reader, turned as its orientation says, as
+        // Read() reads the file.
+        decoded = std::async(std::launch::async, [&pipe, format] {
+            PipeReader in(pipe);
+            QImageReader reader(&in, format);
+            reader.setAutoDetectImageFormat(false);
+            reader.setAutoTransform(true);
+            return reader.read();
+        });
+        tee = std::make_unique<FileAndPipe>(file, pipe);
+    }
+    QImageWriter writer(tee ? static_cast<QIODevice *>(tee.get()) : &file, format);
     writer.setQuality(quality);
     const bool written = writer.write(image);
-    pipe.End();
-    QImage picture = decoded.get();
+    QImage picture;
+    if (readBack) {
+        pipe.End();
+        picture = decoded.get();
+    }
     if (!written) {
         const QString why = WriteFailure(file);
         file.cancelWriting();
@@ -371,32 +378,23 @@ bool WriteAndReadBack(const QImage &image, const QString &path, const char *form
     }
     if (!file.commit())
         return fail(file.errorString());
-    *readBack = std::move(picture);
+    if (readBack)
+        *readBack = std::move(picture);
     return true;
 }
 
+}  // namespace
+
 bool Write(const QImage &image, const QString &path, const char *format, int quality, QString *error)
 {
-    const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (QFileInfo(path).isDir())
-        return fail(Tr("%1 is a folder").arg(Shown(path)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, format);
-    writer.setQuality(quality);
-    if (!writer.write(image)) {
-        const QString why = WriteFailure(file);
-        file.cancelWriting();
-        return fail(why.isEmpty() ? writer.errorString() : why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return WritePicture(image, path, format, quality, nullptr, error);
+}
+
+bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality, QImage *readBack,
+                      QString *error)
+{
+    *readBack = QImage();
+    return WritePicture(image, path, format, quality, readBack, error);
 }
 
 QString WriteFailure(QFileDevice &file)

@@ -39,6 +39,17 @@ private:
         return found;
     }
 
+    // Connects the window's port panel to the only port listed; true once the
+    // machine controls are enabled.
+    static bool ConnectWindow(Draw &w)
+    {
+        auto *panel = w.findChild<CPSerialPort *>();
+        if (!panel)
+            return false;
+        child<QPushButton>(*panel, "btnConnect")->click();
+        return child<QWidget>(w, "frame_2")->isEnabled();
+    }
+
     static void TurnMachineControls(const QString &value)
     {
         QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -73,32 +84,47 @@ private slots:
         work.reset();
     }
 
+    // By default a jog is G91 and a G1 move, which leaves the machine relative;
+    // with grbl it is one "$J=" line, which leaves grbl's modes as they are.
     void jogTexts_data()
     {
+        QTest::addColumn<QString>("dialect");    // empty: no key
         QTest::addColumn<QStringList>("radios"); // clicked in this order before the jog
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("move");
-        QTest::newRow("X+ by 0.1") << QStringList{"radioButton01mm"} << "xa" << "G1 X0.1 F2000";
-        QTest::newRow("Y- by 10") << QStringList{"radioButton10mm"} << "yp" << "G1 Y-10 F2000";
-        QTest::newRow("X- by the default 1") << QStringList() << "xp" << "G1 X-1 F2000";
-        QTest::newRow("Y+ by 1 after 10") << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
-                                          << "G1 Y1 F2000";
-        QTest::newRow("checked 1 mm clicked again") << QStringList{"radioButton1mm"} << "xa"
-                                                    << "G1 X1 F2000";
+        QTest::addColumn<QStringList>("texts");
+        const auto house = [](const char *move) { return QStringList{QStringLiteral("G91"), QString::fromLatin1(move)}; };
+        QTest::newRow("X+ by 0.1") << QString() << QStringList{"radioButton01mm"} << "xa" << house("G1 X0.1 F2000");
+        QTest::newRow("Y- by 10") << QString() << QStringList{"radioButton10mm"} << "yp" << house("G1 Y-10 F2000");
+        QTest::newRow("X- by the default 1") << QString() << QStringList() << "xp" << house("G1 X-1 F2000");
+        QTest::newRow("Y+ by 1 after 10") << QString() << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
+                                          << house("G1 Y1 F2000");
+        QTest::newRow("checked 1 mm clicked again") << QString() << QStringList{"radioButton1mm"} << "xa"
+                                                    << house("G1 X1 F2000");
+        QTest::newRow("grbl X+ by 0.1") << "grbl" << QStringList{"radioButton01mm"} << "xa"
+                                        << QStringList{"$J=G91 G21 X0.1 F2000"};
+        QTest::newRow("grbl Y- by 10") << "grbl" << QStringList{"radioButton10mm"} << "yp"
+                                       << QStringList{"$J=G91 G21 Y-10 F2000"};
+        QTest::newRow("grbl X- by the default 1") << "grbl" << QStringList() << "xp"
+                                                  << QStringList{"$J=G91 G21 X-1 F2000"};
+        QTest::newRow("grbl Y+ by 1 after 10") << "grbl" << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
+                                               << QStringList{"$J=G91 G21 Y1 F2000"};
     }
 
     void jogTexts()
     {
+        QFETCH(QString, dialect);
         QFETCH(QStringList, radios);
         QFETCH(QString, button);
-        QFETCH(QString, move);
+        QFETCH(QStringList, texts);
+        if (!dialect.isEmpty())
+            MachineConfig::Store(MachineConfig::kDialect, dialect);
         Draw w;
         w.SlotConnected(true);
         QSignalSpy sent(&w, &Draw::Sig_toarduino);
         for (const QString &radio : radios)
             w.findChild<QRadioButton *>(radio)->click();
         w.findChild<QPushButton *>(button)->click();
-        QCOMPARE(Texts(sent), (QStringList{QStringLiteral("G91"), move}));
+        QCOMPARE(Texts(sent), texts);
     }
 
     void homeAndOriginTexts()
@@ -110,34 +136,6 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
         QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
         QCOMPARE(Texts(sent), (QStringList{"G28 X Y", "G92 X0 Y0 \n", "G1 X0 Y0 \n"}));
-    }
-
-    // With grbl a jog is one "$J=" line, which leaves grbl's modes as they are.
-    void grblJogTexts_data()
-    {
-        QTest::addColumn<QStringList>("radios"); // clicked in this order before the jog
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("jog");
-        QTest::newRow("X+ by 0.1") << QStringList{"radioButton01mm"} << "xa" << "$J=G91 G21 X0.1 F2000";
-        QTest::newRow("Y- by 10") << QStringList{"radioButton10mm"} << "yp" << "$J=G91 G21 Y-10 F2000";
-        QTest::newRow("X- by the default 1") << QStringList() << "xp" << "$J=G91 G21 X-1 F2000";
-        QTest::newRow("Y+ by 1 after 10") << QStringList{"radioButton10mm", "radioButton1mm"} << "ya"
-                                          << "$J=G91 G21 Y1 F2000";
-    }
-
-    void grblJogTexts()
-    {
-        QFETCH(QStringList, radios);
-        QFETCH(QString, button);
-        QFETCH(QString, jog);
-        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
-        Draw w;
-        w.SlotConnected(true);
-        QSignalSpy sent(&w, &Draw::Sig_toarduino);
-        for (const QString &radio : radios)
-            w.findChild<QRadioButton *>(radio)->click();
-        w.findChild<QPushButton *>(button)->click();
-        QCOMPARE(Texts(sent), QStringList{jog});
     }
 
     // Home, set home and back home in each dialect: grbl homes with $H only
@@ -306,11 +304,7 @@ private slots:
         job.close();
 
         Draw w;
-        auto *panel = w.findChild<CPSerialPort *>();
-        QVERIFY(panel);
-        child<QPushButton>(*panel, "btnConnect")->click();
-        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(ConnectWindow(w));
 
         child<QPushButton>(w, "start")->click();
         auto *log = child<QTextBrowser>(w, "textBrowser");
@@ -359,11 +353,7 @@ private slots:
         MachineConfig::Store(MachineConfig::kHoming, QStringLiteral("on"));
 
         Draw w;
-        auto *panel = w.findChild<CPSerialPort *>();
-        QVERIFY(panel);
-        child<QPushButton>(*panel, "btnConnect")->click();
-        QVERIFY(child<QWidget>(w, "frame_2")->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(ConnectWindow(w));
 
         child<QPushButton>(w, "home")->click();
         child<QPushButton>(w, "xa")->click();
