@@ -127,17 +127,6 @@ private slots:
         QCOMPARE(Texts(sent), texts);
     }
 
-    void homeAndOriginTexts()
-    {
-        Draw w;
-        w.SlotConnected(true);
-        QSignalSpy sent(&w, &Draw::Sig_toarduino);
-        child<QPushButton>(w, "home")->click();
-        QVERIFY(QMetaObject::invokeMethod(&w, "on_setHome_clicked"));
-        QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
-        QCOMPARE(Texts(sent), (QStringList{"G28 X Y", "G92 X0 Y0 \n", "G1 X0 Y0 \n"}));
-    }
-
     // Home, set home and back home in each dialect: grbl homes with $H only
     // when its homing is on, and goes back home absolute.
     void homeAndOriginTextsByDialect_data()
@@ -147,6 +136,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         const QString setHome = QStringLiteral("G92 X0 Y0 \n");
         const QStringList house = {"G28 X Y", setHome, "G1 X0 Y0 \n"};
+        QTest::newRow("no keys") << QString() << QString() << house;
         QTest::newRow("no dialect key, homing on") << QString() << "on" << house;
         QTest::newRow("specified") << "specified" << QString() << house;
         QTest::newRow("grbl, homing on") << "grbl" << "on" << QStringList{"$H", setHome, "G90 G0 X0 Y0"};
