@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Gcode {
@@ -40,14 +41,48 @@ struct LineTimer::Words {
     }
 };
 
+namespace {
+
+// A number's text as std::from_chars reads it, into `value`; the end of the
+// text read, or null when there is no number. Plain decimals of up to 15
+// digits (what G-code writers write) are read directly: the digits as one
+// integer below 2^53 and a power of ten up to 10^15 are both exact in double,
+// so their quotient is the correctly rounded value, as from_chars gives it.
+const char *ReadNumber(const char *p, const char *end, double *value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative)
+        ++q;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; q < end && *q >= '0' && *q <= '9'; ++q, ++count)
+        digits = digits * 10 + std::uint64_t(*q - '0');
+    if (q < end && *q == '.') {
+        for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++count, ++decimals)
+            digits = digits * 10 + std::uint64_t(*q - '0');
+    }
+    const bool exponent = q < end && (*q == 'e' || *q == 'E');
+    if (count > 0 && count <= 15 && !exponent) {
+        const double magnitude = double(digits) / kPowers[decimals];
+        *value = negative ? -magnitude : magnitude;
+        return q;
+    }
+    const std::from_chars_result read = std::from_chars(p, end, *value);
+    return read.ec == std::errc() ? read.ptr : nullptr;
+}
+
+} // namespace
+
 double NumberValue(const char *text, std::size_t size)
 {
     const char *end = text + size;
     if (text < end && *text == '+')
         ++text;
     double value = 0.0;
-    const std::from_chars_result read = std::from_chars(text, end, value);
-    return read.ec == std::errc() ? value : std::nan("");
+    return ReadNumber(text, end, &value) ? value : std::nan("");
 }
 
 LineTimer::LineTimer(JobClock &clock) : clock(clock) {}
@@ -101,7 +136,8 @@ void LineTimer::Line(const char *begin, const char *end)
     ++lines;
     // Upper case, without spaces and comments.
     std::string &text = cleaned;
-    text.clear();
+    text.resize(std::size_t(end - begin));
+    char *out = &text[0];
     int parentheses = 0;
     for (const char *p = begin; p < end; ++p) {
         const char c = *p;
@@ -112,9 +148,10 @@ void LineTimer::Line(const char *begin, const char *end)
         } else if (c == ')') {
             parentheses = parentheses > 0 ? parentheses - 1 : 0;
         } else if (parentheses == 0 && c != ' ' && c != '\t' && c != '\r') {
-            text.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+            *out++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
         }
     }
+    text.resize(std::size_t(out - text.data()));
     if (text.empty() || text == "%")
         return;
     if (text[0] == '$') {
@@ -134,12 +171,12 @@ void LineTimer::Line(const char *begin, const char *end)
         if (*p == '+')
             ++p;
         double number = 0.0;
-        const std::from_chars_result read = std::from_chars(p, stop, number);
-        if (read.ec != std::errc() || !std::isfinite(number)) {
+        const char *read = ReadNumber(p, stop, &number);
+        if (!read || !std::isfinite(number)) {
             ++refused;
             return;
         }
-        p = read.ptr;
+        p = read;
         if (letter == 'G' || letter == 'M') {
             int *codes = letter == 'G' ? words.g : words.m;
             int &count = letter == 'G' ? words.gCount : words.mCount;

@@ -158,8 +158,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     Gcode::JobClock clock(motionLimits);
     Gcode::LineTimer timer(clock);
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        // This writer's lines are read as they go to the file.
-        out.SetReader(&timer);
+        // This writer's lines are read as they go to the file, beside the
+        // writing: the writer never looks at the clock.
+        out.SetReaderBeside(&timer);
         GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <QRandomGenerator>
+
+#include <charconv>
 #include <cmath>
 
 using Gcode::JobClock;
@@ -59,6 +62,7 @@ private slots:
     void arcs_data();
     void arcs();
     void piecesReadAsTheWhole();
+    void numbersReadAsFromChars();
 };
 
 void LineTimerTest::lines_data()
@@ -178,6 +182,36 @@ void LineTimerTest::piecesReadAsTheWhole()
     }
     QCOMPARE(whole.lines, 1200LL);
     QVERIFY(whole.seconds > 10);
+}
+
+// The reader's numbers are exactly what std::from_chars makes of their
+// texts: plain decimals of every length around the direct path's limit of
+// 15 digits, signs, leading zeros, lone points and exponents.
+void LineTimerTest::numbersReadAsFromChars()
+{
+    QStringList texts = {"0", "-0", "5.", ".5", "-.5", "007.250", "0.000000000000001", "123456789012345",
+                         "1234567890123456", "12345678.9012345", "12345678.90123456", "0.1", "-999999.999",
+                         "1e3", "2.5E-2", "9007199254740993", "-", ".", "x1"};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = random.bounded(9);
+        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-3, 9));
+        texts << QString::number(value, 'f', decimals);
+    }
+    for (const QString &text : texts) {
+        const QByteArray bytes = text.toLatin1();
+        double expected = 0.0;
+        const std::from_chars_result read = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), expected);
+        const bool whole = read.ec == std::errc() && read.ptr == bytes.constData() + bytes.size();
+        const double found = Gcode::NumberValue(bytes.constData(), std::size_t(bytes.size()));
+        if (!whole) {
+            // Not a number as a whole: the reader takes what from_chars reads, or nothing.
+            if (read.ec != std::errc())
+                QVERIFY2(std::isnan(found), bytes.constData());
+            continue;
+        }
+        QVERIFY2(found == expected && std::signbit(found) == std::signbit(expected), bytes.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(LineTimerTest)
