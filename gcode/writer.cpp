@@ -7,10 +7,8 @@
 #endif
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace Gcode {
 
@@ -67,79 +65,8 @@ private:
     std::thread thread;  // last: starts once the rest is set
 };
 
-// The reader's bytes handed to a thread that reads them in order. At most a
-// few buffers are on their way: a writer ahead of the reader waits.
-class ReaderBeside {
-public:
-    explicit ReaderBeside(LineTimer &reader) : reader(reader), thread([this] { Run(); }) {}
-    // Waits until every byte given is read.
-    ~ReaderBeside()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            ending = true;
-            changed.notify_all();
-        }
-        thread.join();
-    }
-    void Give(const char *data, std::size_t length)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return queued.size() < kInFlight; });
-        std::vector<char> bytes;
-        if (!spare.empty()) {
-            bytes = std::move(spare.back());
-            spare.pop_back();
-        }
-        lock.unlock();
-        bytes.assign(data, data + length);
-        lock.lock();
-        queued.push_back(std::move(bytes));
-        changed.notify_all();
-    }
-
-private:
-    static constexpr std::size_t kInFlight = 4;
-
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            changed.wait(lock, [this] { return !queued.empty() || ending; });
-            if (queued.empty())
-                return;
-            std::vector<char> bytes = std::move(queued.front());
-            queued.pop_front();
-            lock.unlock();
-            reader.Read(bytes.data(), bytes.size());
-            lock.lock();
-            spare.push_back(std::move(bytes));
-            changed.notify_all();
-        }
-    }
-
-    LineTimer &reader;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::vector<char>> queued;
-    std::vector<std::vector<char>> spare;
-    bool ending = false;
-    std::thread thread;  // last: starts once the rest is set
-};
-
 Writer::Writer() : buffer_(new char[kCapacity]) {}
 
-void Writer::SetReaderBeside(LineTimer *reader)
-{
-    SetReader(nullptr);
-    if (reader)
-        readerBeside_ = std::make_unique<ReaderBeside>(*reader);
-}
-
-void Writer::EndReaderBeside()
-{
-    readerBeside_.reset();
-}
 
 Writer::~Writer()
 {
@@ -166,8 +93,6 @@ void Writer::WriteThrough(const char *data, std::size_t length)
 {
     if (reader_)
         reader_->Read(data, length);
-    else if (readerBeside_)
-        readerBeside_->Give(data, length);
     if (file_ && !failed_ && std::fwrite(data, 1, length, file_) != length)
         failed_ = true;
     written_ += length;
@@ -197,7 +122,6 @@ bool Writer::Close()
     if (!file_)
         return false;
     Flush();
-    EndReaderBeside();
     writeBehind_.reset();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
@@ -206,7 +130,6 @@ bool Writer::Close()
 
 void Writer::Discard()
 {
-    EndReaderBeside();
     writeBehind_.reset();
     if (file_) {
         std::fclose(file_);

@@ -15,9 +15,7 @@
 // as the buffer goes to the file, which is how a job is timed while it is
 // written by a writer that does not tell the job clock its moves itself. A
 // writer that tells the clock some of its lines itself takes the reader off
-// for them: what was written before reaches the old reader first. A writer
-// that never looks at the clock while it writes may have the reader read on a
-// thread of its own (SetReaderBeside).
+// for them: what was written before reaches the old reader first.
 
 #include "gcode/numbers.h"
 
@@ -31,7 +29,6 @@
 namespace Gcode {
 
 class LineTimer;
-class ReaderBeside;
 class WriteBehind;
 
 class Writer {
@@ -52,13 +49,8 @@ public:
     void SetReader(LineTimer *reader)
     {
         Flush();
-        EndReaderBeside();
         reader_ = reader;
     }
-    // The same, but `reader` is given the bytes on a thread of its own, in
-    // file order, while the writing goes on; it must not be looked at until
-    // SetReader or Close has returned.
-    void SetReaderBeside(LineTimer *reader);
     void Discard();  // closes and deletes the file
 
     void Text(const char *text, std::size_t length)
@@ -120,7 +112,6 @@ private:
     void Flush();
     void WriteThrough(const char *data, std::size_t length);
     void StartWriteBack();
-    void EndReaderBeside();
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
@@ -131,7 +122,6 @@ private:
     std::uint64_t toldWriteBehind_ = 0;  // of which the write-behind was told
     std::unique_ptr<WriteBehind> writeBehind_;
     LineTimer *reader_ = nullptr;
-    std::unique_ptr<ReaderBeside> readerBeside_;
 };
 
 }  // namespace Gcode

@@ -158,10 +158,8 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     Gcode::JobClock clock(motionLimits);
     Gcode::LineTimer timer(clock);
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        // This writer's lines are read as they go to the file, beside the
-        // writing: the writer never looks at the clock.
-        out.SetReaderBeside(&timer);
         GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, image.height(), step, headerFeed);

@@ -14,6 +14,12 @@ char *Word(char *out, char letter, double value)
     return Gcode::Grbl::FormatNumber(out, value);
 }
 
+// The value of a word Word wrote (" X12.5"), as the reader takes it.
+double TextValue(const char *word, const char *end)
+{
+    return Gcode::NumberValue(word + 2, std::size_t(end - word - 2));
+}
+
 char *Put(char *out, const char *text, int size)
 {
     std::memcpy(out, text, size_t(size));
@@ -37,11 +43,13 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
         previewValues[size_t(gray)] = uchar(std::trunc(255.0f - power));
         char text[4 + GcodeNumbers::kMaxNumberChars];
         char *end = Word(text, 'S', sOfGray[size_t(gray)]);
+        sValue[size_t(gray)] = TextValue(text, end);
         sStart[size_t(gray)] = int(sText.size());
         sText.insert(sText.end(), text, end);
     }
     sStart[256] = int(sText.size());
     feedTextSize = int(Word(feedText, 'F', settings.feedSpeed) - feedText);
+    feedValue = TextValue(feedText, feedText + feedTextSize);
     columnX.reserve(size_t(width));
     while (int(columnX.size()) < width)
         AddColumn();
@@ -55,7 +63,9 @@ void GrblRasterWriter::AddColumn()
     const double x = settings.origin.x() + double(columnX.size()) * settings.scale;
     columnX.push_back(x);
     char text[4 + GcodeNumbers::kMaxNumberChars];
-    columnText.insert(columnText.end(), text, Word(text, 'X', x));
+    char *end = Word(text, 'X', x);
+    columnValue.push_back(TextValue(text, end));
+    columnText.insert(columnText.end(), text, end);
     columnStart.push_back(int(columnText.size()));
 }
 
@@ -63,6 +73,8 @@ void GrblRasterWriter::AddColumn()
 void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
 {
     scanRows = height;
+    if (timer)
+        out.SetReader(timer);
     Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, width, height);
     const int frameS = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, options.maxS);
@@ -73,10 +85,21 @@ void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
     feedSet = traced && headerFeed == settings.feedSpeed;
     atColumn = 0;
     atRow = 0;
+    // The scanned lines are told to the clock directly, in the header's
+    // absolute millimetres.
+    if (timer && timer->AbsoluteMillimetres()) {
+        out.SetReader(nullptr);
+        clock = &timer->Clock();
+        motion = timer->Motion();
+    }
 }
 
 void GrblRasterWriter::WriteEnd()
 {
+    if (clock) {
+        out.SetReader(timer);
+        clock = nullptr;
+    }
     Gcode::Grbl::WriteLaserFooter(lines);
 }
 
@@ -102,6 +125,7 @@ void GrblRasterWriter::BeginRow(int row, bool leftToRight)
     this->row = row;
     rowY = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = int(Word(rowText, 'Y', rowY) - rowText);
+    rowValue = TextValue(rowText, rowText + rowTextSize);
     previewRow = preview ? preview->scanLine(row) : nullptr;
     laserOn = false;  // a run never outlasts its row
 }
@@ -112,27 +136,55 @@ void GrblRasterWriter::MoveTo(int column, bool burn)
         return;  // no motion: an S change waits for the next move
     constexpr size_t kRoom = 8 + 4 * (4 + GcodeNumbers::kMaxNumberChars);
     char *p = Put(out.Begin(kRoom), burn ? "G1" : "G0", 2);
-    if (column != atColumn) {
+    const bool xWritten = column != atColumn, yWritten = row != atRow;
+    bool sWritten = false, fWritten = false;
+    if (xWritten) {
         const int start = columnStart[size_t(column)];
         p = Put(p, columnText.data() + start, columnStart[size_t(column) + 1] - start);
     }
-    if (row != atRow)
+    if (yWritten)
         p = Put(p, rowText, rowTextSize);
     if (burn) {
         const int s = sOfGray[size_t(runGray)];
         if (s != lastS) {
             p = Put(p, sText.data() + sStart[size_t(runGray)], sStart[size_t(runGray) + 1] - sStart[size_t(runGray)]);
             lastS = s;
+            sWritten = true;
         }
         if (!feedSet) {
             p = Put(p, feedText, feedTextSize);
             feedSet = true;
+            fWritten = true;
         }
     }
     *p++ = '\n';
     out.Commit(p);
+    if (clock)
+        TellClock(burn, xWritten, yWritten, sWritten, fWritten, column);
     atColumn = column;
     atRow = row;
+}
+
+// In the reader's order for a line: the feed, the power, the stop a constant
+// power laser makes when G1 turns to G0, the move.
+void GrblRasterWriter::TellClock(bool burn, bool xWritten, bool yWritten, bool sWritten, bool fWritten, int column)
+{
+    if (fWritten)
+        clock->Feed(feedValue);
+    if (sWritten)
+        clock->SpindleSpeed(sValue[size_t(runGray)], burn);
+    if (!burn && motion != 0 && clock->LaserMode() && clock->State() == Gcode::SpindleState::Clockwise)
+        clock->WaitForMotion();
+    Gcode::Point3 target = clock->Position();
+    if (xWritten)
+        target[0] = columnValue[size_t(column)];
+    if (yWritten)
+        target[1] = rowValue;
+    if (burn)
+        clock->Linear(target);
+    else
+        clock->Rapid(target);
+    motion = burn ? 1 : 0;
 }
 
 void GrblRasterWriter::Group(RasterGroup group, int column, int gray)

@@ -12,6 +12,7 @@
 // The power preview is set as in the house format.
 
 #include "gcode/dialect.h"
+#include "gcode/linetimer.h"
 #include "gcode/movetime.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
@@ -32,6 +33,11 @@ public:
     // height, on the writing thread (progress reports).
     void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
 
+    // Times the file on `timer`'s clock (none: not timed): the fixed parts
+    // are read as their texts, every scanned line is told to the clock with
+    // the values its text reads as, so the time is that of reading the file.
+    void SetTimer(Gcode::LineTimer *lineTimer) { timer = lineTimer; }
+
     // Header, frame preview, the scanned groups, footer.
     void WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed);
     void WriteGray(const QImage &source, int height, int step, int headerFeed);
@@ -48,6 +54,8 @@ private:
     // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
     // row; nothing when the machine is there already.
     void MoveTo(int column, bool burn);
+    // The line MoveTo wrote, as the reader would run it.
+    void TellClock(bool burn, bool xWritten, bool yWritten, bool sWritten, bool fWritten, int column);
 
     std::function<void(int row, int rows)> rowProgress;
     int scanRows = 0;
@@ -68,6 +76,7 @@ private:
     std::vector<char> sText;
     std::array<int, 257> sStart{};
     std::vector<double> columnX;
+    std::vector<double> columnValue;  // X of every column as its text reads
     std::vector<char> columnText;
     std::vector<int> columnStart{0};
     char feedText[4 + GcodeNumbers::kMaxNumberChars];
@@ -76,6 +85,11 @@ private:
     int rowTextSize = 0;
 
     double rowY = 0;
+    double rowValue = 0, feedValue = 0;  // Y and F as their texts read
+    std::array<double, 256> sValue{};    // S of every gray as its text reads
+    Gcode::LineTimer *timer = nullptr;
+    Gcode::JobClock *clock = nullptr;    // while the scanned lines are told to it directly
+    int motion = 0;                      // the modal G0 or G1 the clock's lines are in
     int row = 0;
     bool laserOn = false;
     int runGray = 0;

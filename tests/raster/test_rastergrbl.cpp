@@ -229,6 +229,43 @@ private slots:
         QCOMPARE(reader.Counts().skipped, qint64(0));
     }
 
+    // The estimate, told to the clock as the lines are written, is the time
+    // of reading the file back, to the bit.
+    void estimateIsTheFilesTime_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("maxS");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("black/white 0.1") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(10, 20) << 1u;
+        QTest::newRow("black/white 0.05, odd origin") << int(Kind::BlackWhite) << 0.05 << 255 << QPointF(12.3456, 33.3333) << 2u;
+        QTest::newRow("gray 0.03") << int(Kind::Gray) << 0.03 << 1000 << QPointF(0, 0) << 3u;
+        QTest::newRow("calibrated 0.1, max S 100") << int(Kind::GrayCalibrated) << 0.1 << 100 << QPointF(1.5, 150) << 4u;
+        QTest::newRow("calibrated 0.37") << int(Kind::GrayCalibrated) << 0.37 << 1000 << QPointF(5, 5) << 5u;
+    }
+
+    void estimateIsTheFilesTime()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, scale);
+        QFETCH(int, maxS);
+        QFETCH(QPointF, origin);
+        QFETCH(quint32, seed);
+        const QImage picture = RandomPicture(230, 170, seed, Kind(kind) != Kind::BlackWhite);
+        Job job;
+        job.scale = scale;
+        job.maxS = maxS;
+        job.origin = origin;
+        float estimate = 0;
+        const QByteArray file = Export(Kind(kind), picture, job, &estimate);
+        QVERIFY(file.count('\n') > 1000);
+        QVERIFY(estimate > 0);
+        const float read = FileEstimate(file);
+        QVERIFY2(estimate == read, qPrintable(QStringLiteral("%1 s against %2 s").arg(double(estimate), 0, 'g', 9)
+                                                  .arg(double(read), 0, 'g', 9)));
+    }
+
     // Each dialect's estimate is its own file's time on the machine (the
     // grbl file, which changes the power on the move, runs faster than the
     // house file, which stops at every M106 and M107); the power preview is
