@@ -142,9 +142,11 @@ struct BatchText {
 
 void RowFormatter::Format(RowBatch &batch)
 {
-    // Most groups take two or three lines: room for about that many, so that
-    // the buffer seldom grows.
-    constexpr std::size_t kBytesPerGroup = 80;
+    // Room for more than the longest group, two to four lines of at most
+    // about 30 bytes: the buffer never grows (a grown one would leave its
+    // old block behind in this thread's heap), and room never written takes
+    // no memory.
+    constexpr std::size_t kBytesPerGroup = 160;
     batch.TextRoom(batch.groups.size() * kBytesPerGroup);
     BatchText out{batch};
     int first = 0;
