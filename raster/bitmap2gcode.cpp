@@ -8,6 +8,7 @@
 #include "raster/gcodelines.h"
 #include "raster/grblrasterwriter.h"
 #include "raster/halftone.h"
+#include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 #include "common/userprompts.h"
@@ -151,14 +152,22 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         }
         qDebug() << QStringLiteral("Now the height = %1").arg(image.height());
     }
-    QImage *previewTarget = preview.isNull() ? nullptr : &preview;
+    // The power preview is scanned and saved beside the file, on a thread of
+    // its own.
     std::future<void> previewSaved;
+    if (!preview.isNull()) {
+        previewSaved = std::async(std::launch::async, [&preview, &image, &settings, step] {
+            PowerPreview painter(preview, settings.power);
+            Raster::ScanGray(image, step, painter);
+            SavePreview(preview);
+        });
+    }
 
     // The job is timed by the motion model as it is written.
     Gcode::JobClock clock(motionLimits);
     Gcode::LineTimer timer(clock);
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate, previewTarget);
+        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate);
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
@@ -176,12 +185,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
             + RasterFile::FramePreviewAndPauseText(lines, frame);
         timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
-        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate, previewTarget);
+        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate);
         writer.SetClock(&clock);
         writer.SetRowProgress(rowProgress);
-        // The preview is saved while the last rows are still written.
-        if (previewTarget)
-            writer.SetScanned([&] { previewSaved = std::async(std::launch::async, [&] { SavePreview(preview); }); });
         if (blackWhite)
             writer.WriteBlackWhite(image, step);
         else
@@ -193,8 +199,6 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     if (!blackWhite) {
         if (previewSaved.valid())
             previewSaved.get();
-        else if (previewTarget)
-            SavePreview(preview);
         qDebug() << "export finish!!";
     }
 

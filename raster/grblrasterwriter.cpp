@@ -31,8 +31,10 @@ char *Put(char *out, const char *text, int size)
 GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
                                    const Gcode::DialectOptions &options, int width,
                                    Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), lines(out), settings(settings), options(options), estimate(estimate), preview(preview)
+    : out(out), lines(out), settings(settings), options(options), estimate(estimate)
 {
+    if (preview)
+        this->preview = std::make_unique<PowerPreview>(*preview, settings.power);
     for (int gray = 0; gray < 256; ++gray) {
         float power = settings.power;
         if (style == PowerStyle::LinearGray)
@@ -40,7 +42,6 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
         else if (style == PowerStyle::Calibrated)
             power = Raster::CalibratedPower(gray, settings.power);
         sOfGray[size_t(gray)] = Gcode::Grbl::ScaledS(double(power), options.maxS);
-        previewValues[size_t(gray)] = uchar(std::trunc(255.0f - power));
         char text[4 + GcodeNumbers::kMaxNumberChars];
         char *end = Word(text, 'S', sOfGray[size_t(gray)]);
         sValue[size_t(gray)] = TextValue(text, end);
@@ -121,12 +122,12 @@ void GrblRasterWriter::BeginRow(int row, bool leftToRight)
 {
     if (rowProgress)
         rowProgress(row, scanRows);
-    this->leftToRight = leftToRight;
     this->row = row;
     rowY = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = int(Word(rowText, 'Y', rowY) - rowText);
     rowValue = TextValue(rowText, rowText + rowTextSize);
-    previewRow = preview ? preview->scanLine(row) : nullptr;
+    if (preview)
+        preview->BeginRow(row, leftToRight);
     laserOn = false;  // a run never outlasts its row
 }
 
@@ -192,6 +193,8 @@ void GrblRasterWriter::Group(RasterGroup group, int column, int gray)
     // A picture wider than announced: its extra columns are placed all the same.
     while (size_t(column) >= columnX.size())
         AddColumn();
+    if (preview)
+        preview->Group(group, column, gray);
     const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
         || group == RasterGroup::PowerChange;
     if (burns) {
@@ -201,8 +204,6 @@ void GrblRasterWriter::Group(RasterGroup group, int column, int gray)
             MoveTo(column, true);
         laserOn = true;
         runGray = gray;
-        if (previewRow)
-            previewRow[column] = previewValues[size_t(gray)];
     } else {
         MoveTo(column, laserOn);
         laserOn = false;
@@ -214,10 +215,8 @@ void GrblRasterWriter::Group(RasterGroup group, int column, int gray)
 
 void GrblRasterWriter::ContinueRun(int column)
 {
-    if (!previewRow)
-        return;
-    const int before = leftToRight ? column - 1 : column + 1;
-    previewRow[column] = previewRow[before];
+    if (preview)
+        preview->ContinueRun(column);
 }
 
 void GrblRasterWriter::EndRow()

@@ -9,11 +9,12 @@
 // Coordinates as in rastergroupwriter.h (X = origin.x + column * scale,
 // Y = area height - row * scale - origin.y, mm). The time estimate is charged
 // the same moves as in the house format, so both dialects give one estimate.
-// The power preview is set as in the house format.
+// The power preview is set as in the house format (raster/powerpreview.h).
 
 #include "gcode/dialect.h"
 #include "gcode/linetimer.h"
 #include "gcode/movetime.h"
+#include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
 
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class GrblRasterWriter final : public RasterGroupSink {
@@ -65,14 +67,11 @@ private:
     RasterSettings settings;
     Gcode::DialectOptions options;
     Gcode::MoveEstimator &estimate;
-    QImage *preview;
-    uchar *previewRow = nullptr;
-    bool leftToRight = true;
+    std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
     // What repeats is formatted once: " X.." of every column, " S.." of
     // every gray, " F.." of the feed, " Y.." of the row.
     std::array<int, 256> sOfGray{};
-    std::array<uchar, 256> previewValues{};
     std::vector<char> sText;
     std::array<int, 257> sStart{};
     std::vector<double> columnX;

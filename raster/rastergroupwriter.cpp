@@ -8,8 +8,10 @@
 RasterGroupWriter::RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
                                      Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), settings(settings), estimate(estimate), texts(lines, settings, style, width), preview(preview)
+    : out(out), settings(settings), estimate(estimate), texts(lines, settings, style, width)
 {
+    if (preview)
+        this->preview = std::make_unique<PowerPreview>(*preview, settings.power);
 }
 
 RasterGroupWriter::~RasterGroupWriter() = default;
@@ -53,33 +55,29 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
                                                      PowerChangeRightToLeft,  GrayEdgeShape};
     if (rowProgress)
         rowProgress(row, scanRows);
-    this->leftToRight = leftToRight;
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     this->row.yTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(this->row.yText, y) - this->row.yText);
     this->row.yValue = Gcode::NumberValue(this->row.yText, size_t(this->row.yTextSize));
     this->row.z = z;
     this->row.y = float(y);
-    previewRow = preview ? preview->scanLine(row) : nullptr;
+    if (preview)
+        preview->BeginRow(row, leftToRight);
     batch = &Batch();
     rowFirstGroup = int(batch->groups.size());
 }
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
 {
-    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
-        || group == RasterGroup::PowerChange;
-    if (burns && previewRow)
-        previewRow[column] = texts.previewValues[size_t(gray)];
+    if (preview)
+        preview->Group(group, column, gray);
     batch->groups.push_back({column, uchar(gray), rowShapes[int(group)]});
 }
 
 void RasterGroupWriter::ContinueRun(int column)
 {
-    if (!previewRow)
-        return;
-    const int before = leftToRight ? column - 1 : column + 1;
-    previewRow[column] = previewRow[before];
+    if (preview)
+        preview->ContinueRun(column);
 }
 
 void RasterGroupWriter::EndRow()
@@ -102,8 +100,6 @@ void RasterGroupWriter::Scan(const QImage &picture, int step, bool gray)
         Raster::ScanGray(picture, step, *this);
     else
         Raster::ScanBlackWhite(picture, step, *this);
-    if (scanDone)
-        scanDone();
     pipeline->Finish();
     pipeline.reset();
     scanRows = 0;

@@ -10,13 +10,15 @@
 // WriteBlackWhite and WriteGray make the batches' text on worker threads, and
 // time and write them in order on two more (raster/rowpipeline.h); rows given
 // to the sink directly are timed and written as each row ends. The power
-// preview is set as the groups arrive, on the scanning thread.
+// preview (raster/powerpreview.h) is set as the groups arrive, on the
+// scanning thread.
 
 #include "gcode/movetime.h"
 #include "gcode/numbers.h"
 #include "gcode/jobclock.h"
 #include "raster/gcodelines.h"
 #include "raster/rasterscan.h"
+#include "raster/powerpreview.h"
 #include "raster/rowtext.h"
 
 #include <QImage>
@@ -49,10 +51,6 @@ public:
     // Called at the start of every scanned row with the row and the picture's
     // height, on the writing thread (progress reports).
     void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
-    // Called by WriteBlackWhite and WriteGray on their thread once the whole
-    // picture is scanned (the preview is then complete), while the last rows
-    // may still be on their way to the file.
-    void SetScanned(std::function<void()> scanned) { scanDone = std::move(scanned); }
 
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
@@ -70,7 +68,6 @@ private:
     void StartPipeline(int workers);
 
     std::function<void(int row, int rows)> rowProgress;
-    std::function<void()> scanDone;
     int scanRows = 0;
 
     Gcode::Writer &out;
@@ -81,10 +78,8 @@ private:
     std::unique_ptr<RowTimer> timer;        // made with the first pipeline
     std::unique_ptr<RowPipeline> pipeline;  // the rows' way to the file
     RowBatch *batch = nullptr;              // the batch this row goes into
-    QImage *preview;
-    uchar *previewRow = nullptr;
+    std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
-    bool leftToRight = true;
     const RowShape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     RowBatch::Row row{};                  // the current row's Y, and Z at its first group
     int rowFirstGroup = 0;                // where the row's groups start in the batch

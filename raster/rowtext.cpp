@@ -85,7 +85,6 @@ void RowTexts::FormatPowers(const RasterLines &lines, const RasterSettings &sett
         } else {
             const float s = Raster::CalibratedPower(gray, settings.power);
             size = int(GcodeNumbers::FormatFixed3HalfAway(number, double(s)) - number);
-            previewValues[size_t(gray)] = uchar(std::trunc(255.0f - s));
         }
         powerValues[size_t(gray)] = Gcode::NumberValue(number, size_t(size));
         const QByteArray line = lines.power.Filled({number, size});

@@ -70,7 +70,6 @@ struct RowTexts {
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<double, 256> powerValues{};  // S of every power line as its text reads
-    std::array<uchar, 256> previewValues{};  // 255 - S of the calibrated powers
     int columnTextMax = 0, powerTextMax = 0;
     bool constantPower = false;  // black/white: one power line for all
 
