@@ -7,11 +7,12 @@
 // their first group. The counter advances by 0.001 per group in single
 // precision, so a batch is written and timed on its own, from that start,
 // exactly as one pass over all rows would: RowFormatter makes its text,
-// TimeRows tells the job clock its moves.
+// RowTimer charges its moves to the estimate and tells the job clock of them.
 //
 // Coordinates in mm as their texts read; the Z text is the counter times
 // 0.0625 with three decimals. RowTexts is read-only once built and may be
-// shared by threads; a RowFormatter belongs to one thread.
+// shared by threads; a RowFormatter or a RowTimer belongs to one thread at a
+// time, and a RowTimer takes the batches in file order.
 
 #include "gcode/jobclock.h"
 #include "gcode/movetime.h"
