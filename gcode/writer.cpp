@@ -93,6 +93,8 @@ void Writer::WriteThrough(const char *data, std::size_t length)
 {
     if (reader_)
         reader_->Read(data, length);
+    if (text_)
+        text_->append(data, length);
     if (file_ && !failed_ && std::fwrite(data, 1, length, file_) != length)
         failed_ = true;
     written_ += length;
@@ -117,8 +119,21 @@ void Writer::Flush()
     used_ = 0;
 }
 
+void Writer::OpenText(std::string *text)
+{
+    text_ = text;
+    used_ = 0;
+    failed_ = false;
+    written_ = 0;
+}
+
 bool Writer::Close()
 {
+    if (text_) {
+        Flush();
+        text_ = nullptr;
+        return true;
+    }
     if (!file_)
         return false;
     Flush();

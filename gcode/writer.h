@@ -43,6 +43,8 @@ public:
     // Creates or truncates the file (a name in the file system's encoding).
     bool Open(const char *fileName);
     bool Open(const std::string &fileName) { return Open(fileName.c_str()); }
+    // Writes into `text` instead of a file (lines a program sends itself).
+    void OpenText(std::string *text);
     bool Close();    // flushes and closes; false if anything failed to reach the file
     // Every byte written from now on also goes to `reader` (none: no more);
     // the bytes written so far are flushed to the file and the old reader.
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::FILE *file_ = nullptr;
+    std::string *text_ = nullptr;  // OpenText's target
     std::string fileName_;
     bool failed_ = false;
     std::uint64_t written_ = 0;       // bytes given to the file

@@ -2,6 +2,7 @@
 
 #include "common/userprompts.h"
 #include "gcode/dialect.h"
+#include "gcode/writer.h"
 #include "machine/cpserialport.h"
 #include "machine/gsendmodel.h"
 #include "machine/machinelog.h"
@@ -42,36 +43,6 @@ QString GrblNumber(double value)
 {
     char text[GcodeNumbers::kMaxNumberChars];
     return QString::fromLatin1(text, int(Gcode::Grbl::FormatNumber(text, value) - text));
-}
-
-// The frame's G1 lines as Gcode::Grbl::WriteFrame writes them after its G0 to
-// (x0, y0): the four sides twice, an axis word only where it changes, S and F
-// on the first G1 only, a side of no length left out. (WriteFrame itself writes
-// to a file only.)
-QStringList GrblFrameSides(const Gcode::Grbl::Frame &f, int s)
-{
-    struct Corner {
-        double x, y;
-    };
-    const Corner corners[] = {{f.x1, f.y0}, {f.x1, f.y1}, {f.x0, f.y1}, {f.x0, f.y0}};
-    Corner at{f.x0, f.y0};
-    QStringList lines;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const Corner &c : corners) {
-            if (c.x == at.x && c.y == at.y)
-                continue;
-            QString line = QStringLiteral("G1");
-            if (c.x != at.x)
-                line += QStringLiteral(" X") + GrblNumber(c.x);
-            if (c.y != at.y)
-                line += QStringLiteral(" Y") + GrblNumber(c.y);
-            if (lines.isEmpty())
-                line += QStringLiteral(" S%1 F%2").arg(s).arg(GrblNumber(kFrameFeed));
-            lines << line;
-            at = c;
-        }
-    }
-    return lines;
 }
 
 } // namespace
@@ -435,14 +406,22 @@ void FrontEnd::QueueFrame(const Gcode::Grbl::Frame &f)
     boundingQueue.enqueue(tr("G1 F2000 X0 Y0 \n"));
 }
 
-// The grbl files' header without homing, frame and footer (gcode/dialect.h).
+// The grbl files' header without homing, frame and footer, as gcode/dialect.h
+// writes them.
 void FrontEnd::QueueGrblFrame(const Gcode::Grbl::Frame &f)
 {
-    const int s = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS);
-    QStringList lines{QStringLiteral("G21"), QStringLiteral("G90"), QStringLiteral("M4 S0"),
-                      QStringLiteral("G0 X%1 Y%2").arg(GrblNumber(f.x0), GrblNumber(f.y0))};
-    lines << GrblFrameSides(f, s) << QStringLiteral("M5") << QStringLiteral("G0 X0 Y0");
-    for (const QString &line : lines)
+    std::string text;
+    Gcode::Writer out;
+    out.OpenText(&text);
+    Gcode::DialectOptions options;
+    options.dialect = Gcode::Dialect::Grbl;
+    options.maxS = maxS;
+    Gcode::Grbl::WriteLaserHeader(out, options);
+    Gcode::Grbl::ModalLines lines(out);
+    Gcode::Grbl::WriteFrame(lines, f, Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS), kFrameFeed);
+    Gcode::Grbl::WriteLaserFooter(lines);
+    out.Close();
+    for (const QString &line : QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         boundingQueue.enqueue(line);
 }
 
