@@ -112,7 +112,17 @@ private slots:
     {
         StartMachine();
         WriteJob(QStringLiteral("job.gcode"), 50000);
-        QTimer::singleShot(300, [this] { pty->Unplug(); });
+        // Unplugged once the job is under way (the first lines have arrived),
+        // however long the start takes.
+        QTimer unplug;
+        unplug.setInterval(5);
+        connect(&unplug, &QTimer::timeout, [this, &unplug] {
+            if (machine->LineCount() > 2) {
+                unplug.stop();
+                pty->Unplug();
+            }
+        });
+        unplug.start();
         QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath()}), 1);
         QVERIFY2(errText.contains(QStringLiteral("was lost")) || errText.contains(QStringLiteral("not connected")),
                  qPrintable(errText));
