@@ -6,10 +6,19 @@ endfunction()
 
 # kestrova_library(NAME SOURCES... [LIBS libs...])
 # A static library for one subsystem folder; headers are included by folder ("raster/bitmap2gcode.h").
+# Each library's include folder holds its own folder alone (a link in the build
+# tree), and a library sees the folders of the libraries it links: a lower layer
+# that includes an upper one does not compile.
 function(kestrova_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" root_name ${folder})
+  set(include_root ${CMAKE_BINARY_DIR}/include/${root_name})
+  get_filename_component(link_parent ${include_root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${include_root})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   kestrova_warnings(${name})
 endfunction()
