@@ -2,6 +2,8 @@
 
 #include "vector/svgprepare.h"
 
+#include "vector/svgstylesheet.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -497,197 +499,89 @@ UnitBase RootUnits(const Node *root)
     return base;
 }
 
-// A style sheet of the document's style elements, for simple selectors only:
-// a type, '*', classes and an id, alone or together (rect.a#b), in groups. A
-// rule whose selector holds anything else (combinators, attributes, pseudo
-// classes) or sits in an at-rule is skipped; @import is never followed.
-struct SheetRule {
-    std::string type, id;
-    std::vector<std::string> classes;
-    int specificity;  // ids, classes, types as 100, 10, 1
-    int order;
-    std::string declarations;
-};
 
-// A compound selector; false when it uses what the sheet does not support.
-bool ParseSelector(std::string_view text, SheetRule &rule)
+// The length of the number at the start of s in SVG's number grammar (sign,
+// digits, one point, exponent), 0 when none starts there.
+std::size_t NumberLength(std::string_view s)
 {
-    text = Trim(text);
-    if (text.empty())
-        return false;
-    const auto isNameChar = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || static_cast<unsigned char>(c) >= 0x80;
-    };
     std::size_t i = 0;
-    const auto name = [&]() {
-        const std::size_t start = i;
-        while (i < text.size() && isNameChar(text[i]))
-            ++i;
-        return std::string(text.substr(start, i - start));
-    };
-    rule.specificity = 0;
-    if (text[0] == '*') {
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
-    } else if (isNameChar(text[0])) {
-        rule.type = name();
-        rule.specificity += 1;
+    const std::size_t digitsStart = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    bool digits = i > digitsStart;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        digits = digits || i > fraction;
     }
-    while (i < text.size()) {
-        const char marker = text[i++];
-        const std::string n = name();
-        if (n.empty())
-            return false;
-        if (marker == '.') {
-            rule.classes.push_back(n);
-            rule.specificity += 10;
-        } else if (marker == '#') {
-            rule.id = n;
-            rule.specificity += 100;
-        } else {
-            return false;
-        }
+    if (!digits)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        const std::size_t exponent = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            ++j;
+        if (j > exponent)
+            i = j;
     }
-    return true;
+    return i;
 }
 
-std::string WithoutComments(std::string_view css)
+// Numbers of a transform list that follow one another without a separator
+// ("translate(-.5-.5)", "scale(.5.5)", which browsers read as two numbers)
+// get a blank between them, as the traversal's grammar needs.
+void SeparateTransformNumbers(rapidxml_ns::xml_document<> &document, Node *node)
 {
-    std::string out;
-    while (!css.empty()) {
-        const std::size_t open = css.find("/*");
-        out.append(css.substr(0, open));
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = css.find("*/", open + 2);
-        css = (close == std::string_view::npos) ? std::string_view() : css.substr(close + 2);
-    }
-    return out;
-}
-
-void ParseSheet(std::string_view text, std::vector<SheetRule> &rules)
-{
-    const std::string css = WithoutComments(text);
-    std::string_view rest(css);
-    while (!(rest = Trim(rest)).empty()) {
-        if (rest.front() == '@') {  // an at-rule: a statement or a block, skipped whole
-            const std::size_t semicolon = rest.find(';'), brace = rest.find('{');
-            if (semicolon != std::string_view::npos && (brace == std::string_view::npos || semicolon < brace)) {
-                rest.remove_prefix(semicolon + 1);
-                continue;
-            }
-            if (brace == std::string_view::npos)
-                return;
-            int depth = 0;
-            std::size_t i = brace;
-            for (; i < rest.size(); ++i) {
-                depth += (rest[i] == '{') - (rest[i] == '}');
-                if (depth == 0)
-                    break;
-            }
-            rest.remove_prefix(std::min(rest.size(), i + 1));
-            continue;
-        }
-        const std::size_t open = rest.find('{');
-        const std::size_t close = rest.find('}', open == std::string_view::npos ? 0 : open);
-        if (open == std::string_view::npos || close == std::string_view::npos)
-            return;
-        const std::string_view selectors = rest.substr(0, open);
-        const std::string declarations(Trim(rest.substr(open + 1, close - open - 1)));
-        rest.remove_prefix(close + 1);
-        std::string_view group = selectors;
-        while (!group.empty()) {
-            const std::size_t comma = group.find(',');
-            SheetRule rule;
-            if (ParseSelector(group.substr(0, comma), rule)) {
-                rule.order = int(rules.size());
-                rule.declarations = declarations;
-                rules.push_back(std::move(rule));
-            }
-            group = (comma == std::string_view::npos) ? std::string_view() : group.substr(comma + 1);
-        }
-    }
-}
-
-bool HasClass(std::string_view classes, const std::string &name)
-{
-    for (std::string_view c : SplitArguments(classes))
-        if (c == name)
-            return true;
-    return false;
-}
-
-bool Matches(const SheetRule &rule, const Node *node)
-{
-    if (!rule.type.empty() && std::string_view(node->local_name(), node->local_name_size()) != rule.type)
-        return false;
-    if (!rule.id.empty() && ValueOf(FindAttribute(node, "id")) != rule.id)
-        return false;
-    const std::string_view classes = ValueOf(FindAttribute(node, "class"));
-    for (const std::string &c : rule.classes)
-        if (!HasClass(classes, c))
-            return false;
-    return true;
-}
-
-std::vector<SheetRule> DocumentSheet(const Node *root)
-{
-    std::vector<SheetRule> rules;
-    const Node *node = root;
-    while (node) {
-        if (node->type() == rapidxml_ns::node_element
-            && std::string_view(node->local_name(), node->local_name_size()) == "style") {
-            for (const Node *text = node->first_node(); text; text = text->next_sibling())
-                if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
-                    ParseSheet(std::string_view(text->value(), text->value_size()), rules);
-        }
-        if (node->first_node() && node->type() == rapidxml_ns::node_element) {
-            node = node->first_node();
-            continue;
-        }
-        while (node && node != root && !node->next_sibling())
-            node = node->parent();
-        node = (node && node != root) ? node->next_sibling() : nullptr;
-    }
-    return rules;
-}
-
-// The sheet's declarations for the element go before its own style, in
-// cascade order (specificity, then sheet order), so its own style wins.
-void ApplySheet(rapidxml_ns::xml_document<> &document, Node *node, const std::vector<SheetRule> &sheet)
-{
-    std::vector<const SheetRule *> matched;
-    for (const SheetRule &rule : sheet)
-        if (Matches(rule, node))
-            matched.push_back(&rule);
-    if (matched.empty())
+    Attribute *a = FindAttribute(node, "transform");
+    if (!a)
         return;
-    std::stable_sort(matched.begin(), matched.end(), [](const SheetRule *a, const SheetRule *b) {
-        return a->specificity < b->specificity;
-    });
-    std::string style;
-    for (const SheetRule *rule : matched)
-        style += rule->declarations + ';';
-    style += std::string(ValueOf(FindAttribute(node, "style")));
-    SetAttribute(document, node, "style", style);
+    const std::string_view value = ValueOf(a);
+    std::string out;
+    bool changed = false;
+    bool afterNumber = false;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        const std::size_t n = (value[i] >= 'a' && value[i] <= 'z') || (value[i] >= 'A' && value[i] <= 'Z')
+            ? 0 : NumberLength(value.substr(i));
+        if (n == 0) {
+            out.push_back(value[i]);
+            afterNumber = false;
+            ++i;
+            continue;
+        }
+        if (afterNumber) {
+            out.push_back(' ');
+            changed = true;
+        }
+        out.append(value.substr(i, n));
+        afterNumber = true;
+        i += n;
+    }
+    if (changed)
+        a->value(document.allocate_string(out.c_str(), out.size() + 1), out.size());
 }
 
 }  // namespace
 
-void PrepareSvgDocument(rapidxml_ns::xml_document<> &document, Node *root)
+bool PrepareSvgDocument(rapidxml_ns::xml_document<> &document, Node *root, std::string &problem)
 {
+    if (!ApplyStyleSheets(document, root, problem))
+        return false;
     const UnitBase base = RootUnits(root);
-    const std::vector<SheetRule> sheet = DocumentSheet(root);
     // Iterative walk: the tree may be deep.
     Node *node = root;
     while (node) {
         if (node->type() == rapidxml_ns::node_element) {
-            if (!sheet.empty())
-                ApplySheet(document, node, sheet);
             RewriteUnits(document, node, base);
             if (std::string_view(node->local_name(), node->local_name_size()) == "ellipse")
                 ResolveAutoRadii(document, node);
             ApplyCssTransform(document, node, base);
+            SeparateTransformNumbers(document, node);
         }
         if (node->first_node()) {
             node = node->first_node();
@@ -697,4 +591,5 @@ void PrepareSvgDocument(rapidxml_ns::xml_document<> &document, Node *root)
             node = node->parent();
         node = (node && node != root) ? node->next_sibling() : nullptr;
     }
+    return true;
 }

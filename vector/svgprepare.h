@@ -15,12 +15,21 @@
 // - `transform-origin` (attribute or property) wraps the transform in a
 //   translation to the origin and back. Keywords and percentages refer to the
 //   outermost viewport's viewBox (or its size when it has none).
+// - Numbers of a `transform` that follow one another without a separator
+//   ("translate(-.5-.5)", "scale(.5.5)") are separated.
+// - The document's style sheets are applied first (svgstylesheet.h), so the
+//   rewrites above see the declarations they give.
 // Values that do not parse are left as written, so the traversal ignores them
 // as before.
+//
+// Failure: false, with `problem` saying why, when the style sheets pass their
+// bounds; the document is then not to be read.
 //
 // Thread: any; works on the one document given. Throws only std::bad_alloc
 // (and rapidxml's parse_error, never raised here).
 
 #include <rapidxml_ns/rapidxml_ns.hpp>
 
-void PrepareSvgDocument(rapidxml_ns::xml_document<> &document, rapidxml_ns::xml_node<> *root);
+#include <string>
+
+bool PrepareSvgDocument(rapidxml_ns::xml_document<> &document, rapidxml_ns::xml_node<> *root, std::string &problem);

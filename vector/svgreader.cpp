@@ -1003,7 +1003,9 @@ bool ReadDocument(char *text, std::size_t size, SvgDrawing &drawing, const AddSh
     if (!IsSvgRoot(root))
         return Refuse(drawing, std::string());
     AdoptUnqualifiedElements(root);
-    PrepareSvgDocument(*document, root);
+    std::string problem;
+    if (!PrepareSvgDocument(*document, root, problem))
+        return Refuse(drawing, problem);
 
     double viewportWidth = 500, viewportHeight = 500;
     const bool hasViewBox = RootViewBoxSize(root, viewportWidth, viewportHeight);

@@ -102,6 +102,15 @@ PagePolygons AsPagePolygons(const QList<QPolygonF> &polygons, const QSize &page)
     return out;
 }
 
+// Every point of the drawing (control points too), to three decimals.
+QString AllPoints(const SvgDrawing &drawing)
+{
+    QStringList points;
+    for (std::size_t i = 0; i + 1 < drawing.points.size(); i += 2)
+        points << QStringLiteral("%1,%2").arg(double(drawing.points[i]), 0, 'f', 3).arg(double(drawing.points[i + 1]), 0, 'f', 3);
+    return points.join(QLatin1Char(' '));
+}
+
 QPolygonF Box(double left, double top, double right, double bottom)
 {
     return QPolygonF({{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}});
@@ -119,6 +128,10 @@ private slots:
     void pathsKeepDocumentOrderAcrossShapes();
     void transformsAndUnits_data();
     void transformsAndUnits();
+    void smoothCurvesReflectTheirControlPoint_data();
+    void smoothCurvesReflectTheirControlPoint();
+    void styleSheetSelectors_data();
+    void styleSheetSelectors();
     void undrawnContentIsLeftOut_data();
     void undrawnContentIsLeftOut();
     void unusableFilesAreRefused_data();
@@ -266,6 +279,102 @@ void TestSvgReader::transformsAndUnits_data()
                                      << QByteArray("<svg x='10' y='10' width='20' height='20' viewBox='0 0 2 2'>"
                                                    "<path d='M0 0 L2 2'/></svg>")
                                      << QRectF(10, 10, 20, 20);
+    // Numbers a sign or a second point separates, as browsers read them.
+    QTest::newRow("translate of signed numbers") << kMmRoot
+                                                 << QByteArray("<path d='M10 10 L20 20' transform='translate(-.5-.5)'/>")
+                                                 << QRectF(9.5, 9.5, 10, 10);
+    QTest::newRow("scale of two points") << kMmRoot << QByteArray("<path d='M10 10 L20 20' transform='scale(.5.5)'/>")
+                                         << QRectF(5, 5, 5, 5);
+    QTest::newRow("exponent then sign") << kMmRoot
+                                        << QByteArray("<path d='M10 10 L20 20' transform='translate(1e1-1e-1)'/>")
+                                        << QRectF(20, 9.9, 10, 10);
+    QTest::newRow("functions without blanks") << kMmRoot
+                                              << QByteArray("<path d='M1 1 L2 2' transform='translate(10,20)scale(2)'/>")
+                                              << QRectF(12, 22, 2, 2);
+}
+
+void TestSvgReader::smoothCurvesReflectTheirControlPoint_data()
+{
+    QTest::addColumn<QByteArray>("d");
+    QTest::addColumn<QString>("points");
+
+    // A quadratic from p0 over q to p3 is the cubic p0, p0 + 2/3 (q - p0), p3 + 2/3 (q - p3), p3.
+    QTest::newRow("T after Q") << QByteArray("M0 50 Q15 65 30 50 T60 50")
+                               << "0.000,50.000 10.000,60.000 20.000,60.000 30.000,50.000 "
+                                  "40.000,40.000 50.000,40.000 60.000,50.000";
+    QTest::newRow("T after T") << QByteArray("M0 50 Q15 65 30 50 T60 50 T90 50")
+                               << "0.000,50.000 10.000,60.000 20.000,60.000 30.000,50.000 "
+                                  "40.000,40.000 50.000,40.000 60.000,50.000 70.000,60.000 80.000,60.000 90.000,50.000";
+    QTest::newRow("relative t after q") << QByteArray("m0 50 q15 15 30 0 t30 0")
+                                        << "0.000,50.000 10.000,60.000 20.000,60.000 30.000,50.000 "
+                                           "40.000,40.000 50.000,40.000 60.000,50.000";
+    QTest::newRow("T after a line is a line") << QByteArray("M0 50 L30 50 T60 50")
+                                              << "0.000,50.000 10.000,50.000 20.000,50.000 30.000,50.000 "
+                                                 "30.000,50.000 40.000,50.000 60.000,50.000";
+    QTest::newRow("S after Q takes the current point") << QByteArray("M0 50 Q15 65 30 50 S45 65 60 50")
+                                                       << "0.000,50.000 10.000,60.000 20.000,60.000 30.000,50.000 "
+                                                          "30.000,50.000 45.000,65.000 60.000,50.000";
+}
+
+void TestSvgReader::smoothCurvesReflectTheirControlPoint()
+{
+    QFETCH(QByteArray, d);
+    QFETCH(QString, points);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument("<path d='" + d + "'/>", kMmRoot), drawing));
+    QCOMPARE(AllPoints(drawing), points);
+}
+
+// Each row hides some of five paths (starting at x = 1, 3, 5, 7, 9) through
+// the sheet; the start points of those left are compared.
+void TestSvgReader::styleSheetSelectors_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("drawn");
+
+    QTest::newRow("type") << QByteArray("line { display: none }") << "1,3,7,9";
+    QTest::newRow("class and id") << QByteArray(".a { display: none } #e { display: none }") << "3,5,7";
+    QTest::newRow("two classes") << QByteArray(".a.b { display: none }") << "3,5,7,9";
+    QTest::newRow("attribute present") << QByteArray("[data-k] { display: none }") << "1,3,5";
+    QTest::newRow("attribute value") << QByteArray("[data-k='v w'] { display: none }") << "1,3,5,9";
+    QTest::newRow("attribute word and prefix") << QByteArray("[data-k~=w] {display:none} [id^=e] {display:none}")
+                                               << "1,3,5";
+    QTest::newRow("attribute suffix and part") << QByteArray("[data-k$=x] {display:none} [class*='b'] {display:none}")
+                                               << "3,5,7";
+    QTest::newRow("descendant") << QByteArray("svg g path { display: none }") << "3,5,7,9";
+    QTest::newRow("child") << QByteArray("svg > path { display: none }") << "1,3,5";
+    QTest::newRow("next sibling") << QByteArray("line + path { display: none }") << "1,3,5,9";
+    QTest::newRow("later sibling") << QByteArray("g ~ path { display: none }") << "1,3,5";
+    QTest::newRow("first and last child") << QByteArray("path:first-child, path:last-child { display: none }")
+                                          << "3,5,7";
+    QTest::newRow("group with an unknown selector") << QByteArray(".a, path:hover { display: none }") << "3,5,7,9";
+    QTest::newRow("more specific beats later") << QByteArray(".a { display: none } path { display: inline }")
+                                               << "3,5,7,9";
+    QTest::newRow("later of the same specificity wins") << QByteArray("path { display: none } path { display: inline }")
+                                                        << "1,3,5,7,9";
+    QTest::newRow("more specific wins") << QByteArray("#p1 { display: inline } .a { display: none }") << "1,3,5,7,9";
+    QTest::newRow("own style wins") << QByteArray("#p3 { display: none }") << "1,3,5,7,9";
+    QTest::newRow("important beats own style") << QByteArray("#p3 { display: none !important }") << "1,5,7,9";
+    QTest::newRow("at-rules skipped") << QByteArray("@import url(x.css); @media print { path { display: none } }")
+                                      << "1,3,5,7,9";
+}
+
+void TestSvgReader::styleSheetSelectors()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, drawn);
+
+    const QByteArray body = "<style>" + sheet + "</style>"
+                            "<g><path id='p1' class='a b' d='M1 1 L2 2'/><path style='display:inline' id='p3' d='M3 3 L4 4'/></g>"
+                            "<line x1='5' y1='5' x2='6' y2='6'/><path data-k='v w' d='M7 7 L8 8'/>"
+                            "<path id='e' data-k='x' d='M9 9 L10 10'/>";
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, kMmRoot), drawing));
+    QStringList starts;
+    for (const SvgPathSpan &path : drawing.paths)
+        starts << QString::number(double(drawing.PathPoints(path)[0]));
+    QCOMPARE(starts.join(QLatin1Char(',')), drawn);
 }
 
 void TestSvgReader::transformsAndUnits()
