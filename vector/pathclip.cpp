@@ -256,3 +256,22 @@ bool ClipCubicPath(const double *points, int pointCount, bool closed, const std:
     }
     return false;
 }
+
+void CubicLineCrossings(const double p[8], double a, double b, double c, std::vector<double> &ts)
+{
+    double d[4];
+    for (int i = 0; i < 4; ++i)
+        d[i] = a * p[2 * i] + b * p[2 * i + 1] + c;
+    Crossings(Cubic(d), ts);
+}
+
+void CubicPart(const double p[8], double t0, double t1, double out[8])
+{
+    const Point q[4] = {{p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]}, {p[6], p[7]}};
+    Point r[4];
+    SubCurve(q, t0, t1, r);
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = r[i].x;
+        out[2 * i + 1] = r[i].y;
+    }
+}

@@ -31,3 +31,10 @@ bool PathInside(const double *points, int pointCount, const std::vector<ClipHalf
 // path lies inside (then it is appended unchanged, closed flag kept).
 bool ClipCubicPath(const double *points, int pointCount, bool closed, const std::vector<ClipHalfPlane> &region,
                    std::vector<ClippedPath> &out);
+
+// Parameters in (0, 1) where the cubic p (x, y of its four points) crosses
+// the line a x + b y + c = 0, appended to ts in no particular order.
+void CubicLineCrossings(const double p[8], double a, double b, double c, std::vector<double> &ts);
+
+// The part of the cubic p between t0 and t1 (0 <= t0 < t1 <= 1), exactly on it.
+void CubicPart(const double p[8], double t0, double t1, double out[8]);

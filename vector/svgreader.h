@@ -14,26 +14,61 @@
 // (svgprepare.h).
 //
 // Content: one shape per drawn element (path, rect, circle, ellipse, line,
-// polyline, polygon), in document order, also where a `use` draws it (of any
-// element, group, svg or symbol, found by a local reference "#id"); each
-// subpath of it is one path. Lines, quadratic curves and arcs become cubic
-// segments; an arc whose end is its start is left out, one with a zero radius
-// is a line. A closed subpath ends with a straight segment back to its start
-// point when it does not end there. Each shape is clipped to every viewport
-// it lies in (nested svg, symbol, unless overflow is visible) and to the page
-// (the root's viewport, when the root gives a viewBox or a width and height);
-// a path cut by a viewport's edge falls apart into open paths. `switch` draws
-// its first child whose systemLanguage (matched against kSvgUserLanguage),
-// requiredFeatures and requiredExtensions hold; on other elements a condition
-// that fails leaves the element out. Text, images, anything inside `defs`,
-// an unused `symbol` and anything under display:none are left out.
+// polyline, polygon, and each run of one style of a text), in document order,
+// also where a `use` draws it (of any element, group, svg or symbol, found by
+// a local reference "#id"); each subpath of it is one path. Lines, quadratic
+// curves and arcs become cubic segments; an arc whose end is its start is
+// left out, one with a zero radius is a line. A closed subpath ends with a
+// straight segment back to its start point when it does not end there.
+// Each shape records whether it is filled, stroked, and its fill rule.
+//
+// What shows: an element shows nothing when display is none, visibility is
+// hidden or collapse (children may show again with visible), it or an
+// ancestor has opacity 0, or it has neither a fill nor a stroke (paint none,
+// an opacity of 0, a stroke width of 0). `switch` draws its first child whose
+// systemLanguage (matched against kSvgUserLanguage), requiredFeatures and
+// requiredExtensions hold; on other elements a condition that fails leaves
+// the element out. Images, anything inside `defs`, an unused `symbol`,
+// `clipPath`, `mask` or `marker` are left out.
+//
+// Dashes: a stroke with a stroke-dasharray and no fill is drawn as its dashes
+// (svgdash.h) unless SvgReadOptions::dashes is off; a filled shape's edge is
+// drawn whole, as its fill shows it whole.
+//
+// Markers: marker-start, marker-mid and marker-end (and the marker shorthand)
+// of path, line, polyline and polygon draw the marker's content at the
+// vertices, turned as orient says (auto, auto-start-reverse or an angle),
+// scaled by the stroke width unless markerUnits is userSpaceOnUse, with its
+// viewBox, preserveAspectRatio and reference point, clipped to its viewport
+// unless its overflow is visible. Marker content draws no markers itself.
+//
+// Text: text, tspan and textPath become the outlines of their glyphs
+// (svgtextblock.h, svgtext.h), filled by the nonzero rule. A font that is not
+// installed is replaced by the one fontconfig finds, and drawing.messages says
+// which font was drawn. Where no fonts can be had (no QGuiApplication), text
+// is left out with a message.
+//
+// Clipping: each shape is clipped to every viewport it lies in (nested svg,
+// symbol, marker, unless overflow is visible) and to the page (the root's
+// viewport, when the root gives a viewBox or a width and height, whatever
+// its overflow); a path cut by a viewport's edge falls apart into open
+// paths. clip-path cuts what an element draws to the fill area of the clip
+// path's children (clip-rule, clipPathUnits), and mask cuts it to the area
+// the mask paints other than black (its children's fills, painter's order,
+// within the mask's rectangle): both exactly on the cut curves, as a
+// viewport does (svgregion.h); a reference to nothing clips nothing. Clip
+// paths and masks within clip paths and masks are not followed.
+//
 // Subpaths with fewer than two points and paths holding a coordinate that is
 // not a finite float are dropped, so every path has 1 + 3k points (k >= 1).
 // Internal entities of the document type are expanded (svgentities.h).
 //
-// Bounds: a drawing may hold kMaxSvgPoints points in kMaxSvgPaths paths and
-// instantiate kMaxSvgUseInstances uses; beyond these it is refused with a
-// message, so a hostile file cannot exhaust memory. A use nested more than
+// Bounds: a drawing may hold kMaxSvgPoints points in kMaxSvgPaths paths (the
+// points of clip paths, masks and text paths counted with them), instantiate
+// kMaxSvgUseInstances uses and as many markers, and take a bounded amount of
+// work to cut to its clip paths and masks; beyond these it is refused with a
+// message, so a hostile file cannot exhaust memory or time. Style sheets have
+// bounds of their own (svgstylesheet.h). A use nested more than
 // kMaxSvgUseDepth deep or closing a reference cycle is left out with a message.
 //
 // Page: the area of the root element that a viewer shows, in the same units
@@ -51,7 +86,8 @@
 // (a reference cycle, an external entity). Messages are English sentences
 // without the file name, which the caller adds.
 //
-// Thread: any; the reader keeps no state between calls.
+// Thread: any; the reader keeps no state between calls (text uses Qt's font
+// database, which Qt locks).
 
 #include <cstddef>
 #include <string>
@@ -66,6 +102,14 @@ struct SvgPathSpan {
 struct SvgShapeSpan {
     int firstPath;  // index into SvgDrawing::paths
     int pathCount;  // at least 1
+    bool filled = true;    // shows a fill: its paths bound an area to burn
+    bool stroked = false;  // shows a stroke (its paths are dashes where dashed)
+    bool evenOdd = false;  // the fill rule: even-odd, else nonzero
+};
+
+// How a drawing is read.
+struct SvgReadOptions {
+    bool dashes = true;  // unfilled dashed strokes become their dashes; off: solid
 };
 
 // An axis-aligned box in drawing units, y downwards.
@@ -101,10 +145,11 @@ constexpr const char *kSvgUserLanguage = "en";
 
 // Reads fileName (8-bit name as the file system takes it) into drawing, which is
 // cleared first. Returns false, leaving drawing empty, when the file cannot be used.
-bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing);
+bool ReadSvgDrawing(const char *fileName, SvgDrawing &drawing, const SvgReadOptions &options = SvgReadOptions());
 
 // The same for a document already in memory (text need not be terminated).
-bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &drawing);
+bool ReadSvgDrawingFromText(const char *text, std::size_t size, SvgDrawing &drawing,
+                            const SvgReadOptions &options = SvgReadOptions());
 
 // Closed polygons in page pixels, as a tracer lists them before it writes them
 // as a drawing: x0, y0, x1, y1, ... of every polygon in turn, with each
@@ -118,7 +163,8 @@ struct PagePolygons {
 // The drawing ReadSvgDrawing makes of the tracer's document of `polygons`
 // (imageprep/bitmap2svg.h), without writing or parsing it: a root with the
 // view box "0 0 pageWidth pageHeight" and no width or height, one path
-// element "M x0,y0 L x1,y1 ..." per polygon, every coordinate written as
+// element "M x0,y0 L x1,y1 ..." per polygon stroked and not filled, as the
+// tracer's group paints them, every coordinate written as
 // GcodeNumbers::FormatSignificant6HalfAwayFast writes it. The coordinates go
 // through that text and the reader's own number parsing, page mapping,
 // clipping and bounds, so every float is the one the read would give, bit for
