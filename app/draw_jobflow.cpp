@@ -88,6 +88,9 @@ QString Draw::PictureProblemText(const PictureFile::Picture &read, const QString
                     "파일 %1은(는) 읽을 수 있는 그림 형식(JPEG, PNG, BMP, WebP, TIFF, GIF)이 아닙니다.")
             .arg(file);
     case Problem::NotADrawing:
+        if (!read.detail.isEmpty())
+            return Pick("文件 %1 不是可以读取的 SVG 图形：%2", "The file %1 is not an SVG drawing Kestrova can read: %2",
+                        "파일 %1은(는) 읽을 수 있는 SVG 도면이 아닙니다: %2").arg(file, read.detail);
         return Pick("文件 %1 不是有效的 SVG 图形。", "The file %1 is not an SVG drawing (it does not parse as SVG).",
                     "파일 %1은(는) 올바른 SVG 도면이 아닙니다.").arg(file);
     case Problem::TooLarge: {

@@ -103,8 +103,14 @@ PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text, QString 
         return PictureFile::Problem::Unopenable;
     }
     const QByteArray document = file.readAll();
-    if (!QSvgRenderer(document).isValid())
+    if (!QSvgRenderer(document).isValid()) {
+        // The reader names what it refused (an entity bomb, a bound passed).
+        SvgDrawing drawing;
+        if (detail && !ReadSvgDrawingFromText(document.constData(), std::size_t(document.size()), drawing)
+            && !drawing.messages.empty())
+            *detail = QString::fromStdString(drawing.messages.front());
         return PictureFile::Problem::NotADrawing;
+    }
     if (text)
         *text = document;
     return PictureFile::Problem::None;

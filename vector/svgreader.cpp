@@ -1004,11 +1004,12 @@ public:
         FinishElement();
     }
 
-    // The paint of the tracer's drawings: a black stroke, no fill.
+    // The paint of the tracer's drawings: a black stroke, no fill, even-odd rule.
     void PaintAsTraced()
     {
         style_.fill = {Paint::None, 0};
         style_.stroke = {Paint::Color, 0};
+        style_.evenOdd = true;
     }
 
     const MarkerPlace *PendingMarker() const { return pendingMarker_; }

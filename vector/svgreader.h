@@ -163,8 +163,8 @@ struct PagePolygons {
 // The drawing ReadSvgDrawing makes of the tracer's document of `polygons`
 // (imageprep/bitmap2svg.h), without writing or parsing it: a root with the
 // view box "0 0 pageWidth pageHeight" and no width or height, one path
-// element "M x0,y0 L x1,y1 ..." per polygon stroked and not filled, as the
-// tracer's group paints them, every coordinate written as
+// element "M x0,y0 L x1,y1 ..." per polygon stroked and not filled with the
+// even-odd rule, as the tracer paints them, every coordinate written as
 // GcodeNumbers::FormatSignificant6HalfAwayFast writes it. The coordinates go
 // through that text and the reader's own number parsing, page mapping,
 // clipping and bounds, so every float is the one the read would give, bit for

@@ -66,11 +66,24 @@ void ClipRegion::AddShape(const std::vector<std::vector<double>> &subpaths, bool
 
 bool ClipRegion::Contains(double x, double y) const
 {
+    const double near = kRegionTolerance;
     for (auto shape = shapes_.rbegin(); shape != shapes_.rend(); ++shape) {
-        if (x < shape->minX || x > shape->maxX || y < shape->minY || y > shape->maxY)
+        if (x < shape->minX - near || x > shape->maxX + near || y < shape->minY - near || y > shape->maxY + near)
             continue;
         int winding = 0;
+        bool onEdge = false;
         for (const Edge &e : shape->edges) {
+            // A point on an outline (within the flattening's tolerance)
+            // belongs to the shape: a path along its clip's edge is kept.
+            if (x >= std::fmin(e.x0, e.x1) - near && x <= std::fmax(e.x0, e.x1) + near
+                && y >= std::fmin(e.y0, e.y1) - near && y <= std::fmax(e.y0, e.y1) + near) {
+                const double dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+                const double t = std::fmin(1.0, std::fmax(0.0, ((x - e.x0) * dx + (y - e.y0) * dy) / (dx * dx + dy * dy)));
+                if (std::hypot(e.x0 + t * dx - x, e.y0 + t * dy - y) <= near) {
+                    onEdge = true;
+                    break;
+                }
+            }
             if ((e.y0 <= y) == (e.y1 <= y))
                 continue;
             const double side = (e.x1 - e.x0) * (y - e.y0) - (x - e.x0) * (e.y1 - e.y0);
@@ -79,7 +92,7 @@ bool ClipRegion::Contains(double x, double y) const
             else
                 winding -= side < 0 ? 1 : 0;
         }
-        const bool covered = shape->evenOdd ? (winding % 2 != 0) : (winding != 0);
+        const bool covered = onEdge || (shape->evenOdd ? (winding % 2 != 0) : (winding != 0));
         if (covered)
             return shape->paints;
     }

@@ -8,7 +8,9 @@
 // covers it paints: a clip path is a stack of painting shapes (their union);
 // a mask paints where its topmost shape is not black or transparent, so a
 // black shape drawn over a white one cuts a hole, as the mask's luminance
-// does. Partial transparency counts as painting.
+// does. Partial transparency counts as painting. A point on a shape's
+// outline (within kRegionTolerance) lies in that shape, so a path running
+// along its clip's edge (a shape clipped to itself) is kept.
 //
 // Cutting keeps the parts of a path of cubic segments that lie inside,
 // exactly on the original curves: each segment is split where it crosses an

@@ -206,6 +206,8 @@ private slots:
         QTest::newRow("missing input") << QStringList{"nothing.png"} << "does not exist";
         QTest::newRow("undecodable picture") << QStringList{"broken.png"} << "broken.png is not a picture";
         QTest::newRow("undecodable drawing") << QStringList{"broken.svg"} << "broken.svg is not an SVG drawing";
+        QTest::newRow("entity bomb named") << QStringList{"laughs.svg"} << "entities expand to more than";
+        QTest::newRow("entity cycle named") << QStringList{"cycle.svg"} << "refers to itself";
         QTest::newRow("SVG in gray mode") << QStringList{"--mode", "gray", "logo.svg"} << "outline or cnc";
         QTest::newRow("SVG in bw mode") << QStringList{"--mode", "bw", "logo.svg"} << "outline or cnc";
         QTest::newRow("right of the area") << QStringList{"--mode", "bw", "--x", "1", "art.png"} << "Out of the preview area!!!";
@@ -225,6 +227,13 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(WriteBytes(QStringLiteral("broken.png"), "not a picture"));
         QVERIFY(WriteBytes(QStringLiteral("broken.svg"), "<svg"));
+        QByteArray laughs = "<!DOCTYPE svg [<!ENTITY a0 'xxxxxxxxxx'>";
+        for (int i = 1; i < 8; ++i)
+            laughs += "<!ENTITY a" + QByteArray::number(i) + " '" + ("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "'>";
+        QVERIFY(WriteBytes(QStringLiteral("laughs.svg"),
+                           laughs + "]><svg xmlns='http://www.w3.org/2000/svg'><desc>&a7;</desc></svg>"));
+        QVERIFY(WriteBytes(QStringLiteral("cycle.svg"), "<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>"
+                                                        "<svg xmlns='http://www.w3.org/2000/svg'><desc>&a;</desc></svg>"));
         QImage blank(40, 40, QImage::Format_RGB32);
         blank.fill(Qt::white);
         QVERIFY(blank.save(QStringLiteral("blank.png")));

@@ -1,6 +1,6 @@
 #pragma once
 // Exact comparison of two drawings of the vector converter: every float bit
-// for bit, every span and the page; messages are not compared.
+// for bit, every span, the shapes' paint and the page; messages are not compared.
 
 #include "vector/svgreader.h"
 
@@ -29,6 +29,9 @@ inline QString Difference(const SvgDrawing &a, const SvgDrawing &b)
     for (std::size_t i = 0; i < a.shapes.size(); ++i)
         if (a.shapes[i].firstPath != b.shapes[i].firstPath || a.shapes[i].pathCount != b.shapes[i].pathCount)
             return QStringLiteral("shape %1 spans other paths").arg(i);
+        else if (a.shapes[i].filled != b.shapes[i].filled || a.shapes[i].stroked != b.shapes[i].stroked
+                 || a.shapes[i].evenOdd != b.shapes[i].evenOdd)
+            return QStringLiteral("shape %1 is painted otherwise").arg(i);
     if (a.paths.size() != b.paths.size())
         return QStringLiteral("%1 paths against %2").arg(a.paths.size()).arg(b.paths.size());
     for (std::size_t i = 0; i < a.paths.size(); ++i) {

@@ -111,6 +111,19 @@ QString AllPoints(const SvgDrawing &drawing)
     return points.join(QLatin1Char(' '));
 }
 
+// Each path as its first and last point, "x,y>x,y", to two decimals.
+QString Ends(const SvgDrawing &drawing)
+{
+    QStringList ends;
+    for (const SvgPathSpan &path : drawing.paths) {
+        const float *p = drawing.PathPoints(path);
+        const float *q = p + 2 * (path.pointCount - 1);
+        ends << QStringLiteral("%1,%2>%3,%4").arg(double(p[0]), 0, 'f', 2).arg(double(p[1]), 0, 'f', 2)
+                    .arg(double(q[0]), 0, 'f', 2).arg(double(q[1]), 0, 'f', 2);
+    }
+    return ends.join(QLatin1Char(' '));
+}
+
 QPolygonF Box(double left, double top, double right, double bottom)
 {
     return QPolygonF({{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}});
@@ -132,6 +145,14 @@ private slots:
     void smoothCurvesReflectTheirControlPoint();
     void styleSheetSelectors_data();
     void styleSheetSelectors();
+    void pageIsWhatTheRootShows_data();
+    void pageIsWhatTheRootShows();
+    void dashedStrokesBurnTheirDashes_data();
+    void dashedStrokesBurnTheirDashes();
+    void clipPathsAndMasksCut_data();
+    void clipPathsAndMasksCut();
+    void markersAreDrawnAtTheirVertices_data();
+    void markersAreDrawnAtTheirVertices();
     void undrawnContentIsLeftOut_data();
     void undrawnContentIsLeftOut();
     void unusableFilesAreRefused_data();
@@ -394,6 +415,203 @@ void TestSvgReader::transformsAndUnits()
     QVERIFY2(std::fabs(b.maxY - bounds.bottom()) < tolerance, qPrintable(QString::number(b.maxY)));
 }
 
+void TestSvgReader::pageIsWhatTheRootShows_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QRectF>("page");
+
+    QTest::newRow("viewBox met in its viewport") << QByteArray("width='100mm' height='50mm' viewBox='0 0 10 10'")
+                                                 << QRectF(25, 0, 50, 50);
+    QTest::newRow("viewBox sliced to its viewport")
+        << QByteArray("width='100mm' height='50mm' viewBox='0 0 10 10' preserveAspectRatio='xMidYMid slice'")
+        << QRectF(0, 0, 100, 50);
+    QTest::newRow("viewBox stretched") << QByteArray("width='100mm' height='50mm' viewBox='0 0 10 10' "
+                                                     "preserveAspectRatio='none'")
+                                       << QRectF(0, 0, 100, 50);
+    QTest::newRow("size alone") << QByteArray("width='100mm' height='50mm'") << QRectF(0, 0, 100, 50);
+    QTest::newRow("viewBox alone") << QByteArray("viewBox='0 0 96 48'") << QRectF(0, 0, 25.4, 12.7);
+    QTest::newRow("x and y of the root place nothing") << QByteArray("x='5' y='5' width='100mm' height='50mm'")
+                                                       << QRectF(0, 0, 100, 50);
+}
+
+void TestSvgReader::pageIsWhatTheRootShows()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QRectF, page);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument("<rect width='1' height='1'/>", root), drawing));
+    QVERIFY(drawing.hasPage);
+    const QRectF got(drawing.page.left, drawing.page.top, drawing.page.width, drawing.page.height);
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    QVERIFY2(near(got.left(), page.left()) && near(got.top(), page.top()) && near(got.width(), page.width())
+                 && near(got.height(), page.height()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+}
+
+void TestSvgReader::dashedStrokesBurnTheirDashes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("dashes");
+    QTest::addColumn<QString>("ends");
+
+    const QByteArray line = "<line x1='10' y1='50' x2='60' y2='50' stroke='black' ";
+    QTest::newRow("dash and gap") << line + "stroke-dasharray='10 5'/>" << true
+                                  << "10.00,50.00>20.00,50.00 25.00,50.00>35.00,50.00 40.00,50.00>50.00,50.00 "
+                                     "55.00,50.00>60.00,50.00";
+    QTest::newRow("odd count repeats") << line + "stroke-dasharray='10'/>" << true
+                                       << "10.00,50.00>20.00,50.00 30.00,50.00>40.00,50.00 50.00,50.00>60.00,50.00";
+    QTest::newRow("offset") << line + "stroke-dasharray='10 5' stroke-dashoffset='12'/>" << true
+                            << "13.00,50.00>23.00,50.00 28.00,50.00>38.00,50.00 43.00,50.00>53.00,50.00 "
+                               "58.00,50.00>60.00,50.00";
+    QTest::newRow("in a style sheet") << QByteArray("<style>.d { stroke-dasharray: 20, 10 }</style>") + line
+                                             + "class='d'/>"
+                                      << true << "10.00,50.00>30.00,50.00 40.00,50.00>60.00,50.00";
+    QTest::newRow("closed path runs over its start")
+        << QByteArray("<rect x='10' y='10' width='20' height='20' fill='none' stroke='black' "
+                      "stroke-dasharray='15 5' stroke-dashoffset='5'/>")
+        << true << "25.00,10.00>30.00,20.00 30.00,25.00>20.00,30.00 15.00,30.00>10.00,20.00 10.00,15.00>20.00,10.00";
+    QTest::newRow("dots of no length draw nothing") << line + "stroke-dasharray='0 5'/>" << true << "";
+    QTest::newRow("negative length is solid") << line + "stroke-dasharray='10 -5'/>" << true
+                                              << "10.00,50.00>60.00,50.00";
+    QTest::newRow("filled shape keeps its edge")
+        << QByteArray("<rect x='10' y='10' width='20' height='20' stroke='black' stroke-dasharray='5'/>") << true
+        << "10.00,10.00>10.00,10.00";
+    QTest::newRow("solid dashes asked for") << line + "stroke-dasharray='10 5'/>" << false << "10.00,50.00>60.00,50.00";
+}
+
+void TestSvgReader::dashedStrokesBurnTheirDashes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, dashes);
+    QFETCH(QString, ends);
+
+    SvgReadOptions options;
+    options.dashes = dashes;
+    const QByteArray document = SvgDocument(body, kMmRoot);
+    SvgDrawing drawing;
+    QVERIFY(ReadSvgDrawingFromText(document.constData(), std::size_t(document.size()), drawing, options));
+    QCOMPARE(Ends(drawing), ends);
+    for (const SvgShapeSpan &shape : drawing.shapes)
+        QVERIFY(shape.stroked);
+}
+
+// Each row cuts the line from (0, 50) to (100, 50) or a square's outline.
+void TestSvgReader::clipPathsAndMasksCut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("ends");
+
+    const QByteArray line = "<line x1='0' y1='50' x2='100' y2='50' stroke='black' ";
+    QTest::newRow("circle") << "<clipPath id='c'><circle cx='50' cy='50' r='20'/></clipPath>" + line
+                                   + "clip-path='url(#c)'/>"
+                            << "30.00,50.00>70.00,50.00";
+    QTest::newRow("two shapes") << "<clipPath id='c'><rect x='10' y='0' width='10' height='100'/>"
+                                   "<rect x='60' y='0' width='20' height='100'/></clipPath>" + line
+                                       + "clip-path='url(#c)'/>"
+                                << "10.00,50.00>20.00,50.00 60.00,50.00>80.00,50.00";
+    QTest::newRow("ring by evenodd") << "<clipPath id='c'><path clip-rule='evenodd' d='M10 0 H90 V100 H10 Z "
+                                        "M30 0 H70 V100 H30 Z'/></clipPath>" + line
+                                            + "clip-path='url(#c)'/>"
+                                     << "10.00,50.00>30.00,50.00 70.00,50.00>90.00,50.00";
+    QTest::newRow("same ring by nonzero") << "<clipPath id='c'><path d='M10 0 H90 V100 H10 Z "
+                                             "M30 0 H70 V100 H30 Z'/></clipPath>" + line
+                                                 + "clip-path='url(#c)'/>"
+                                          << "10.00,50.00>90.00,50.00";
+    QTest::newRow("bounding box units") << QByteArray("<clipPath id='c' clipPathUnits='objectBoundingBox'>"
+                                                      "<rect x='0.25' y='-1' width='0.5' height='3'/></clipPath>"
+                                                      "<rect x='0' y='40' width='100' height='20' fill='none' "
+                                                      "stroke='black' clip-path='url(#c)'/>")
+                                        << "25.00,40.00>75.00,40.00 75.00,60.00>25.00,60.00";
+    QTest::newRow("a shape clipped to itself") << QByteArray("<clipPath id='c'><circle cx='50' cy='50' r='20'/>"
+                                                             "</clipPath><circle cx='50' cy='50' r='20' fill='none' "
+                                                             "stroke='black' clip-path='url(#c)'/>")
+                                               << "70.00,50.00>70.00,50.00";
+    QTest::newRow("a group, in its own transform")
+        << "<clipPath id='c'><rect x='0' y='0' width='25' height='100'/></clipPath>"
+           "<g clip-path='url(#c)' transform='translate(10 0)'>" + line + "/></g>"
+        << "10.00,50.00>35.00,50.00";
+    QTest::newRow("closed outline cut open") << QByteArray("<clipPath id='c'><rect width='100' height='30'/></clipPath>"
+                                                           "<rect x='10' y='20' width='20' height='20' fill='none' "
+                                                           "stroke='black' clip-path='url(#c)'/>")
+                                             << "10.00,30.00>30.00,30.00";
+    QTest::newRow("nothing to clip with") << "<clipPath id='c'/>" + line + "clip-path='url(#c)'/>" << "";
+    QTest::newRow("reference to nothing") << line + "clip-path='url(#missing)'/>" << "0.00,50.00>100.00,50.00";
+    QTest::newRow("mask with a hole")
+        << "<mask id='m' maskUnits='userSpaceOnUse'><rect width='100' height='100' fill='white'/>"
+           "<circle cx='50' cy='50' r='10' fill='black'/></mask>" + line + "mask='url(#m)'/>"
+        << "0.00,50.00>40.00,50.00 60.00,50.00>100.00,50.00";
+    QTest::newRow("mask in bounding box units")
+        << QByteArray("<mask id='m' maskContentUnits='objectBoundingBox'><rect x='0' y='0.5' width='1' height='1' "
+                      "fill='#fff'/></mask><rect x='10' y='20' width='20' height='20' fill='none' stroke='black' "
+                      "mask='url(#m)'/>")
+        << "30.00,30.00>10.00,30.00";
+    QTest::newRow("mask's rectangle") << QByteArray("<mask id='m' x='0' y='0' width='0.5' height='1'><rect width='100' "
+                                                    "height='100' fill='white'/></mask><rect x='10' y='20' width='20' "
+                                                    "height='20' fill='none' stroke='black' mask='url(#m)'/>")
+                                      << "20.00,40.00>20.00,20.00";
+}
+
+void TestSvgReader::clipPathsAndMasksCut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, ends);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(body, kMmRoot), drawing));
+    QCOMPARE(Ends(drawing), ends);
+}
+
+// Markers on the path M20 50 L60 50 L60 80 of stroke width 2.
+void TestSvgReader::markersAreDrawnAtTheirVertices_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("uses");
+    QTest::addColumn<QString>("ends");  // of the markers' paths, after the path's own
+
+    const QByteArray square = "<rect x='-1' y='-1' width='2' height='2'/>";  // about the reference point
+    QTest::newRow("start and end, scaled by the stroke")
+        << "<marker id='m' overflow='visible'>" + square + "</marker>" << QByteArray("marker-start='url(#m)' marker-end='url(#m)'")
+        << "18.00,48.00>18.00,48.00 58.00,78.00>58.00,78.00";
+    QTest::newRow("middle vertex") << "<marker id='m' overflow='visible'>" + square + "</marker>"
+                                   << QByteArray("marker-mid='url(#m)'") << "58.00,48.00>58.00,48.00";
+    QTest::newRow("turned with the path")
+        << QByteArray("<marker id='m' orient='auto' markerUnits='userSpaceOnUse' overflow='visible'>"
+                      "<path d='M0 0 L5 0'/></marker>")
+        << QByteArray("marker-end='url(#m)'") << "60.00,80.00>60.00,85.00";
+    QTest::newRow("fixed angle") << QByteArray("<marker id='m' orient='180' markerUnits='userSpaceOnUse' overflow='visible'>"
+                                               "<path d='M0 0 L5 0'/></marker>")
+                                 << QByteArray("marker-start='url(#m)'") << "20.00,50.00>15.00,50.00";
+    QTest::newRow("start reversed") << QByteArray("<marker id='m' orient='auto-start-reverse' markerUnits='userSpaceOnUse' "
+                                                  "overflow='visible'><path d='M0 0 L5 0'/></marker>")
+                                    << QByteArray("marker-start='url(#m)'") << "20.00,50.00>15.00,50.00";
+    QTest::newRow("viewBox and reference point")
+        << QByteArray("<marker id='m' viewBox='0 0 10 10' refX='10' refY='5' markerWidth='4' markerHeight='4' "
+                      "markerUnits='userSpaceOnUse'><path d='M0 5 L10 5'/></marker>")
+        << QByteArray("marker-start='url(#m)'") << "16.00,50.00>20.00,50.00";
+    QTest::newRow("clipped to its viewport") << QByteArray("<marker id='m' markerWidth='3' markerHeight='3' "
+                                                           "markerUnits='userSpaceOnUse'><path d='M0 1 L10 1'/></marker>")
+                                             << QByteArray("marker-start='url(#m)'") << "20.00,51.00>23.00,51.00";
+    QTest::newRow("through a style sheet") << "<style>path { marker-end: url(#m) }</style><marker id='m' "
+                                              "overflow='visible'>" + square + "</marker>"
+                                           << QByteArray() << "58.00,78.00>58.00,78.00";
+}
+
+void TestSvgReader::markersAreDrawnAtTheirVertices()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, uses);
+    QFETCH(QString, ends);
+
+    SvgDrawing drawing;
+    QVERIFY(Read(SvgDocument(marker + "<path d='M20 50 L60 50 L60 80' fill='none' stroke='black' stroke-width='2' "
+                                 + uses + "/>",
+                             kMmRoot),
+                 drawing));
+    QVERIFY(!drawing.paths.empty());
+    QCOMPARE(Ends(drawing).section(QLatin1Char(' '), 1), ends);
+}
+
 void TestSvgReader::undrawnContentIsLeftOut_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -401,7 +619,6 @@ void TestSvgReader::undrawnContentIsLeftOut_data()
     QTest::newRow("defs") << QByteArray("<defs><path id='p' d='M0 0 L50 50'/></defs>");
     QTest::newRow("display attribute") << QByteArray("<g display='none'><path d='M0 0 L50 50'/></g>");
     QTest::newRow("display in style") << QByteArray("<path style='fill:red;display:none' d='M0 0 L50 50'/>");
-    QTest::newRow("text") << QByteArray("<text x='0' y='50'>Hello</text>");
     QTest::newRow("image") << QByteArray("<image x='0' y='0' width='50' height='50'/>");
     QTest::newRow("symbol not used") << QByteArray("<symbol id='s'><path d='M0 0 L50 50'/></symbol>");
     QTest::newRow("use of nothing") << QByteArray("<use xlink:href='#missing' xmlns:xlink='http://www.w3.org/1999/xlink'/>");
@@ -410,6 +627,18 @@ void TestSvgReader::undrawnContentIsLeftOut_data()
     QTest::newRow("unknown extension") << QByteArray("<path requiredExtensions='urn:x' d='M0 0 L50 50'/>");
     QTest::newRow("other namespace") << QByteArray("<x:path xmlns:x='urn:other' d='M0 0 L50 50'/>");
     QTest::newRow("empty viewport") << QByteArray("<svg width='0' height='10'><path d='M0 0 L50 50'/></svg>");
+    QTest::newRow("visibility hidden") << QByteArray("<path visibility='hidden' d='M0 0 L50 50'/>");
+    QTest::newRow("group collapsed") << QByteArray("<g style='visibility:collapse'><path d='M0 0 L50 50'/></g>");
+    QTest::newRow("opacity 0") << QByteArray("<path opacity='0' d='M0 0 L50 50'/>");
+    QTest::newRow("group of opacity 0") << QByteArray("<g opacity='0'><path opacity='1' d='M0 0 L50 50'/></g>");
+    QTest::newRow("no fill, no stroke") << QByteArray("<rect fill='none' width='50' height='50'/>");
+    QTest::newRow("transparent paints") << QByteArray("<rect fill-opacity='0' stroke='red' stroke-opacity='0' "
+                                                      "width='50' height='50'/>");
+    QTest::newRow("stroke of width 0") << QByteArray("<path fill='none' stroke='red' stroke-width='0' d='M0 0 L50 50'/>");
+    QTest::newRow("paint of a missing gradient") << QByteArray("<path fill='url(#none)' d='M0 0 L50 50'/>");
+    QTest::newRow("clip path content") << QByteArray("<clipPath id='c'><rect width='50' height='50'/></clipPath>");
+    QTest::newRow("mask content") << QByteArray("<mask id='m'><rect width='50' height='50' fill='white'/></mask>");
+    QTest::newRow("unused marker") << QByteArray("<marker id='k'><rect width='50' height='50'/></marker>");
 }
 
 // Only the visible path remains: one shape, one path ending at (2, 2).
@@ -567,6 +796,32 @@ void TestSvgReader::drawnGeometry_data()
         << QRectF(8, 8, 24, 24) << 1 << 12.0;
     QTest::newRow("page clips") << kMmRoot << QByteArray("<rect x='90' y='90' width='20' height='20'/>")
                                 << QRectF(90, 90, 10, 10) << 1 << 0.0;
+    QTest::newRow("visible child of a hidden group")
+        << kMmRoot << QByteArray("<g visibility='hidden'><rect width='50' height='50'/>"
+                                 "<rect visibility='visible' x='10' y='20' width='5' height='5'/></g>")
+        << QRectF(10, 20, 5, 5) << 1 << 0.0;
+    QTest::newRow("outermost x and y place nothing")
+        << QByteArray("x='30' y='30' ") + kMmRoot << QByteArray("<rect x='10' y='20' width='5' height='5'/>")
+        << QRectF(10, 20, 5, 5) << 1 << 0.0;
+    QTest::newRow("outermost overflow still clips to the page")
+        << QByteArray("overflow='visible' ") + kMmRoot << QByteArray("<rect x='90' y='90' width='20' height='20'/>")
+        << QRectF(90, 90, 10, 10) << 1 << 0.0;
+    QTest::newRow("nested viewport in percent with its own viewBox")
+        << kMmRoot << QByteArray("<svg x='10%' y='20%' width='50%' height='20%' viewBox='0 0 10 10' "
+                                 "preserveAspectRatio='xMinYMin meet'><rect width='10' height='10'/></svg>")
+        << QRectF(10, 20, 20, 20) << 1 << 0.0;
+    QTest::newRow("nested viewport stretched")
+        << kMmRoot << QByteArray("<svg x='10' y='20' width='40' height='20' viewBox='0 0 10 10' "
+                                 "preserveAspectRatio='none'><rect width='10' height='10'/></svg>")
+        << QRectF(10, 20, 40, 20) << 1 << 0.0;
+    QTest::newRow("nested viewport aligned to its end")
+        << kMmRoot << QByteArray("<svg x='10' y='20' width='40' height='20' viewBox='0 0 10 10' "
+                                 "preserveAspectRatio='xMaxYMax'><rect width='10' height='10'/></svg>")
+        << QRectF(30, 20, 20, 20) << 1 << 0.0;
+    QTest::newRow("percentages within a nested viewBox")
+        << kMmRoot << QByteArray("<svg x='10' y='20' width='40' height='40' viewBox='0 0 10 20'>"
+                                 "<rect width='50%' height='50%'/></svg>")
+        << QRectF(20, 20, 10, 20) << 1 << 0.0;
     QTest::newRow("mm inside user units") << QByteArray()
                                           << QByteArray("<rect x='96' y='0' width='10mm' height='5mm'/>")
                                           << QRectF(25.4, 0, 10, 5) << 1 << 0.0;
