@@ -6,11 +6,15 @@
 // JPEG named .png still opens); the EXIF orientation is applied, so the picture
 // is the one every viewer shows; only the first frame of an animated GIF or
 // WebP, or the first page of a TIFF, is read. The pixel size is read from the
-// header first, and a picture whose decoded 32-bit copy would exceed
-// kMaxPixels pixels (kMaxDecodedBytes bytes) is refused before it is decoded:
-// 120 megapixels, for example 12000 x 10000, which leaves room for the 24 to
-// 50 megapixel photos of cameras and phones and for the editor's and the
-// converters' copies of it within a few gigabytes.
+// header first, by the program itself for every format it names
+// (common/pictureheader.h) as well as by the format's reader, and a picture
+// whose decoded 32-bit copy would exceed kMaxPixels pixels (kMaxDecodedBytes
+// bytes) is refused before it is decoded: 120 megapixels, for example
+// 12000 x 10000, which leaves room for the 24 to 50 megapixel photos of
+// cameras and phones and for the editor's and the converters' copies of it
+// within a few gigabytes. A header that states no size, a file too small to
+// hold the picture its header states, and a decoder's picture of another size
+// than the header's are refused as damaged, the first two before decoding.
 // A JPEG, BMP or GIF file that ends before its (first) picture does is still
 // decoded (the decoder fills the missing part) and is flagged `incomplete`;
 // the other formats refuse such a file as damaged.
@@ -34,6 +38,7 @@ namespace PictureFile {
 
 constexpr qint64 kMaxPixels = 120'000'000;
 constexpr qint64 kMaxDecodedBytes = kMaxPixels * 4;
+constexpr int kMaxJpegSide = 65500;  // what libjpeg writes; a longer picture is refused by Write
 
 enum class Problem {
     None,
