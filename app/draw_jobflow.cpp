@@ -101,7 +101,7 @@ QString Draw::PictureProblemText(const PictureFile::Picture &read, const QString
             .arg(read.size.width())
             .arg(read.size.height())
             .arg(double(pixels) / 1e6, 0, 'f', 1)
-            .arg(pixels * 4 / 1000000)
+            .arg(pixels / 250000)  // 4 bytes a pixel, in MB
             .arg(PictureFile::kMaxPixels / 1000000)
             .arg(PictureFile::kMaxDecodedBytes / 1000000);
     }

@@ -15,17 +15,17 @@ if(KESTROVA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# kestrova_fuzz_target(NAME SOURCE LIBS libs...)
-# One fuzz target: SOURCE defines its body (tests/fuzz/fuzzcheck.h). In the
+# kestrova_fuzz_target(NAME SOURCE file BODY function LIBS libs...)
+# One fuzz target: SOURCE defines its body BODY (tests/fuzz/fuzzcheck.h). In the
 # fuzz build it becomes a libFuzzer program NAME with a short run registered
 # with CTest (label "fuzz"); the seeds in tests/fuzz/seeds/NAME are its corpus.
 function(kestrova_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;BODY" "LIBS" ${ARGN})
   if(NOT KESTROVA_FUZZ)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/libfuzzerentry.cpp)
-  target_compile_definitions(${name} PRIVATE KESTROVA_FUZZ_BODY=${name})
+  target_compile_definitions(${name} PRIVATE KESTROVA_FUZZ_BODY=${ARG_BODY})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   kestrova_warnings(${name})

@@ -1,5 +1,6 @@
 #include "common/picturefile.h"
 
+#include "common/fileerror.h"
 #include "common/pictureheader.h"
 
 #include <QCoreApplication>
@@ -108,10 +109,13 @@ Picture Read(const QString &path)
     if (!stored.isValid() || stored.isEmpty())
         return Refused(result, Problem::Damaged, Tr("its header states no picture size"));
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    result.size = turned ? stored.transposed() : stored;
-    const qint64 toldPixels = told.isValid() ? qint64(told.width()) * told.height() : 0;
-    if (std::max(qint64(stored.width()) * stored.height(), toldPixels) > kMaxPixels)
+    const auto pixels = [](const QSize &size) { return size.isValid() ? qint64(size.width()) * size.height() : 0; };
+    // Where the two readings differ, the larger one is the limit's.
+    const QSize claimed = pixels(told) > pixels(stored) ? told : stored;
+    result.size = turned ? claimed.transposed() : claimed;
+    if (pixels(claimed) > kMaxPixels)
         return Refused(result, Problem::TooLarge);
+    result.size = turned ? stored.transposed() : stored;
     if (bytes.n < header.leastBytes)
         return Refused(result, Problem::Damaged,
                        Tr("its %1 bytes cannot hold the %2 x %3 pixels its header states")
@@ -158,7 +162,7 @@ QString DescribeProblem(Problem problem, const QString &path, const QString &det
             .arg(size.width())
             .arg(size.height())
             .arg(double(pixels) / 1e6, 0, 'f', 1)
-            .arg(pixels * 4 / 1000000)
+            .arg(pixels / 250000)  // 4 bytes a pixel, in MB
             .arg(kMaxPixels / 1000000)
             .arg(kMaxDecodedBytes / 1000000);
     }
@@ -276,7 +280,7 @@ bool WritePicture(const QImage &image, const QString &path, const char *format, 
                         .arg(kMaxJpegSide).arg(image.width()).arg(image.height()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(FileError::Reason(file.errorString()));
     BytePipe pipe;
     std::future<QImage> decoded;
     std::unique_ptr<FileAndPipe> tee;
@@ -306,7 +310,7 @@ bool WritePicture(const QImage &image, const QString &path, const char *format, 
         return fail(why.isEmpty() ? writer.errorString() : why);
     }
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(FileError::Reason(file.errorString()));
     if (readBack)
         *readBack = std::move(picture);
     return true;
@@ -333,7 +337,7 @@ QString WriteFailure(QFileDevice &file)
     // it fails itself.
     if (!file.flush() && file.error() != QFileDevice::NoError)
         why = file.errorString();
-    return why;
+    return FileError::Reason(why);
 }
 
 bool WriteAll(QFileDevice &file, const char *data, qint64 n, QString *error)

@@ -21,7 +21,7 @@
 //
 // Writing: a working picture is written to a temporary file that replaces the
 // target only once it is complete, so a failed write (a full disk) never leaves
-// a cut picture behind; the failure names its cause.
+// a cut picture behind; the failure names its cause (a full disk as such).
 //
 // Failures come back as a Problem with the file system's or the decoder's own
 // words; nothing is shown to the user here. Describe() gives the English
@@ -86,9 +86,10 @@ bool Write(const QImage &image, const QString &path, const char *format, int qua
 bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality,
                       QImage *readBack, QString *error = nullptr);
 
-// Why a write to `file` failed, in the file system's words ("No space left
-// on device"). A write through an image writer or a buffer may only learn the
-// cause when the buffer is flushed; this flushes to find it.
+// Why a write to `file` failed: a full disk named as such in the interface's
+// language, else the file system's words (common/fileerror.h). A write
+// through an image writer or a buffer may only learn the cause when the
+// buffer is flushed; this flushes to find it.
 QString WriteFailure(QFileDevice &file);
 
 // Writes all `n` bytes, going on after a short write (the disk filling up)

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace PictureHeader {
 namespace {
@@ -21,6 +22,14 @@ QSize Stated(qint64 width, qint64 height)
 qint64 CeilDiv(qint64 a, qint64 b)
 {
     return (a + b - 1) / b;
+}
+
+// a * b, or the largest qint64 where that overflows (a header may state any
+// numbers; the least size then exceeds every file).
+qint64 Times(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<qint64>::max() : product;
 }
 
 // ---- JPEG ----------------------------------------------------------------
@@ -126,7 +135,7 @@ Facts PngFacts(const uchar *p, qint64 n)
     }
     // Every row starts with its filter byte.
     const qint64 rowBytes = CeilDiv(qint64(facts.size.width()) * channels * depth, 8) + 1;
-    facts.leastBytes = rowBytes * facts.size.height() / kDeflateRatio;
+    facts.leastBytes = Times(rowBytes, facts.size.height()) / kDeflateRatio;
     return facts;
 }
 
@@ -164,7 +173,7 @@ Facts BmpFacts(const uchar *p, qint64 n)
     // of them is not that picture (one cut later is used, and flagged).
     // Run-length data may end the picture in two bytes.
     if (compression == 0 || compression == 3 || compression == 6)
-        facts.leastBytes = pixelsAt + CeilDiv(qint64(facts.size.width()) * bits, 32) * 4 * facts.size.height() / 2;
+        facts.leastBytes = pixelsAt + Times(CeilDiv(qint64(facts.size.width()) * bits, 32) * 4, facts.size.height()) / 2;
     else if (compression == 1 || compression == 2)
         facts.leastBytes = pixelsAt + 2;
     return facts;
@@ -362,7 +371,7 @@ bool BmpEndsEarly(const uchar *p, qint64 n)
     if ((compression != 0 && compression != 3) || width <= 0 || bits == 0)
         return false;
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    return n < qint64(pixelsAt) + rowBytes * height;
+    return n - qint64(pixelsAt) < Times(rowBytes, height);
 }
 
 // A GIF is read up to the end of its first picture (the only one used): the

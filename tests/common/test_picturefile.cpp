@@ -433,13 +433,13 @@ private slots:
         const bool written = PictureFile::Write(noise, target, "JPEG", 100, &error);
         const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(!written);
-        QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("no space is left on the disk")), qPrintable(error));
         QCOMPARE(left, QStringList());
 
         // Written and read back alike: nothing is left, and nothing read back.
         QImage readBack(1, 1, QImage::Format_RGB32);
         QVERIFY(!PictureFile::WriteAndReadBack(noise, target, "JPEG", 100, &readBack, &error));
-        QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("no space is left on the disk")), qPrintable(error));
         QVERIFY(readBack.isNull());
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
