@@ -25,6 +25,7 @@ class CPSerialPort;
 class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
+class QCloseEvent;
 class QDropEvent;
 class QShowEvent;
 class QTranslator;
@@ -148,6 +149,7 @@ public slots:
     void on_btnEffects_clicked();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -161,6 +163,11 @@ private:
     void SetUpSlidersAndFontBox();
     void ApplyTextFont();
     void AppendLog(const QString &line);
+    // The export's target: `chosen` with ".gcode" appended when it names no
+    // suffix; empty when chosen is empty, or when the name made so exists and
+    // the user does not want it replaced (the dialog asked about another name).
+    QString WithGcodeSuffix(const QString &chosen);
+    void LogWrittenFile(const QString &file);
 
     // Settings.
     void ReadMachineSettings();

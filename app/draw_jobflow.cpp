@@ -364,6 +364,8 @@ void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 void Draw::ClearEstimate()
 {
     ui->timeLabel->clear();
+    if (toolpathSwitch)
+        toolpathSwitch->Clear();
 }
 
 void Draw::SlotGetRect(QRectF m)
@@ -450,8 +452,8 @@ void Draw::on_btnExportGcode_clicked()
     }
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QString file = UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
-                                                   folder, tr("Gcode (*.gcode)"));
+    const QString file = WithGcodeSuffix(UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
+                                                                   folder, tr("Gcode (*.gcode)")));
     if (file.isEmpty() || !TargetIsFree(file))
         return;
     AppendLog(Pick("请等待Gcode文件正在生成", "Please wait for the Gcode file to be generated!!!",
@@ -529,6 +531,8 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     }
     lastExportedFile = filename;
     lastExportedDialect = job.dialect.dialect;
-    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
-    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
+    LogWrittenFile(filename);
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),
+                             JobExport::IsVectorJob(job.kind) ? ToolpathView::Reduction::Lines
+                                                              : ToolpathView::Reduction::Tone);
 }

@@ -164,7 +164,8 @@ void PixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-// One step of a corner drag: the item grows or shrinks about its centre.
+// One step of a corner drag: the item grows or shrinks, its top-left corner
+// staying where it is.
 void PixmapItem::ApplyScaleStep()
 {
     const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
@@ -173,11 +174,8 @@ void PixmapItem::ApplyScaleStep()
     const QRectF &n = step.rect;
     qDebug().noquote() << QStringLiteral("x:%1 y:%2 w:%3 h:%4")
                               .arg(n.x()).arg(n.y()).arg(n.width()).arg(n.height());
-    qDebug().noquote() << QStringLiteral("W:%1 H:%2").arg(n.width() / 10).arg(n.height() / 10);
-    qDebug().noquote() << QStringLiteral("x:%1 y:%2").arg(step.offW).arg(step.offH);
     ResetRect(n);
     emit SigPosTag(n);
-    moveBy(-step.offW, -step.offH);
 }
 
 void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

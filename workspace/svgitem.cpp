@@ -153,7 +153,8 @@ void SvgItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-// One step of a corner drag: the item grows or shrinks about its centre.
+// One step of a corner drag: the item grows or shrinks, its top-left corner
+// staying where it is.
 void SvgItem::ApplyScaleStep()
 {
     const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
@@ -161,7 +162,6 @@ void SvgItem::ApplyScaleStep()
         return;
     ResetRect(step.rect);
     emit SigPosTag(step.rect);
-    moveBy(-step.offW, -step.offH);
 }
 
 void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
