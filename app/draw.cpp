@@ -22,18 +22,21 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 {
     // setupUi ends with the retranslation, tab 1 current and connect-by-name.
     ui->setupUi(this);
+    // The translation is installed first, so that every window made below
+    // (the tool windows, the workspace's labels) is in the interface's language.
+    ChooseLanguage();
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
     WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
+    SetUpHistory();
     ReadMachineSettings();
     HideUnusedControls();
-    ChooseLanguage();
-    RetranslateAll();
     // The toggle goes beside the frame of the export button, which has no room.
     toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
-    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
+    SetUpMenus();
+    RetranslateAll();
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
     SetUpSlidersAndFontBox();
@@ -127,6 +130,10 @@ void Draw::SetUpSlidersAndFontBox()
     for (QRadioButton *radio : {ui->radioButtonCNC, ui->radioButtonLaser, ui->radioButtonOut,
                                 ui->radioButtonGray, ui->radioButtonBlackWhite})
         connect(radio, &QRadioButton::toggled, this, &Draw::ClearEstimate);
+    // So do the machine's motion limits and the dialect.
+    for (QDoubleSpinBox *spin : {ui->spinMaxRate, ui->spinAcceleration, ui->spinJunctionDeviation})
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &Draw::ClearEstimate);
+    connect(ui->comboDialect, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Draw::ClearEstimate);
 
     ui->speedHorizontalSlider->setValue(33);
     ui->powerHorizontalSlider->setValue(91);

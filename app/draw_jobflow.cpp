@@ -35,8 +35,6 @@ QString ReadRememberedFolder()
     return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
 
-using Placement::SizeText;
-
 bool HasPlacedArtwork(RenderForm *form)
 {
     const QList<QGraphicsItem *> items = form->scene()->items();
@@ -194,8 +192,10 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    const HistoryStep step(this, tr("Place"));
     ClearEstimate();
     artworkFile = path;
+    placedPixelWidth = thresholdEditor->SourceWidth();
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
@@ -255,6 +255,7 @@ void Draw::on_file_clicked()
     StoreSetting(kFolderKey, sourceFile.isEmpty() ? folder : QFileInfo(sourceFile).absolutePath());
     if (sourceFile.isEmpty())
         return;
+    RememberRecentFile(sourceFile);
     if (JobExport::IsSvgFile(sourceFile)) {
         if (AcceptUserDrawing(sourceFile))
             LoadArtwork(sourceFile);
@@ -277,6 +278,7 @@ void Draw::ProcessDroppedFile(const QString &path)
     }
     on_btndelete_clicked();
     sourceFile = path;
+    RememberRecentFile(path);
     if (IsCncJob())
         return;
     if (JobExport::IsSvgFile(path)) {
@@ -374,15 +376,13 @@ void Draw::SlotGetRect(QRectF m)
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(QSizeF(Placement::AsShown(artworkWidth), Placement::AsShown(artworkHeight)));
 }
 
 void Draw::RestoreSizeFields()
 {
     AppendLog(Pick("请选择图片!!!", "Please select the image!!!", "이미지를 선택하세요!!!"));
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(jobSize);
 }
 
 // A typed width rescales the height by the same ratio (and the other way
@@ -390,7 +390,6 @@ void Draw::RestoreSizeFields()
 void Draw::ApplyTypedSize(bool widthTyped)
 {
     QLineEdit *typed = widthTyped ? ui->w_line : ui->h_line;
-    QLineEdit *other = widthTyped ? ui->h_line : ui->w_line;
     const double value = typed->text().toDouble();
     const double before = widthTyped ? artworkRect.width() : artworkRect.height();
     // An artwork without a known size has nothing to scale from.
@@ -400,11 +399,12 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
-    const float width = ui->w_line->text().toFloat();
-    const float height = ui->h_line->text().toFloat();
+    const double following =
+        Placement::FollowingSide(widthTyped ? jobSize.height() : jobSize.width(), value, before);
+    const float width = float(widthTyped ? value : following);
+    const float height = float(widthTyped ? following : value);
     SlotGetRect(QRectF(0, 0, width, height));
-    emit SigResetScaleFromLineEdit(ui->w_line->text().toDouble());
+    emit SigResetScaleFromLineEdit(jobSize.width());
 }
 
 void Draw::on_w_line_returnPressed() { ApplyTypedSize(true); }
@@ -412,14 +412,14 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    const HistoryStep step(this, tr("Delete"), false);
     ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
     textImage = QImage();
     effectPicture = false;
-    ui->w_line->setText(QStringLiteral("0"));
-    ui->h_line->setText(QStringLiteral("0"));
+    ShowJobSize(QSizeF());
 }
 
 void Draw::on_btnExportGcode_clicked()
@@ -452,8 +452,10 @@ void Draw::on_btnExportGcode_clicked()
     }
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QString file = WithGcodeSuffix(UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
-                                                                   folder, tr("Gcode (*.gcode)")));
+    const QString file = saveToLastFile && !lastExportedFile.isEmpty()
+        ? lastExportedFile
+        : WithGcodeSuffix(UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"), folder,
+                                                    tr("Gcode (*.gcode)")));
     if (file.isEmpty() || !TargetIsFree(file))
         return;
     AppendLog(Pick("请等待Gcode文件正在生成", "Please wait for the Gcode file to be generated!!!",
@@ -465,7 +467,7 @@ void Draw::on_btnExportGcode_clicked()
 
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
-    pos = Placement::ExportOrigin(pos, QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble()));
+    pos = Placement::ExportOrigin(pos, jobSize);
     JobExport::StoreArtworkOffset(pos);
     JobExport::Conversion job;
     job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
@@ -478,9 +480,9 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     else
         job.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
     job.origin = pos;
-    job.widthMm = ui->w_line->text().toDouble();
-    job.heightMm = ui->h_line->text().toDouble();
-    job.sourcePixelWidth = thresholdEditor->SourceWidth();
+    job.widthMm = jobSize.width();
+    job.heightMm = jobSize.height();
+    job.sourcePixelWidth = placedPixelWidth;
     job.nearestPathOrder = MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest;
     job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();

@@ -3,8 +3,10 @@
 #include "app/draw.h"
 #include "ui_draw.h"
 
-#include "machine/cpserialport.h"
+#include "app/toolpathswitch.h"
+#include "imageprep/allkindpic.h"
 #include "imageprep/imgbinaryedit.h"
+#include "machine/cpserialport.h"
 #include "materials/materialstore.h"
 
 #include <QApplication>
@@ -40,6 +42,10 @@ void Draw::RetranslateAll()
     ui->lineEditGcodeLine->setText(QString());
     portPanel->Retranslate();
     thresholdEditor->Retranslate();
+    effectsWindow->Retranslate();
+    toolpathSwitch->SetToggleText(tr("路径预览"));
+    ui->comboDialect->setItemText(0, tr("自有格式"));
+    RetranslateMenus();
 }
 
 void Draw::on_btnEn_clicked()

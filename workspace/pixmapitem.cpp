@@ -1,6 +1,7 @@
 #include "workspace/pixmapitem.h"
 
 #include "workspace/artworkgeometry.h"
+#include "workspace/pgraphicsscene.h"
 
 #include <QDebug>
 #include <QGraphicsScene>
@@ -107,6 +108,10 @@ QVariant PixmapItem::itemChange(GraphicsItemChange change, const QVariant &value
     if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
         || change == ItemSceneChange)
         RepaintPaintedArea();
+    // The window's position boxes follow every move.
+    if (change == ItemPositionHasChanged)
+        if (auto *owner = qobject_cast<PGraphicsScene *>(scene()))
+            owner->NotifyArtworkChanged();
     return QGraphicsPixmapItem::itemChange(change, value);
 }
 

@@ -1,6 +1,7 @@
 #include "workspace/svgitem.h"
 
 #include "workspace/artworkgeometry.h"
+#include "workspace/pgraphicsscene.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -94,6 +95,10 @@ QVariant SvgItem::itemChange(GraphicsItemChange change, const QVariant &value)
     if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
         || change == ItemSceneChange)
         RepaintPaintedArea();
+    // The window's position boxes follow every move.
+    if (change == ItemPositionHasChanged)
+        if (auto *owner = qobject_cast<PGraphicsScene *>(scene()))
+            owner->NotifyArtworkChanged();
     return QGraphicsSvgItem::itemChange(change, value);
 }
 

@@ -101,7 +101,8 @@ private slots:
     {
         Draw w;
         auto *dialect = Child<QComboBox>(w, "comboDialect");
-        QCOMPARE(dialect->currentText(), QStringLiteral("specified"));
+        QCOMPARE(dialect->currentIndex(), 0);
+        QCOMPARE(dialect->currentText(), QStringLiteral("自有格式"));  // the house format
         dialect->setCurrentIndex(1);
         emit dialect->activated(1);
         QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -385,9 +386,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("width 100") << "w_line" << "100" << "100" << "40";
-        QTest::newRow("height 34") << "h_line" << "34" << "85" << "34";
-        QTest::newRow("width 33.3") << "w_line" << "33.3" << "33.3" << "13.32";
+        QTest::addColumn<QString>("jobHeight");  // the boxes show 0.1 mm, the job keeps six digits
+        QTest::newRow("width 100") << "w_line" << "100" << "100" << "40" << "40";
+        QTest::newRow("height 34") << "h_line" << "34" << "85" << "34" << "34";
+        QTest::newRow("width 33.3") << "w_line" << "33.3" << "33.3" << "13.3" << "13.32";
     }
 
     void typedSizeKeepsTheProportions()
@@ -396,6 +398,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, width);
         QFETCH(QString, height);
+        QFETCH(QString, jobHeight);
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
         QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
@@ -412,7 +415,7 @@ private slots:
         const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
         // The frame preview traces the typed size (origin 0, 0; Y from 200 down).
         QVERIFY2(gcode.contains("G1 X" + width.toLatin1() + " Y200 \n"), gcode.left(400).constData());
-        QVERIFY(gcode.contains("G1 X" + width.toLatin1() + " Y" + QByteArray::number(200 - height.toDouble()) + " \n"));
+        QVERIFY(gcode.contains("G1 X" + width.toLatin1() + " Y" + QByteArray::number(200 - jobHeight.toDouble()) + " \n"));
     }
 
     void typingWithoutSelectionRestoresTheFields()
@@ -420,8 +423,8 @@ private slots:
         Draw w;
         Type(w, "w_line", QStringLiteral("100"));
         QCOMPARE(Log(w), QStringLiteral("请选择图片!!!"));
-        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
-        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "w_line"), QString());
+        QCOMPARE(Text(w, "h_line"), QString());
 
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
         QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
@@ -448,8 +451,8 @@ private slots:
         prompts->answers << QString();
         Invoke(&w, "on_file_clicked");
         QVERIFY(ArtworkItems(w).isEmpty());
-        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
-        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "w_line"), QString());
+        QCOMPARE(Text(w, "h_line"), QString());
         QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
                  (QStringList{"Config.ini", "Slice.ini", "art.png", "job.gcode", "qrcode.bmp"}));
         QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::currentPath());
