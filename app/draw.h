@@ -216,6 +216,8 @@ private:
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
+    bool IsQrCodeJob() const;
+    bool KeepQrCodeRaster();
     bool IsGrayJob() const;
     bool IsRasterModeChecked() const;
     // Message text of the interface language (Chinese, English or Korean).

@@ -347,6 +347,8 @@ void Draw::SlotLoadBlackWhite()
 void Draw::OnModeChanged()
 {
     ClearEstimate();
+    if (KeepQrCodeRaster())
+        return;
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);

@@ -9,6 +9,7 @@
 #include "machine/cpserialport.h"
 #include "materials/materialstore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTranslator>
 
@@ -44,6 +45,7 @@ void Draw::RetranslateAll()
     thresholdEditor->Retranslate();
     effectsWindow->Retranslate();
     toolpathSwitch->SetToggleText(tr("路径预览"));
+    toolpathSwitch->Toggle()->setToolTip(tr("用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）"));
     ui->comboDialect->setItemText(0, tr("自有格式"));
     RetranslateMenus();
 }

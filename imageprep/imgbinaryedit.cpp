@@ -151,6 +151,15 @@ int ImgBinaryEdit::SourceWidth() const
     return sourceImage.width();
 }
 
+void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
+{
+    sourceImage = blackWhite;
+    resultImage = blackWhite;
+    grayForNextPicture = false;
+    ShowNothingDark(false);
+    on_btnFinish_clicked();
+}
+
 int ImgBinaryEdit::Threshold() const
 {
     return ui->horizontalSlider->value();

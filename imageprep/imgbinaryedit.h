@@ -35,6 +35,10 @@ public:
     // Gray job: the result is the picture in grays on white, never thresholded.
     // Called before the editor has a picture, it applies to the next one.
     void SetGrayMode(bool on);
+    // A picture that is black and white already (a QR code): it becomes the
+    // source and the result as it is, and is finished at once, as Finish does
+    // (the threshold and Slice.ini are left alone, the window is not shown).
+    void FinishWith(const QImage &blackWhite);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
     // What Finish writes: the thresholded (or gray) picture (null without one).

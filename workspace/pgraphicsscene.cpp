@@ -272,12 +272,8 @@ void PGraphicsScene::MoveArtworkTo(QGraphicsItem *item, const QPointF &topLeft)
     const ArtworkHistory::Geometry before = ArtworkHistory::GeometryOf(item);
     ArtworkHistory::Geometry after = before;
     after.pos = topLeft;
-    if (undoStack) {
-        undoStack->push(new ArtworkHistory::GeometryCommand(this, {{item, before, after}}, tr("Move")));
-        return;
-    }
     ArtworkHistory::ApplyGeometry(item, after);
-    NotifyArtworkChanged();
+    PushGeometryChanges({{item, before, after}}, tr("Move"));
 }
 
 void PGraphicsScene::RemoveArtworkItems()

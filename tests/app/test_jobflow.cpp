@@ -2,6 +2,7 @@
 // open or drop, threshold editor, tracing, placing, typed sizes and export in
 // every job type, with dialogs and notices answered through the prompt seam.
 #include "jobflowfixture.h"
+#include "workspace/pixmapitem.h"
 #include "app/waitingform.h"
 
 #include <QComboBox>
@@ -650,14 +651,31 @@ private slots:
         QVERIFY(Log(w).contains(QStringLiteral("请等待当前任务完成后再放入文件。")));
     }
 
-    void qrCodeGoesTheWayOfADroppedPicture()
+    // A QR code is placed at once as a black/white picture, whatever the
+    // mode was, and stays one when another mode is chosen (traced, its
+    // modules would no longer read).
+    void qrCodeIsAlwaysBlackAndWhite()
     {
         Draw w;
         Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QStringLiteral("abc"));
         Invoke(&w, "on_TextToQRcodeButton_clicked");
         QCOMPARE(QImage(QStringLiteral("qrcode.bmp")).size(), QSize(336, 336));
-        QVERIFY(ThresholdEditor()->isVisible());
+        QVERIFY(!ThresholdEditor()->isVisible());
         QCOMPARE(ThresholdEditor()->SourceWidth(), 336);
+        QVERIFY(Child<QRadioButton>(w, "radioButtonBlackWhite")->isChecked());
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(ArtworkItems(w).first()->type(), int(PixmapItem::Type));
+        Child<QRadioButton>(w, "radioButtonOut")->click();
+        QVERIFY(Child<QRadioButton>(w, "radioButtonBlackWhite")->isChecked());
+        QCOMPARE(ArtworkItems(w).first()->type(), int(PixmapItem::Type));
+        QVERIFY(!ThresholdEditor()->isVisible());
+        Export(w, QStringLiteral("qr.gcode"));
+        QVERIFY(ReadBytes(QStringLiteral("qr.gcode")).startsWith("G1 F7200"));
+        // Nothing to encode: nothing is placed and the log says why.
+        Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QString());
+        Invoke(&w, "on_TextToQRcodeButton_clicked");
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(!QFile::exists(QStringLiteral("qrcode.bmp")));
     }
 
     void textPictureCanBeExported()
