@@ -10,6 +10,7 @@
 #include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/frontend.h"
+#include "machine/machineprotocol.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -23,6 +24,14 @@ QString ExecutableSuffix()
 #else
     return QString();
 #endif
+}
+
+// The machine Config.ini describes, speaking `dialect`.
+MachineConfig::Values MachineConfigOf(MachineConfig::Dialect dialect)
+{
+    MachineConfig::Values config = MachineConfig::Load();
+    config.dialect = dialect;
+    return config;
 }
 
 } // namespace
@@ -66,9 +75,9 @@ void Draw::on_start_clicked()
         AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
         return;
     }
-    // A grbl file does not pause after its frame preview: the operator
+    // A file that does not pause after its frame preview: the operator
     // confirms here instead, before anything moves.
-    if (lastExportedDialect == MachineConfig::Dialect::Grbl
+    if (MachineProtocol::For(MachineConfigOf(lastExportedDialect))->ConfirmsPositionBeforeJob()
         && !UserPrompts::AskYesNo(this, languageIndex == 0 ? tr("提示") : tr("Notice"),
                                   languageIndex == 0
                                       ? tr("机器先以低功率描出边框，然后不停顿地开始雕刻。材料已放好吗？")
@@ -95,7 +104,7 @@ void Draw::on_ya_clicked() { Jog('Y', 1); }
 void Draw::on_yp_clicked() { Jog('Y', -1); }
 
 void Draw::on_home_clicked() { emit Sig_toarduino(FrontEnd::HomeCommand()); }
-void Draw::on_setHome_clicked() { emit Sig_toarduino(QStringLiteral("G92 X0 Y0 \n")); }
+void Draw::on_setHome_clicked() { emit Sig_toarduino(FrontEnd::SetOriginCommand()); }
 void Draw::on_backHome_clicked() { emit Sig_toarduino(FrontEnd::BackHomeCommand()); }
 
 void Draw::on_radioButton01mm_clicked(bool checked)
