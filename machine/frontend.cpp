@@ -336,7 +336,7 @@ void FrontEnd::GenBounding(QRectF r)
     LoadSettings();
     boundingMode = true;
     const QRectF b(r.x() * 0.1, r.y() * 0.1, r.width() * 0.1, r.height() * 0.1);
-    const QStringList frame = protocol->Frame({b.x(), b.x() + b.width(), b.y(), b.y() + b.height()});
+    const QStringList frame = protocol->Frame({b.x(), b.x() + b.width(), b.y(), b.y() + b.height()}, MachinePoint());
     boundingQueue.clear();
     for (int i = 1; i < frame.size(); ++i)
         boundingQueue.enqueue(frame[i]);

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double kFrameFeed = 3000;  // mm/min, the frame preview's sides
 constexpr double kJogFeed = 2000;    // mm/min
 
 // A number as the grbl files write it.
@@ -18,7 +17,8 @@ QString GrblNumber(double value)
 } // namespace
 
 GrblProtocol::GrblProtocol(const MachineConfig::Values &config)
-    : maxS(config.maxS), homing(config.homing), characterCounting(config.characterCounting)
+    : maxS(config.maxS), homing(config.homing), characterCounting(config.characterCounting),
+      framePower(config.framePower)
 {
 }
 
@@ -42,21 +42,27 @@ QString GrblProtocol::Home() const { return homing ? QStringLiteral("$H") : QStr
 
 QString GrblProtocol::BackToOrigin() const { return QStringLiteral("G90 G0 X0 Y0"); }
 
-// The grbl files' header without homing, frame and footer, written by the
-// files' own writers into text.
-QStringList GrblProtocol::Frame(const MachineRect &f) const
+QStringList GrblProtocol::Frame(const MachineRect &f, const MachinePoint &start) const
 {
     std::string text;
     Gcode::Writer out;
     out.OpenText(&text);
-    Gcode::DialectOptions options;
-    options.dialect = Gcode::Dialect::Grbl;
-    options.maxS = maxS;
-    Gcode::Grbl::WriteLaserHeader(out, options);
+    out.Line("G21");
+    out.Line("G90");
+    const int s = Gcode::Grbl::ScaledS(framePower / 100.0 * Gcode::Grbl::kFullPower, maxS);
+    if (s > 0)
+        out.Line("M4 S0");
     Gcode::Grbl::ModalLines lines(out);
-    Gcode::Grbl::WriteFrame(lines, {f.x0, f.x1, f.y0, f.y1}, Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS),
-                            kFrameFeed);
-    Gcode::Grbl::WriteLaserFooter(lines);
+    lines.Travel(f.x0, f.y0);
+    const MachinePoint corners[] = {{f.x1, f.y0}, {f.x1, f.y1}, {f.x0, f.y1}, {f.x0, f.y0}};
+    for (const MachinePoint &c : corners) {
+        if (s > 0)
+            lines.Cut(c.x, c.y, s, kFrameFeed);
+        else
+            lines.Feed(c.x, c.y, kFrameFeed);
+    }
+    lines.Line("M5");
+    lines.Travel(start.x, start.y);
     out.Close();
     return QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

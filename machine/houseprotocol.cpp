@@ -33,7 +33,7 @@ QString HouseProtocol::Home() const { return QStringLiteral("G28 X Y"); }
 
 QString HouseProtocol::BackToOrigin() const { return QStringLiteral("G1 X0 Y0 \n"); }
 
-QStringList HouseProtocol::Frame(const MachineRect &f) const
+QStringList HouseProtocol::Frame(const MachineRect &f, const MachinePoint &) const
 {
     QStringList lines = {Tr("M4 P0 \n"), Tr("G90 \n"), Tr("M4 P0 \n")};
     for (int pass = 0; pass < 2; ++pass) {

@@ -21,5 +21,5 @@ public:
     QStringList Jog(char axis, double distance) const override;
     QString Home() const override;
     QString BackToOrigin() const override;
-    QStringList Frame(const MachineRect &frame) const override;
+    QStringList Frame(const MachineRect &frame, const MachinePoint &start) const override;
 };

@@ -31,9 +31,12 @@ struct MachineCommand {
 };
 using MachineCommands = QVector<MachineCommand>;
 
-// A rectangle on the machine, in millimetres.
+// A rectangle and a point on the machine, in millimetres.
 struct MachineRect {
     double x0, x1, y0, y1;
+};
+struct MachinePoint {
+    double x = 0, y = 0;
 };
 
 class MachineProtocol {
@@ -66,8 +69,9 @@ public:
     virtual QString BackToOrigin() const = 0;
 
     // The frame preview of `frame`, every line in order (the first goes out at
-    // once, the rest as the machine answers).
-    virtual QStringList Frame(const MachineRect &frame) const = 0;
+    // once, the rest as the machine answers); `start` is where the machine
+    // stands before it, for a dialect that returns there.
+    virtual QStringList Frame(const MachineRect &frame, const MachinePoint &start) const = 0;
 
     // True when the window asks the user to confirm the work piece's position
     // before a job starts (the dialect's files have no pause of their own).

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kFrameFeed = 4600;  // mm/min, as the house format's frame
-
 // The value a reader takes from a number as the dialect writes it.
 double GrblValue(double value)
 {
@@ -47,21 +45,17 @@ GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &pa
 void GrblContourWriter::WritePreamble()
 {
     const double left = params_.xOffset;
-    const double right = double(params_.xOffset) + params_.width;
     const double top = double(kMachineYReference) - params_.yOffset;
-    const double bottom = top - params_.height;
-    const Gcode::Grbl::Frame frame{left, right, top, bottom};
     if (params_.LaserMode()) {
         Gcode::Grbl::WriteLaserHeader(file_, params_.dialect);
-        Gcode::Grbl::WriteFrame(lines_, frame, Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, params_.dialect.maxS),
-                                kFrameFeed);
+        lines_.Travel(left, top);
     } else {
         Gcode::Grbl::WriteCncHeader(file_, params_.dialect, params_.travelZ);
-        Gcode::Grbl::WriteCncFrameAndSpindle(lines_, frame, params_.dialect.maxS);
+        Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
     }
 }
 
-// The frame ends where it began, at (left, top): ModalLines holds that point.
+// The preamble ends at (left, top): ModalLines holds that point.
 // The lines after the header are told to the clock directly when the header
 // changed none of what the clock and the reader hold.
 void GrblContourWriter::WriteHeader()

@@ -74,9 +74,8 @@ private slots:
         QCOMPARE(Convert(kTriangleAndLine, Job(0)), 0);
         const QStringList expected = {
             "G21", "G90", "M4 S0",
-            // the frame at S 20 of 1000, twice
-            "G0 X0 Y200", "G1 X10 S20 F4600", "G1 Y190", "G1 X0", "G1 Y200", "G1 X10", "G1 Y190", "G1 X0",
-            "G1 Y200",
+            // no frame (the window traces it as an action): the travel to its corner
+            "G0 X0 Y200",
             // the triangle, from the frame's corner, closed by its own last segment
             "G1 X10 S1000 F600", "G1 Y190", "G1 X0 Y200",
             // the open line
@@ -90,7 +89,7 @@ private slots:
         QCOMPARE(Convert(kTriangleAndLine, Job(1, -1.5, 3)), 0);
         const QStringList expected = {
             "G21", "G90", "G0 Z3",
-            "G0 X0 Y200", "G0 X10", "G0 Y190", "G0 X0", "G0 Y200",  // the frame at the travel height
+            "G0 X0 Y200",  // the frame's corner at the travel height, no frame
             "M3 S1000", "G4 P0.5",
             "G1 Z-1.5 F600", "G1 X10", "G1 Y190", "G1 X0 Y200", "G0 Z3",
             "G0 Y190", "G1 Z-1.5", "G1 X10", "G0 Z3",
