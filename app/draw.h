@@ -4,6 +4,7 @@
 // shows are workspace millimetres. GUI thread only.
 
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "common/machineconfig.h"
 
 #include <QFont>
@@ -220,6 +221,9 @@ private:
     bool KeepQrCodeRaster();
     bool IsGrayJob() const;
     bool IsRasterModeChecked() const;
+    // The export's job from the window's settings, and what it did (draw_jobflow.cpp).
+    JobExport::Job JobOfWindow(const QPointF &pos) const;
+    void ReportExport(const JobScript::Outcome &outcome, const JobExport::Job &job, const QString &filename);
     // Message text of the interface language (Chinese, English or Korean).
     QString Pick(const char *chinese, const char *english, const char *korean) const;
     void Warn(const QString &text);

@@ -4,13 +4,13 @@
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
 #include "app/toolpathswitch.h"
-#include "common/machineconfig.h"
 #include "common/settings.h"
 #include "ui_draw.h"
 
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "workspace/placement.h"
 #include "workspace/pgraphicsscene.h"
 #include "workspace/renderform.h"
@@ -467,48 +467,63 @@ void Draw::on_btnExportGcode_clicked()
     emit SigStartSaveGcode(file, pos);
 }
 
+// The window's settings for the placed artwork, over the machine of Config.ini.
+JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
+{
+    JobScript::ArtworkChoice choice;
+    if (ui->radioButtonBlackWhite->isChecked())
+        choice.kind = JobExport::JobKind::RasterBlackWhite;
+    else if (ui->radioButtonGray->isChecked())
+        choice.kind = JobExport::JobKind::RasterGray;
+    else
+        choice.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
+    choice.position = pos;
+    choice.size = jobSize;
+    choice.sourcePixelWidth = placedPixelWidth;
+    choice.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
+                                                    ui->powerHorizontalSlider->value(), speedFactor, powerScale);
+    choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
+    choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    JobExport::Job job = JobExport::JobForConfiguredMachine();
+    job.artwork = JobScript::PlacedArtwork(choice);
+    return job;
+}
+
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
-    pos = Placement::ExportOrigin(pos, jobSize);
-    JobExport::StoreArtworkOffset(pos);
-    JobExport::Conversion job;
-    job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
-                                                 ui->powerHorizontalSlider->value(), speedFactor,
-                                                 powerScale);
-    if (ui->radioButtonBlackWhite->isChecked())
-        job.kind = JobExport::JobKind::RasterBlackWhite;
-    else if (ui->radioButtonGray->isChecked())
-        job.kind = JobExport::JobKind::RasterGray;
-    else
-        job.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
-    job.origin = pos;
-    job.widthMm = jobSize.width();
-    job.heightMm = jobSize.height();
-    job.sourcePixelWidth = placedPixelWidth;
-    job.nearestPathOrder = MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest;
-    job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
-    job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
-    job.machine = JobExport::MachineMotionLimits();
-    job.dialect = Gcode::DialectFromConfig(MachineConfig::Load());
-    if (JobExport::CncHeightsRefused(job)) {
+    const JobExport::Job job = JobOfWindow(pos);
+    // The window remembers where the artwork was exported.
+    JobExport::StoreArtworkOffset(job.artwork.origin);
+
+    JobScript::Seams seams;
+    const WorkUnit unit = JobExport::IsVectorJob(job.artwork.kind) ? WorkUnit::Paths : WorkUnit::Rows;
+    seams.convert = [this, unit](JobExport::ConversionRun &run) {
+        JobExport::ConversionResult result;
+        RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); }, unit);
+        return result;
+    };
+    const JobScript::Outcome outcome = JobScript::Export(job, filename, seams);
+    ReportExport(outcome, job, filename);
+}
+
+// What the export did, in the log and (for a failure) a notice; a file handed
+// over is shown in the toolpath preview.
+void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job &job, const QString &filename)
+{
+    if (outcome.stop == JobScript::Stop::HeightsRefused) {
         const QString text = Pick("抬刀Z高度 (%1 mm) 必须高于雕刻Z高度 (%2 mm)，文件没有写入!!!",
                                   "The travel Z (%1 mm) must lie above the cut Z (%2 mm); the file was not written!!!",
                                   "이동 Z 높이(%1 mm)는 가공 Z 높이(%2 mm)보다 높아야 합니다. 파일을 쓰지 않았습니다!!!")
-                                 .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ));
+                                 .arg(double(job.artwork.cncTravelZ)).arg(double(job.artwork.cncFeedZ));
         AppendLog(text);
         Warn(text);
         return;
     }
-
-    JobExport::ConversionResult result;
-    JobExport::ConversionRun run(job);
-    RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
-                    JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
     // The reader's own words about the drawing, with the user's file name.
     QString drawingNote;
-    for (const QString &message : result.drawingMessages)
+    for (const QString &message : outcome.drawingMessages)
         drawingNote += QStringLiteral("\n%1: %2").arg(QFileInfo(sourceFile).fileName(), message);
-    if (!result.written) {
+    if (outcome.stop == JobScript::Stop::NotConverted) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
@@ -521,14 +536,13 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     }
     if (!drawingNote.isEmpty())
         AppendLog(drawingNote.mid(1));
-    const QString time = JobExport::FormatEstimatedTime(result.seconds);
+    const QString time = outcome.timeText;
     AppendLog(Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
     ui->timeLabel->setText(tr("%1").arg(time));
 
-    QString error;
-    if (!JobExport::CopyLocalGcodeTo(filename, &error)) {
+    if (!outcome.Exported()) {
         const QString text = Pick("无法写入文件：%1", "Cannot write the file: %1",
-                                  "파일을 쓸 수 없습니다: %1").arg(filename + QStringLiteral(" (") + error + QLatin1Char(')'));
+                                  "파일을 쓸 수 없습니다: %1").arg(filename + QStringLiteral(" (") + outcome.detail + QLatin1Char(')'));
         AppendLog(text);
         Warn(text);
         return;
@@ -537,6 +551,6 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     lastExportedDialect = job.dialect.dialect;
     LogWrittenFile(filename);
     toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),
-                             JobExport::IsVectorJob(job.kind) ? ToolpathView::Reduction::Lines
+                             JobExport::IsVectorJob(job.artwork.kind) ? ToolpathView::Reduction::Lines
                                                               : ToolpathView::Reduction::Tone);
 }

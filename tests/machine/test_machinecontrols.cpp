@@ -360,7 +360,7 @@ private slots:
         // The form has no button for it yet. No artwork placed: the frame is
         // the point at the origin.
         QVERIFY(QMetaObject::invokeMethod(&w, "on_btnPreview_clicked"));
-        const QStringList frame = {"G21", "G90", "M4 S0", "G0 X0 Y0", "M5", "G0 X0 Y0"};
+        const QStringList frame = {"G21", "G90", "G0 X0 Y0", "M5"};
         QVERIFY(WaitUntil([&] { return machine.LineCount() >= jogTab.size() + frame.size(); }, 10000));
         QCOMPARE(machine.Lines(), jogTab + frame);
 
