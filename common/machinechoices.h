@@ -6,5 +6,7 @@ namespace MachineConfig {
 
 enum class Dialect { Specified, Grbl };
 enum class PathOrder { Nearest, Specified };
+// What a job does when the machine answers a line with an error.
+enum class OnError { Pause, Stop, Continue };
 
 } // namespace MachineConfig

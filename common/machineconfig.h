@@ -24,6 +24,11 @@ constexpr char kAcceleration[] = "acceleration";           // mm/s², default 50
 constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
 constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
 constexpr char kStreaming[] = "streaming";                  // "reply" (default) or "counting" (grbl only)
+constexpr char kMaxRateZ[] = "max_rate_z";                 // mm/min, default: max_rate
+constexpr char kAccelerationZ[] = "acceleration_z";         // mm/s², default: acceleration
+constexpr char kFramePower[] = "frame_power";               // percent of full power of the frame action, default 0
+constexpr char kOnError[] = "on_error";                     // "pause" (default), "stop" or "continue"
+constexpr char kPort[] = "port";                            // the serial port last connected to
 
 
 struct Values {
@@ -36,6 +41,14 @@ struct Values {
     double junctionDeviation = 0.01;
     double replyTimeout = 0.0;  // 0: the streamer's own default
     bool characterCounting = false;  // streaming=counting: fill grbl's receive buffer
+    double maxRateZ = 0.0;      // 0: the X/Y max_rate
+    double accelerationZ = 0.0; // 0: the X/Y acceleration
+    double framePower = 0.0;    // percent, 0..100: 0 traces the frame with the laser off
+    OnError onError = OnError::Pause;
+    QString port;
+
+    double ZRate() const { return maxRateZ > 0 ? maxRateZ : maxRate; }
+    double ZAcceleration() const { return accelerationZ > 0 ? accelerationZ : acceleration; }
 };
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).
@@ -49,5 +62,7 @@ QString DialectName(Dialect dialect);
 bool ParseDialect(const QString &text, Dialect &dialect);
 QString PathOrderName(PathOrder order);
 bool ParsePathOrder(const QString &text, PathOrder &order);
+QString OnErrorName(OnError choice);
+bool ParseOnError(const QString &text, OnError &choice);
 
 } // namespace MachineConfig

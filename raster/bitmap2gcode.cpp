@@ -171,9 +171,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, image.height(), step, headerFeed);
+            writer.WriteBlackWhite(image, image.height(), step);
         else
-            writer.WriteGray(image, image.height(), step, headerFeed);
+            writer.WriteGray(image, image.height(), step);
     } else {
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;

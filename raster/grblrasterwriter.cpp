@@ -70,20 +70,18 @@ void GrblRasterWriter::AddColumn()
     columnStart.push_back(int(columnText.size()));
 }
 
-// The frame ends at its first corner, which is column 0 of row 0.
-void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
+// No frame is traced (the window traces it as an action of its own): the
+// header travels to the frame's first corner, column 0 of row 0.
+void GrblRasterWriter::WriteStart(int width, int height)
 {
     scanRows = height;
     if (timer)
         out.SetReader(timer);
     Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, width, height);
-    const int frameS = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, options.maxS);
-    Gcode::Grbl::WriteFrame(lines, {frame.x0, frame.x1, frame.y0, frame.y1}, frameS, headerFeed);
-    // The frame's G1 moves, if it has any extent, set S and F.
-    const bool traced = frame.x1 != frame.x0 || frame.y1 != frame.y0;
-    lastS = traced ? frameS : -1;
-    feedSet = traced && headerFeed == settings.feedSpeed;
+    lines.Travel(frame.x0, frame.y0);
+    lastS = -1;
+    feedSet = false;
     atColumn = 0;
     atRow = 0;
     // The scanned lines are told to the clock directly, in the header's
@@ -104,16 +102,16 @@ void GrblRasterWriter::WriteEnd()
     Gcode::Grbl::WriteLaserFooter(lines);
 }
 
-void GrblRasterWriter::WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed)
+void GrblRasterWriter::WriteBlackWhite(const QImage &rgb32, int height, int step)
 {
-    WriteStart(int(columnX.size()), height, headerFeed);
+    WriteStart(int(columnX.size()), height);
     Raster::ScanBlackWhite(rgb32, step, *this);
     WriteEnd();
 }
 
-void GrblRasterWriter::WriteGray(const QImage &source, int height, int step, int headerFeed)
+void GrblRasterWriter::WriteGray(const QImage &source, int height, int step)
 {
-    WriteStart(int(columnX.size()), height, headerFeed);
+    WriteStart(int(columnX.size()), height);
     Raster::ScanGray(source, step, *this);
     WriteEnd();
 }

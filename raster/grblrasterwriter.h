@@ -40,9 +40,9 @@ public:
     // the values its text reads as, so the time is that of reading the file.
     void SetTimer(Gcode::LineTimer *lineTimer) { timer = lineTimer; }
 
-    // Header, frame preview, the scanned groups, footer.
-    void WriteBlackWhite(const QImage &rgb32, int height, int step, int headerFeed);
-    void WriteGray(const QImage &source, int height, int step, int headerFeed);
+    // Header (no frame), the scanned groups, footer.
+    void WriteBlackWhite(const QImage &rgb32, int height, int step);
+    void WriteGray(const QImage &source, int height, int step);
 
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
@@ -50,7 +50,7 @@ public:
     void EndRow() override;
 
 private:
-    void WriteStart(int width, int height, int headerFeed);
+    void WriteStart(int width, int height);
     void WriteEnd();
     void AddColumn();
     // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
