@@ -526,10 +526,11 @@ void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job 
     if (outcome.stop == JobScript::Stop::NotConverted) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
+        const QString cause = outcome.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.detail);
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
                                   "No Gcode was generated, the file was not written!!!",
                                   "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!")
-            + drawingNote;
+            + cause + drawingNote;
         AppendLog(text);
         Warn(text);
         return;
@@ -548,6 +549,7 @@ void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job 
         return;
     }
     lastExportedFile = filename;
+    lastExport = ExportedFile(filename);
     lastExportedDialect = job.dialect.dialect;
     LogWrittenFile(filename);
     toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),

@@ -1,6 +1,7 @@
 #include "app/jobexport.h"
 
 #include "app/filehandover.h"
+#include "common/fileerror.h"
 #include "common/settings.h"
 #include "common/machineconfig.h"
 
@@ -242,7 +243,7 @@ bool HasGcode()
 }
 
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Job &job, const Progress &progress, float *seconds)
+bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString *failure)
 {
     const Artwork &art = job.artwork;
     const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
@@ -264,6 +265,7 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds)
     else
         converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
     *seconds = converter.TakeEstimatedTime();
+    *failure = converter.FileFailure();
     if (progress)
         progress(picture.height(), picture.height());
     return true;
@@ -296,7 +298,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 // The vector conversion of the drawing at hand, or else of the working
 // drawing's file.
 void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-               QStringList *messages)
+               QStringList *messages, QString *failure)
 {
     const VectorParams params = VectorParamsOf(job, diagnostics);
     VectorCore::ConversionProgress paths;
@@ -308,6 +310,8 @@ void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress,
                             : VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(),
                                                          output.constData(), params, paths);
     *seconds = result.seconds;
+    if (result.writeError != 0)
+        *failure = FileError::Reason(result.writeError);
     for (const std::string &message : result.drawingMessages)
         *messages << QString::fromStdString(message);
 }
@@ -346,8 +350,8 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     if (CncHeightsRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
-        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
-    else if (!RunRaster(job, progress, &result.seconds))
+        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);
+    else if (!RunRaster(job, progress, &result.seconds, &result.failure))
         return result;
     result.written = HasGcode();
     return result;

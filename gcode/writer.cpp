@@ -5,6 +5,7 @@
 #include "common/temporaryfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -90,6 +91,12 @@ bool Writer::Open(const char *fileName)
     toldWriteBehind_ = 0;
     writeBehind_.reset();
     fileName_ = fileName;
+    // Refused where opening the file itself for writing would be.
+    const QFileInfo target(QFile::decodeName(fileName));
+    if (target.isDir() || (target.exists() && !target.isWritable())) {
+        error_ = target.isDir() ? EISDIR : EACCES;
+        return false;
+    }
     temporary_ = std::make_unique<TemporaryFiles::Temporary>(QFile::decodeName(fileName));
     // Exclusive: the name is fresh, and never an existing file or link.
     file_ = std::fopen(temporary_->EncodedPath().constData(), "wx");
