@@ -178,8 +178,9 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
     QObject::connect(&jobs, &FrontEnd::Sig_jobStopped, &loop, [&](const QString &why) { end(kFailed, why); });
     QObject::connect(&jobs, &FrontEnd::Sig_jobPaused, &loop, [&] {
         jobs.StopSafely();
-        end(kFailed, QStringLiteral("The machine did not answer within %1 s after line %2; the job is stopped "
-                                    "and the laser is off.").arg(jobs.ReplyTimeout()).arg(jobs.LinesAnswered()));
+        // Answers come in order: the first line without one is the one after the answered ones.
+        end(kFailed, QStringLiteral("The machine did not answer line %1 within %2 s; the job is stopped "
+                                    "and the laser is off.").arg(jobs.LinesAnswered() + 1).arg(jobs.ReplyTimeout()));
     });
     InterruptWatch interrupt;
     if (interrupt.Notifier())

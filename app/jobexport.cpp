@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QSvgRenderer>
 
 #include <thread>
@@ -139,7 +138,17 @@ bool CopySvgToWorkingDrawing(const QString &path)
     if (path == kWorkingDrawing)
         return true;
     QFile::remove(kWorkingDrawing);
-    return QFile::copy(path, kWorkingDrawing);
+    // Whole or not at all: a cut copy must not pass for the drawing.
+    QFile source(path);
+    QSaveFile copy(kWorkingDrawing);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (!PictureFile::WriteAll(copy, bytes.constData(), bytes.size(), nullptr)) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
 }
 
 bool TraceWorkingPicture(QString *error)
@@ -185,20 +194,16 @@ bool TraceRun::Run(QString *error)
                 made(inMemory);
         });
     }
-    const bool written = tracer->SaveSvg(kWorkingDrawing);
+    QString why;
+    const bool written = tracer->SaveSvg(kWorkingDrawing, &why);
     if (maker.joinable())
         maker.join();
     if (written) {
         drawing = std::move(inMemory);
         return true;
     }
-    // Measured while the cut file still fills the disk.
-    const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
-    QFile::remove(kWorkingDrawing);
-    if (error) {
-        *error = full ? QCoreApplication::translate("JobExport", "no space is left on the disk")
-                      : QCoreApplication::translate("JobExport", "the file could not be written completely");
-    }
+    if (error)
+        *error = why;
     return false;
 }
 

@@ -4,8 +4,8 @@
 // coordinates, with the whole picture as its view box (no size; a drawing
 // without polygons has no view box either). Used once per job: TraceImage, then
 // SaveSvg. An unreadable picture or a failed trace gives a drawing without
-// polygons; SaveSvg answers false, with the file system's words in `error`,
-// when the drawing cannot be written completely (what was written stays).
+// polygons; SaveSvg writes the file whole or not at all, and answers false,
+// with the reason in `error` (a full disk named as such), when it cannot.
 // Made and destroyed on the GUI thread (it is a widget, never shown); TraceImage
 // and SaveSvg touch no widget state and may run on another thread.
 

@@ -696,17 +696,6 @@ Qt %1 사용.</translation>
     </message>
 </context>
 <context>
-    <name>JobExport</name>
-    <message>
-        <source>no space is left on the disk</source>
-        <translation>디스크에 남은 공간이 없습니다</translation>
-    </message>
-    <message>
-        <source>the file could not be written completely</source>
-        <translation>파일을 끝까지 쓰지 못했습니다</translation>
-    </message>
-</context>
-<context>
     <name>WaitingForm</name>
     <message>
         <source>Form</source>

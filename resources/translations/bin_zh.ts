@@ -102,17 +102,6 @@
     </message>
 </context>
 <context>
-    <name>JobExport</name>
-    <message>
-        <source>no space is left on the disk</source>
-        <translation>磁盘已没有剩余空间</translation>
-    </message>
-    <message>
-        <source>the file could not be written completely</source>
-        <translation>文件未能完整写入</translation>
-    </message>
-</context>
-<context>
     <name>Draw</name>
     <message>
         <source>Place</source>

@@ -97,14 +97,24 @@ private slots:
         QCOMPARE(errText.count(QLatin1Char('\n')), 1);
     }
 
+    // The message names the first line the machine left unanswered.
+    void silentMachineTimesOutWithTheLaserOff_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::newRow("silent from the first line") << 0;
+        QTest::newRow("silent after four lines") << 4;
+    }
+
     void silentMachineTimesOutWithTheLaserOff()
     {
+        QFETCH(int, answered);
         MachineResponder::Options options;
-        options.answerLines = 4;
+        options.answerLines = answered;
         StartMachine(options);
         WriteJob(QStringLiteral("job.gcode"), 20);
         QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath(), "--timeout", "0.3"}), 1);
-        QVERIFY2(errText.contains(QStringLiteral("did not answer within 0.3 s after line 4")), qPrintable(errText));
+        QVERIFY2(errText.contains(QStringLiteral("did not answer line %1 within 0.3 s").arg(answered + 1)),
+                 qPrintable(errText));
         QTRY_VERIFY(machine->Lines().endsWith(QStringLiteral("M107")));
     }
 
