@@ -15,6 +15,10 @@ if [ -n "$KESTROVA_SANITIZE$KESTROVA_FUZZ" ]; then
   # Leaks that Qt and the system libraries keep on purpose are not ours.
   export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  # Qt is not built with ThreadSanitizer: its own locks and atomics are
+  # invisible to it, so what it does inside is not judged; every access of
+  # our code is.
+  export TSAN_OPTIONS="ignore_noninstrumented_modules=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 fi
 cd "$KESTROVA_BUILD"
 ctest --output-on-failure --parallel "$KESTROVA_JOBS"

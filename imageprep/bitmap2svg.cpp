@@ -128,7 +128,7 @@ QSize Bitmap2Svg::Page() const
 
 // Written directly rather than through QSvgGenerator and QPainter, which took
 // about 11 % of a command-line outline export (perf, 2000 x 2000 picture).
-bool Bitmap2Svg::SaveSvg(QString path, QString *error)
+bool Bitmap2Svg::SaveSvg(QString path, QString *error) const
 {
     std::string svg;
     svg.reserve(size_t(PointCount(paths)) * 20 + 1024);  // about 18 bytes a point

@@ -26,7 +26,9 @@ public:
     void TraceImage(QString path);
     // Traces a picture at hand (the same as tracing its black/white file).
     void TraceImage(const QImage &picture);
-    bool SaveSvg(QString path, QString *error = nullptr);
+    // Const: other threads may read the trace meanwhile (a non-const loop over
+    // the paths would write even an empty vector's data pointer).
+    bool SaveSvg(QString path, QString *error = nullptr) const;
 
     // The drawing's page in pixels, its view box: the picture's size, or an
     // empty size when the trace found no outlines.
