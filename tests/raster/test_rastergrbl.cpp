@@ -112,26 +112,28 @@ private slots:
         const Kind bw = Kind::BlackWhite, gray = Kind::Gray;
         QTest::newRow("single dark pixel") << bw << BlackWhite({"..#."}) << 255.0f << 1000
                                            << QStringList{"G0 X12", "G1 X13 S1000 F600"};
+        // A run burns up to the far side of the row's last pixel.
         QTest::newRow("run to the right edge") << bw << BlackWhite({"..##"}) << 255.0f << 1000
-                                               << QStringList{"G0 X12", "G1 X13 S1000 F600"};
-        QTest::newRow("run on the last pixel burns nothing") << bw << BlackWhite({"...#"}) << 255.0f << 1000
-                                                             << QStringList{"G0 X13"};
+                                               << QStringList{"G0 X12", "G1 X14 S1000 F600"};
+        QTest::newRow("run on the last pixel") << bw << BlackWhite({"...#"}) << 255.0f << 1000
+                                               << QStringList{"G0 X13", "G1 X14 S1000 F600"};
+        // Right to left, the run of columns 2 and 3 burns from X14 down to X12.
         QTest::newRow("right-to-left row, S and F not repeated")
             << bw << BlackWhite({"#...", "..##"}) << 255.0f << 1000
-            << QStringList{"G1 X11 S1000 F600", "G0 X13 Y179", "G1 X11"};
+            << QStringList{"G1 X11 S1000 F600", "G0 X14 Y179", "G1 X12"};
         QTest::newRow("S scaled to max_s 255") << bw << BlackWhite({"#."}) << 255.0f << 255
                                                << QStringList{"G1 X11 S255 F600"};
         QTest::newRow("S of power 100 rounded") << bw << BlackWhite({"#."}) << 100.0f << 1000
                                                 << QStringList{"G1 X11 S392 F600"};
         QTest::newRow("uniform gray row") << gray << Gray({{100, 100, 100, 100}}) << 255.0f << 1000
-                                          << QStringList{"G1 X13 S608 F600"};
+                                          << QStringList{"G1 X14 S608 F600"};
         QTest::newRow("power change, then white")
             << gray << Gray({{0, 0, 128, 255}}) << 255.0f << 1000
             << QStringList{"G1 X12 S1000 F600", "G1 X13 S498"};
         QTest::newRow("grays of equal S merge") << gray << Gray({{0, 1, 255, 255}}) << 1.0f << 1000
                                                 << QStringList{"G1 X12 S4 F600"};
-        QTest::newRow("gray edge with the laser off") << gray << Gray({{255, 255, 100}}) << 255.0f << 1000
-                                                      << QStringList{"G0 X12"};
+        QTest::newRow("gray last pixel alone") << gray << Gray({{255, 255, 100}}) << 255.0f << 1000
+                                               << QStringList{"G0 X12", "G1 X13 S608 F600"};
         QTest::newRow("travel between gray runs")
             << gray << Gray({{50, 255, 255, 50, 50, 255}}) << 255.0f << 1000
             << QStringList{"G1 X11 S804 F600", "G0 X13", "G1 X15"};
