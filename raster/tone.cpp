@@ -19,7 +19,7 @@ std::array<uchar, 256> ToneCurve(const Tone &tone)
                                         : (100.0 + contrast) / 100.0;
     const double gamma = std::clamp(tone.gamma, kGammaMin, kGammaMax);
     for (int g = 0; g < 256; ++g) {
-        double v = g + 2.55 * std::clamp(tone.brightness, -kToneLimit, kToneLimit);
+        double v = g + std::clamp(tone.brightness, -kToneLimit, kToneLimit) * 255.0 / 100.0;
         v = std::clamp(127.5 + (v - 127.5) * spread, 0.0, 255.0);
         v = 255.0 * std::pow(v / 255.0, 1.0 / gamma);
         curve[size_t(g)] = uchar(std::lround(std::clamp(v, 0.0, 255.0)));

@@ -23,6 +23,7 @@ struct Job {
     int maxS = 1000;
     bool homing = false;
     Gcode::Dialect dialect = Gcode::Dialect::Grbl;
+    RasterOptions options;
 };
 
 // The time of a file read back line by line, as `kestrova --estimate` gives it.
@@ -50,6 +51,7 @@ QByteArray Export(Kind kind, const QImage &image, const Job &job, float *estimat
     converter.SetFeedSpeed(600);
     converter.SetPower(job.power);
     converter.SetDialect({job.dialect, job.maxS, job.homing});
+    converter.SetOptions(job.options);
     const QString file = QStringLiteral("local.gcode");
     switch (kind) {
     case Kind::BlackWhite: converter.ExportBlackPix(image, file, job.scale); break;
@@ -95,6 +97,7 @@ QImage RandomPicture(int width, int height, unsigned seed, bool gray)
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(RasterOptions)
 
 class RasterGrblTest : public WorkingFolderSuite {
     Q_OBJECT
@@ -154,6 +157,19 @@ private slots:
         QCOMPARE(Body(Export(kind, picture, job)), body);
     }
 
+    // Overscan of 1 mm: each stretch is entered by a G0 to its overscan point
+    // and crossed at the feed, S0 where the laser is off; right-to-left rows
+    // are shifted by the scan offset.
+    void overscanAndScanOffsetLines()
+    {
+        Job job;
+        job.options.overscanMm = 1;
+        job.options.scanOffsetMm = 0.25;
+        QCOMPARE(Body(Export(Kind::BlackWhite, BlackWhite({"#...", "..#."}), job)),
+                 (QStringList{"G0 X9", "G1 X10 S0 F600", "G1 X11 S1000", "G1 X12 S0",
+                              "G0 X14.25 Y179", "G1 X13.25", "G1 X12.25 S1000", "G1 X11.25 S0"}));
+    }
+
     // Start, frame at the low S, no pause, end; "$H" only with homing on.
     void startAndEnd_data()
     {
@@ -189,11 +205,25 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<int>("maxS");
-        QTest::newRow("black/white 0.1") << Kind::BlackWhite << 0.1 << QPointF(10, 20) << 1000;
-        QTest::newRow("black/white 0.03") << Kind::BlackWhite << 0.03 << QPointF(-0.3, 199.7) << 255;
-        QTest::newRow("gray 0.05") << Kind::Gray << 0.05 << QPointF(0.05, 0.1) << 1000;
-        QTest::newRow("calibrated 0.1") << Kind::GrayCalibrated << 0.1 << QPointF(-0.1, 0) << 12000;
-        QTest::newRow("calibrated 0.0123") << Kind::GrayCalibrated << 0.0123 << QPointF(3.3, 7.7) << 1;
+        QTest::addColumn<RasterOptions>("options");
+        const RasterOptions plain;
+        RasterOptions lead;
+        lead.overscanAuto = true;
+        lead.scanOffsetMm = -0.15;
+        RasterOptions floyd = lead;
+        floyd.dither = Raster::DitherKind::Floyd;
+        floyd.unidirectional = true;
+        RasterOptions interval;
+        interval.intervalMm = 0.07;
+        interval.overscanMm = 3;
+        QTest::newRow("black/white 0.1") << Kind::BlackWhite << 0.1 << QPointF(10, 20) << 1000 << plain;
+        QTest::newRow("black/white 0.03") << Kind::BlackWhite << 0.03 << QPointF(-0.3, 199.7) << 255 << plain;
+        QTest::newRow("gray 0.05") << Kind::Gray << 0.05 << QPointF(0.05, 0.1) << 1000 << plain;
+        QTest::newRow("calibrated 0.1") << Kind::GrayCalibrated << 0.1 << QPointF(-0.1, 0) << 12000 << plain;
+        QTest::newRow("calibrated 0.0123") << Kind::GrayCalibrated << 0.0123 << QPointF(3.3, 7.7) << 1 << plain;
+        QTest::newRow("black/white, overscan, scan offset") << Kind::BlackWhite << 0.1 << QPointF(0.5, 20) << 1000 << lead;
+        QTest::newRow("floyd, unidirectional") << Kind::BlackWhite << 0.05 << QPointF(160, 20) << 1000 << floyd;
+        QTest::newRow("gray, interval") << Kind::GrayCalibrated << 0.1 << QPointF(10, 20) << 1000 << interval;
     }
 
     void acceptedByGrbl()
@@ -202,10 +232,12 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QPointF, origin);
         QFETCH(int, maxS);
+        QFETCH(RasterOptions, options);
         Job job;
         job.scale = scale;
         job.origin = origin;
         job.maxS = maxS;
+        job.options = options;
         const QImage picture = RandomPicture(120, 80, 7, kind != Kind::BlackWhite);
         const QStringList lines = Lines(Export(kind, picture, job));
         QVERIFY(lines.size() > 40);  // the picture exercises the groups
@@ -240,11 +272,14 @@ private slots:
         QTest::addColumn<int>("maxS");
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("black/white 0.1") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(10, 20) << 1u;
-        QTest::newRow("black/white 0.05, odd origin") << int(Kind::BlackWhite) << 0.05 << 255 << QPointF(12.3456, 33.3333) << 2u;
-        QTest::newRow("gray 0.03") << int(Kind::Gray) << 0.03 << 1000 << QPointF(0, 0) << 3u;
-        QTest::newRow("calibrated 0.1, max S 100") << int(Kind::GrayCalibrated) << 0.1 << 100 << QPointF(1.5, 150) << 4u;
-        QTest::newRow("calibrated 0.37") << int(Kind::GrayCalibrated) << 0.37 << 1000 << QPointF(5, 5) << 5u;
+        QTest::addColumn<double>("overscan");
+        QTest::newRow("black/white 0.1") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(10, 20) << 1u << 0.0;
+        QTest::newRow("black/white 0.05, odd origin") << int(Kind::BlackWhite) << 0.05 << 255 << QPointF(12.3456, 33.3333) << 2u << 0.0;
+        QTest::newRow("gray 0.03") << int(Kind::Gray) << 0.03 << 1000 << QPointF(0, 0) << 3u << 0.0;
+        QTest::newRow("calibrated 0.1, max S 100") << int(Kind::GrayCalibrated) << 0.1 << 100 << QPointF(1.5, 150) << 4u << 0.0;
+        QTest::newRow("calibrated 0.37") << int(Kind::GrayCalibrated) << 0.37 << 1000 << QPointF(5, 5) << 5u << 0.0;
+        QTest::newRow("black/white 0.1, overscan") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(1, 20) << 6u << 2.0;
+        QTest::newRow("gray 0.1, overscan") << int(Kind::Gray) << 0.1 << 1000 << QPointF(10, 20) << 7u << 2.0;
     }
 
     void estimateIsTheFilesTime()
@@ -254,8 +289,10 @@ private slots:
         QFETCH(int, maxS);
         QFETCH(QPointF, origin);
         QFETCH(quint32, seed);
+        QFETCH(double, overscan);
         const QImage picture = RandomPicture(230, 170, seed, Kind(kind) != Kind::BlackWhite);
         Job job;
+        job.options.overscanMm = overscan;
         job.scale = scale;
         job.maxS = maxS;
         job.origin = origin;
