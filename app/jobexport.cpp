@@ -257,6 +257,7 @@ bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
     converter.SetPower(float(job.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    converter.SetOptions(job.raster);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (job.kind == JobKind::RasterBlackWhite)

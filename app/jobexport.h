@@ -20,6 +20,7 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -171,6 +172,7 @@ struct Conversion {
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

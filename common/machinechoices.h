@@ -7,4 +7,8 @@ namespace MachineConfig {
 enum class Dialect { Specified, Grbl };
 enum class PathOrder { Nearest, Specified };
 
+// The ranges of the raster keys, in mm.
+constexpr double kOverscanMax = 50;
+constexpr double kScanOffsetMax = 5;  // either way
+
 } // namespace MachineConfig

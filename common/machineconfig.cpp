@@ -44,6 +44,23 @@ bool ParsePathOrder(const QString &text, PathOrder &order)
     return true;
 }
 
+bool ParseOverscan(const QString &text, std::optional<double> &distance, bool &automatic)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("auto")) {
+        distance.reset();
+        automatic = true;
+        return true;
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !(value >= 0 && value <= kOverscanMax))
+        return false;
+    distance = value;
+    automatic = false;
+    return true;
+}
+
 Values Load(const QString &iniPath)
 {
     QSettings settings(iniPath, QSettings::IniFormat);
@@ -60,6 +77,12 @@ Values Load(const QString &iniPath)
     v.replyTimeout = PositiveNumber(settings, kReplyTimeout, v.replyTimeout);
     v.characterCounting = settings.value(QLatin1String(kStreaming)).toString().trimmed().toLower()
                           == QLatin1String("counting");
+    ParseOverscan(settings.value(QLatin1String(kOverscan)).toString(), v.overscan, v.overscanAuto);
+    bool ok = false;
+    const double offset = settings.value(QLatin1String(kScanOffset)).toString().toDouble(&ok);
+    if (ok && std::abs(offset) <= kScanOffsetMax)
+        v.scanOffset = offset;
+    v.maxFeed = PositiveNumber(settings, kMaxFeed, v.maxFeed);
     return v;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace MachineConfig {
 
 constexpr char kGroup[] = "Machine";
@@ -24,6 +26,9 @@ constexpr char kAcceleration[] = "acceleration";           // mm/s², default 50
 constexpr char kJunctionDeviation[] = "junction_deviation"; // mm, default 0.01
 constexpr char kReplyTimeout[] = "reply_timeout";          // seconds without a reply before a job pauses
 constexpr char kStreaming[] = "streaming";                  // "reply" (default) or "counting" (grbl only)
+constexpr char kOverscan[] = "overscan";                    // raster overscan, mm or "auto"; default by dialect
+constexpr char kScanOffset[] = "scan_offset";               // mm added to X of right-to-left raster rows, default 0
+constexpr char kMaxFeed[] = "max_feed";                     // mm/min: the fastest feed and travel written; default none
 
 
 struct Values {
@@ -36,6 +41,12 @@ struct Values {
     double junctionDeviation = 0.01;
     double replyTimeout = 0.0;  // 0: the streamer's own default
     bool characterCounting = false;  // streaming=counting: fill grbl's receive buffer
+    // Raster overscan: a distance in mm (0 ... 50), or "auto", or unset (the
+    // dialect's default: 0 in the house format, auto in grbl).
+    std::optional<double> overscan;
+    bool overscanAuto = false;
+    double scanOffset = 0.0;  // mm, -5 ... 5
+    double maxFeed = 0.0;     // mm/min; 0: no bound
 };
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).
@@ -49,5 +60,7 @@ QString DialectName(Dialect dialect);
 bool ParseDialect(const QString &text, Dialect &dialect);
 QString PathOrderName(PathOrder order);
 bool ParsePathOrder(const QString &text, PathOrder &order);
+// "auto", or a distance of 0 to 50 mm.
+bool ParseOverscan(const QString &text, std::optional<double> &distance, bool &automatic);
 
 } // namespace MachineConfig

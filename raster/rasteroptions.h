@@ -9,6 +9,7 @@
 // dither; the converter does the rest (raster/burnpicture.h for the picture,
 // raster/rowplaces.h for the places of the moves).
 
+#include "common/machinechoices.h"
 #include "raster/dither.h"
 #include "raster/tone.h"
 
@@ -39,10 +40,11 @@ struct RasterOptions {
 
 namespace Raster {
 
-// The ranges the command line and the window accept.
+// The ranges the command line and the window accept (the overscan and the
+// scan offset as the machine's keys take them).
 constexpr double kIntervalMin = 0.02, kIntervalMax = 5;  // mm
-constexpr double kOverscanMax = 50;                      // mm
-constexpr double kScanOffsetMax = 5;                     // mm, either way
+constexpr double kOverscanMax = MachineConfig::kOverscanMax;
+constexpr double kScanOffsetMax = MachineConfig::kScanOffsetMax;
 
 // The distance to reach `feed` (mm/min) from rest at `acceleration` (mm/s^2),
 // v^2 / 2a, plus 0.5 mm: the automatic overscan.
