@@ -243,6 +243,17 @@ void PGraphicsScene::NotifyArtworkChanged()
     emit SigArtworkChanged();
 }
 
+QRectF PGraphicsScene::LabelledArea() const
+{
+    QRectF area = sceneRect();
+    for (QGraphicsItem *item : items()) {
+        if (item->data(0).toString() == QLatin1String("label plate"))
+            area |= item->sceneBoundingRect();
+    }
+    // A little room beyond the labels' plates.
+    return area.adjusted(-2, -2, 2, 2);
+}
+
 QGraphicsItem *PGraphicsScene::CurrentArtwork() const
 {
     QGraphicsItem *topmost = nullptr;
