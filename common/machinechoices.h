@@ -6,6 +6,8 @@ namespace MachineConfig {
 
 enum class Dialect { Specified, Grbl };
 enum class PathOrder { Nearest, Specified };
+// What a job does when the machine answers a line with an error.
+enum class OnError { Pause, Stop, Continue };
 
 // The ranges of the raster keys, in mm.
 constexpr double kOverscanMax = 50;

@@ -29,6 +29,11 @@ constexpr char kStreaming[] = "streaming";                  // "reply" (default)
 constexpr char kOverscan[] = "overscan";                    // raster overscan, mm or "auto"; default by dialect
 constexpr char kScanOffset[] = "scan_offset";               // mm added to X of right-to-left raster rows, default 0
 constexpr char kMaxFeed[] = "max_feed";                     // mm/min: the fastest feed and travel written; default none
+constexpr char kMaxRateZ[] = "max_rate_z";                 // mm/min, default: max_rate
+constexpr char kAccelerationZ[] = "acceleration_z";         // mm/s², default: acceleration
+constexpr char kFramePower[] = "frame_power";               // percent of full power of the frame action, default 0
+constexpr char kOnError[] = "on_error";                     // "pause" (default), "stop" or "continue"
+constexpr char kPort[] = "port";                            // the serial port last connected to
 
 
 struct Values {
@@ -47,6 +52,14 @@ struct Values {
     bool overscanAuto = false;
     double scanOffset = 0.0;  // mm, -5 ... 5
     double maxFeed = 0.0;     // mm/min; 0: no bound
+    double maxRateZ = 0.0;      // 0: the X/Y max_rate
+    double accelerationZ = 0.0; // 0: the X/Y acceleration
+    double framePower = 0.0;    // percent, 0..100: 0 traces the frame with the laser off
+    OnError onError = OnError::Pause;
+    QString port;
+
+    double ZRate() const { return maxRateZ > 0 ? maxRateZ : maxRate; }
+    double ZAcceleration() const { return accelerationZ > 0 ? accelerationZ : acceleration; }
 };
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).
@@ -62,5 +75,7 @@ QString PathOrderName(PathOrder order);
 bool ParsePathOrder(const QString &text, PathOrder &order);
 // "auto", or a distance of 0 to 50 mm.
 bool ParseOverscan(const QString &text, std::optional<double> &distance, bool &automatic);
+QString OnErrorName(OnError choice);
+bool ParseOnError(const QString &text, OnError &choice);
 
 } // namespace MachineConfig

@@ -20,11 +20,14 @@ namespace {
 
 const char *const kResultFile = WorkingFile::kPicture;
 
-// The threshold applied last, 0 when none was stored; kept inside the slider's range.
-int ReadSavedThreshold()
+// The threshold applied last, kept inside the slider's range; for the first
+// picture (none stored yet) Otsu's threshold of that picture.
+int StartingThreshold(const QImage &picture)
 {
-    const int t = IniSettings::Slice::ReadThreshold().toInt();
-    return qBound(0, t, 255);
+    const QVariant stored = IniSettings::Slice::ReadThreshold();
+    if (!stored.isValid())
+        return OtsuThreshold(picture);
+    return qBound(0, stored.toInt(), 255);
 }
 
 // Slice.ini is written only when the threshold changes: a threshold chosen
@@ -88,6 +91,7 @@ void ImgBinaryEdit::SetImage(QImage image)
         grayMode = true;
         sourceImage = image;
         resultImage = image;
+        ShowNothingDark(false);
         ShowResult(Raster::Toned(resultImage, look.tone));
         ShowSource();
         return;
@@ -114,7 +118,8 @@ void ImgBinaryEdit::StartWithSource()
         ShowSource();
         return;
     }
-    const int t = ReadSavedThreshold();
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
+    const int t = StartingThreshold(sourceImage);
     const bool applied = ui->horizontalSlider->value() != t;
     ui->horizontalSlider->setValue(t); // applies t as well when the value changes
     ui->label->setNum(t);
@@ -136,6 +141,7 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     ui->horizontalSlider->hide();
     ui->label->hide();
+    ShowNothingDark(false);
     if (sourceImage.isNull()) {
         // Before the picture: it is made gray once it comes, never thresholded.
         grayForNextPicture = true;
@@ -153,6 +159,7 @@ bool ImgBinaryEdit::Dithered() const
 void ImgBinaryEdit::ApplyGrayResult()
 {
     resultImage = GrayscaleOnWhite(sourceImage);
+    ShowNothingDark(false);
     if (!previewsShown)
         return;
     if (grayMode) {
@@ -178,15 +185,31 @@ void ImgBinaryEdit::SetRasterLook(const RasterOptions &options, double scale)
     }
     if (!changed || sourceImage.isNull())
         return;
-    if (grayMode || dithered)
+    if (grayMode || dithered) {
         ApplyGrayResult();
-    else
-        ApplyThreshold(ui->horizontalSlider->value());
+        return;
+    }
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
+    ApplyThreshold(ui->horizontalSlider->value());
 }
 
 int ImgBinaryEdit::SourceWidth() const
 {
     return sourceImage.width();
+}
+
+void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
+{
+    sourceImage = blackWhite;
+    resultImage = blackWhite;
+    grayForNextPicture = false;
+    ShowNothingDark(false);
+    on_btnFinish_clicked();
+}
+
+int ImgBinaryEdit::Threshold() const
+{
+    return ui->horizontalSlider->value();
 }
 
 void ImgBinaryEdit::ApplyThreshold(int t)
@@ -200,6 +223,17 @@ void ImgBinaryEdit::ApplyThreshold(int t)
     WriteSavedThreshold(t);
     resultImage = thresholded;
     ui->label->setNum(t);
+    ShowNothingDark(!sourceImage.isNull() && t < darkestGray);
+}
+
+// A picture with nothing dark would burn nothing (and trace into an empty
+// drawing): the editor says so and Finish waits for a threshold that gives
+// something to burn.
+void ImgBinaryEdit::ShowNothingDark(bool nothing)
+{
+    nothingDark = nothing;
+    ui->labelNothingDark->setVisible(nothing);
+    ui->btnFinish->setEnabled(!nothing);
 }
 
 void ImgBinaryEdit::ShowSource()

@@ -11,6 +11,9 @@
 // black/white job with a dither, and a gray job, get the picture in grays as
 // it is (the converter applies the tone and the dither at the burn
 // resolution), and the result preview shows the picture as it will burn.
+// The first picture (no threshold stored yet) starts at Otsu's threshold of
+// that picture. While the thresholded picture has nothing dark the window says
+// so and Finish is disabled.
 // The pixel work lives in threshold.h. GUI thread only. Pictures are read
 // through common/picturefile.h; an unreadable picture gives a null result
 // without a word (the main window checks the user's file when it is opened).
@@ -39,6 +42,10 @@ public:
     // Gray job: the result is the picture in grays on white, never thresholded.
     // Called before the editor has a picture, it applies to the next one.
     void SetGrayMode(bool on);
+    // A picture that is black and white already (a QR code): it becomes the
+    // source and the result as it is, and is finished at once, as Finish does
+    // (the threshold and Slice.ini are left alone, the window is not shown).
+    void FinishWith(const QImage &blackWhite);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
     // The raster settings of the job, and its placed mm per pixel (0: not
@@ -58,6 +65,10 @@ public:
 
     // Sets every text of the window again through the translation lookup.
     void Retranslate();
+
+    // The threshold applied last, and whether its picture has nothing dark.
+    int Threshold() const;
+    bool NothingDark() const { return nothingDark; }
 
 signals:
     void SigBlackWhite();
@@ -85,6 +96,7 @@ private:
     // picture in grays, the preview what will burn.
     void ApplyGrayResult();
     bool Dithered() const;
+    void ShowNothingDark(bool nothing);
 
     Ui::ImgBinaryEdit *ui;
     QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over (8-bit gray in a gray job)
@@ -93,6 +105,8 @@ private:
     bool grayMode = false;           // the picture at hand is made gray
     RasterOptions look;              // the job's raster settings
     double lookScale = 0;            // mm per picture pixel, 0 when not placed
+    int darkestGray = 256;           // DarkestGray of the source (threshold jobs)
+    bool nothingDark = false;
     bool previewsShown = true;
     bool keepWritten = false;
     QImage writtenPicture;  // the working picture as read back (KeepWrittenPicture)

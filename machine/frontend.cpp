@@ -1,12 +1,10 @@
 #include "machine/frontend.h"
 
 #include "common/userprompts.h"
-#include "gcode/dialect.h"
-#include "gcode/writer.h"
 #include "machine/cpserialport.h"
 #include "machine/gsendmodel.h"
 #include "machine/machinelog.h"
-#include "machine/machinereply.h"
+#include "machine/machineprotocol.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -16,39 +14,17 @@
 namespace {
 
 const QString kEndOfJob = QStringLiteral("end");
-const QString kLaserOff = QStringLiteral("M107");
-const QString kResume = QStringLiteral("1");
-const QString kHomeXY = QStringLiteral("G28 X Y");
-const QString kAbsolute = QStringLiteral("G90");
-
-constexpr char kGrblFeedHold = '!';
-constexpr char kGrblCycleStart = '~';
-constexpr char kGrblSoftReset = '\x18';
-
-constexpr double kFrameFeed = 3000;  // mm/min, the frame preview's sides
-constexpr double kJogFeed = 2000;    // mm/min
 
 int WireBytes(const QString &line)
 {
     return line.toLatin1().size() + 1;
 }
 
-bool IsGrblMachine(const MachineConfig::Values &config)
-{
-    return config.dialect == MachineConfig::Dialect::Grbl;
-}
-
-// A number as the grbl files write it (Gcode::Grbl::FormatNumber).
-QString GrblNumber(double value)
-{
-    char text[GcodeNumbers::kMaxNumberChars];
-    return QString::fromLatin1(text, int(Gcode::Grbl::FormatNumber(text, value) - text));
-}
-
 } // namespace
 
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *port)
-    : QThread(parent), portPanel(port), reader(std::make_unique<GSendModel>()), replyTimer(new QTimer(this))
+    : QThread(parent), portPanel(port), reader(std::make_unique<GSendModel>()),
+      protocol(MachineProtocol::FromConfig()), replyTimer(new QTimer(this))
 {
     replyTimer->setSingleShot(true);
     connect(replyTimer, &QTimer::timeout, this, &FrontEnd::SlotReplyTimeout);
@@ -69,10 +45,13 @@ FrontEnd::~FrontEnd() = default;
 void FrontEnd::LoadSettings()
 {
     const MachineConfig::Values config = MachineConfig::Load();
-    dialect = config.dialect;
-    maxS = config.maxS;
-    characterCounting = IsGrbl() && config.characterCounting;
+    protocol = MachineProtocol::For(config);
     configTimeout = config.replyTimeout;
+}
+
+bool FrontEnd::CharacterCounting() const
+{
+    return protocol->CountsCharacters();
 }
 
 double FrontEnd::ReplyTimeout() const
@@ -103,10 +82,7 @@ void FrontEnd::PauseSending()
 {
     jobState = 2;
     replyTimer->stop();
-    if (IsGrbl())
-        SendRealtime(kGrblFeedHold);
-    else
-        Send(kLaserOff);
+    SendCommands(protocol->Pause());
 }
 
 void FrontEnd::SlotStop()
@@ -117,10 +93,7 @@ void FrontEnd::SlotStop()
 void FrontEnd::SlotRecov()
 {
     jobState = 1;
-    if (IsGrbl())
-        SendRealtime(kGrblCycleStart);
-    else
-        Send(kResume);
+    SendCommands(protocol->Resume());
     WatchReplies(true);
     AddToSender();
 }
@@ -131,13 +104,7 @@ void FrontEnd::SlotCancle()
     reader->ResetReader();
     EndStream();
     ForgetInFlight();
-    if (IsGrbl()) {
-        SendRealtime(kGrblFeedHold);
-        SendRealtime(kGrblSoftReset);
-    } else {
-        Send(kLaserOff);
-        Send(kHomeXY);
-    }
+    SendCommands(protocol->Cancel());
 }
 
 void FrontEnd::StopSafely()
@@ -145,12 +112,7 @@ void FrontEnd::StopSafely()
     jobState = 0;
     EndStream();
     ForgetInFlight();
-    if (IsGrbl()) {
-        SendRealtime(kGrblFeedHold);
-        SendRealtime(kGrblSoftReset);
-    } else {
-        Send(kLaserOff);
-    }
+    SendCommands(protocol->LaserOff());
 }
 
 // Reply pacing sends into an empty queue only; character counting also while
@@ -161,7 +123,7 @@ bool FrontEnd::PacingAllows(const QString &line) const
 {
     if (unanswered.isEmpty())
         return true;
-    return characterCounting && bytesInFlight + WireBytes(line) <= kGrblReceiveBuffer - 1;
+    return protocol->CountsCharacters() && bytesInFlight + WireBytes(line) <= kGrblReceiveBuffer - 1;
 }
 
 // Takes the stream's next command into pendingCommand; false at the end.
@@ -224,12 +186,13 @@ bool FrontEnd::JobLinesInFlight() const
     return false;
 }
 
-// Every job line is out and answered: the closing "G90", then the report.
+// Every job line is out and answered: the dialect's closing lines, then the report.
 void FrontEnd::FinishJob()
 {
     const bool readable = reader->IsReadable();
     EndStream();
-    Send(kAbsolute);
+    for (const QString &line : protocol->JobEnd())
+        Send(line);
     qCDebug(lcMachine) << "gcode process finish!";
     if (!readable) {
         const QString reason = tr("The job file %1 cannot be read.").arg(reader->FileName());
@@ -285,9 +248,14 @@ bool FrontEnd::Send(const QString &text, qint64 jobLine)
     return textsSent != before;
 }
 
-void FrontEnd::SendRealtime(char byte)
+void FrontEnd::SendCommands(const MachineCommands &commands)
 {
-    emit Sig_realtime(QByteArray(1, byte));
+    for (const MachineCommand &c : commands) {
+        if (c.realtime)
+            emit Sig_realtime(QByteArray(1, c.realtime));
+        else
+            Send(c.line);
+    }
 }
 
 // Every line the port writes waits for one answer; a text ending in a line
@@ -331,7 +299,7 @@ void FrontEnd::SlotReplyTimeout()
 
 void FrontEnd::SlotMachineAnswer(QString line)
 {
-    const MachineReply::Reply reply = MachineReply::Classify(line);
+    const MachineReply::Reply reply = protocol->Read(line);
     if (reply.kind == MachineReply::Kind::None || unanswered.isEmpty())
         return;
     const InFlight answered = unanswered.dequeue();
@@ -368,61 +336,20 @@ void FrontEnd::GenBounding(QRectF r)
     LoadSettings();
     boundingMode = true;
     const QRectF b(r.x() * 0.1, r.y() * 0.1, r.width() * 0.1, r.height() * 0.1);
-    const Gcode::Grbl::Frame frame{b.x(), b.x() + b.width(), b.y(), b.y() + b.height()};
-    QString first;
-    if (IsGrbl()) {
-        QueueGrblFrame(frame);
-        first = boundingQueue.dequeue();
-    } else {
-        QueueFrame(frame);
-        first = tr("M4 P0 \n");
-    }
+    const QStringList frame = protocol->Frame({b.x(), b.x() + b.width(), b.y(), b.y() + b.height()}, MachinePoint());
+    boundingQueue.clear();
+    for (int i = 1; i < frame.size(); ++i)
+        boundingQueue.enqueue(frame[i]);
 
     jobState = 1;
     activeStream = Stream::Preview;
     hasPending = false;
-    if (!Send(first)) {
+    if (!Send(frame.value(0))) {
         EndStream();
         return;
     }
     WatchReplies(true);
     AddToSender();
-}
-
-// The default dialect's frame; the line "M4 P0 \n" sent before it is not queued.
-void FrontEnd::QueueFrame(const Gcode::Grbl::Frame &f)
-{
-    boundingQueue.enqueue(tr("G90 \n"));
-    boundingQueue.enqueue(tr("M4 P0 \n"));
-    for (int pass = 0; pass < 2; ++pass) {
-        boundingQueue.enqueue(tr("G0 X%1 Y%2 F3000\n").arg(f.x0).arg(f.y0));
-        boundingQueue.enqueue(tr("M4 P30 \n"));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 F3000 \n").arg(f.x1).arg(f.y0));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x1).arg(f.y1));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x0).arg(f.y1));
-        boundingQueue.enqueue(tr("G1 X%1 Y%2 \n").arg(f.x0).arg(f.y0));
-    }
-    boundingQueue.enqueue(tr("M4 P0 \n"));
-    boundingQueue.enqueue(tr("G1 F2000 X0 Y0 \n"));
-}
-
-// The grbl files' header without homing, frame and footer, as gcode/dialect.h
-// writes them.
-void FrontEnd::QueueGrblFrame(const Gcode::Grbl::Frame &f)
-{
-    std::string text;
-    Gcode::Writer out;
-    out.OpenText(&text);
-    Gcode::DialectOptions options;
-    options.dialect = Gcode::Dialect::Grbl;
-    options.maxS = maxS;
-    Gcode::Grbl::WriteLaserHeader(out, options);
-    Gcode::Grbl::ModalLines lines(out);
-    Gcode::Grbl::WriteFrame(lines, f, Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS), kFrameFeed);
-    Gcode::Grbl::WriteLaserFooter(lines);
-    out.Close();
-    for (const QString &line : QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        boundingQueue.enqueue(line);
 }
 
 void FrontEnd::SetBounding(QQueue<QString> a, bool bounddraws)
@@ -439,27 +366,14 @@ void FrontEnd::ResetBounding()
 
 QStringList FrontEnd::JogCommands(char axis, double distance)
 {
-    if (IsGrblMachine(MachineConfig::Load()))
-        return {QStringLiteral("$J=G91 G21 %1%2 F%3")
-                    .arg(QLatin1Char(axis))
-                    .arg(GrblNumber(distance), GrblNumber(kJogFeed))};
-    return {QStringLiteral("G91"), QStringLiteral("G1 %1%2 F2000").arg(QLatin1Char(axis)).arg(distance)};
+    return MachineProtocol::FromConfig()->Jog(axis, distance);
 }
 
-QString FrontEnd::HomeCommand()
-{
-    const MachineConfig::Values config = MachineConfig::Load();
-    if (!IsGrblMachine(config))
-        return kHomeXY;
-    return config.homing ? QStringLiteral("$H") : QStringLiteral("G28");
-}
+QString FrontEnd::HomeCommand() { return MachineProtocol::FromConfig()->Home(); }
 
-QString FrontEnd::BackHomeCommand()
-{
-    if (IsGrblMachine(MachineConfig::Load()))
-        return QStringLiteral("G90 G0 X0 Y0");
-    return QStringLiteral("G1 X0 Y0 \n");
-}
+QString FrontEnd::SetOriginCommand() { return MachineProtocol::FromConfig()->SetOrigin(); }
+
+QString FrontEnd::BackHomeCommand() { return MachineProtocol::FromConfig()->BackToOrigin(); }
 
 void FrontEnd::SlotUIWrite(QString s)
 {

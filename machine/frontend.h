@@ -14,24 +14,10 @@
 // (noise before the answer is ignored, see machinereply.h). Stream commands go
 // out without their trailing line feed, one line each.
 //
-// Machine protocol: in the default dialect pause sends "M107", resume "1" and
-// cancel "M107" then "G28 X Y"; with grbl they are its real-time bytes: pause
-// "!" (feed hold), resume "~" (cycle start), cancel "!" then Ctrl-X (0x18, soft
-// reset, which also stops the laser). A cancel forgets every line in flight.
-//
-// Frame preview, default dialect: "M4 P0 \n" (laser off), "G90 \n", "M4 P0 \n",
-// then twice a G0 to the first corner, "M4 P30 \n" and the four sides as G1 at
-// F3000; then "M4 P0 \n" and "G1 F2000 X0 Y0 \n". With grbl it is the frame the
-// grbl files trace (gcode/dialect.h): "G21", "G90", "M4 S0", a G0 to the first
-// corner, the four sides twice as G1 at F3000 and S = Gcode::Grbl::kFramePower
-// scaled to Machine/max_s (a word only where it changes), "M5", "G0 X0 Y0".
-//
-// The jog tab (HomeCommand, JogCommands, BackHomeCommand), default dialect:
-// home "G28 X Y"; a jog "G91" then "G1 X<mm> F2000" (the machine stays
-// relative); back home "G1 X0 Y0 \n". With grbl: home "$H" when Machine/homing
-// is on, else "G28" (grbl's stored home position); a jog the one line
-// "$J=G91 G21 X<mm> F2000" (grbl's jog, which changes no modal state); back
-// home "G90 G0 X0 Y0", absolute whatever mode a hand-typed line left.
+// Machine protocol: what pause, resume, cancel, the frame preview and the jog
+// tab send, and how answers are read, is the dialect's description
+// (machine/machineprotocol.h, chosen from Config.ini when a job or preview
+// starts). A cancel forgets every line in flight.
 //
 // Failures, each told through Sig_uishow (the log pane) and the Sig_job*
 // signals: an "error" answer to a job line is counted and shown with the line,
@@ -55,18 +41,16 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 
 #include <memory>
 
 class CPSerialPort;
 class GSendModel;
+class MachineProtocol;
 class QTimer;
-
-namespace Gcode {
-namespace Grbl {
-struct Frame;
-}
-}
+struct MachineCommand;
+using MachineCommands = QVector<MachineCommand>;
 
 class FrontEnd : public QThread {
     Q_OBJECT
@@ -95,7 +79,7 @@ public:
     double ReplyTimeout() const;
     // Overrides Config.ini's reply timeout (seconds > 0); 0 goes back to it.
     void SetReplyTimeout(double seconds) { replyTimeoutOverride = seconds; }
-    bool CharacterCounting() const { return characterCounting; }
+    bool CharacterCounting() const;
 
     // The jog tab's commands for the machine Config.ini describes now (read
     // anew on each call, so a dialect chosen in the settings counts at once),
@@ -103,6 +87,7 @@ public:
     // (negative: towards minus) along `axis`, 'X' or 'Y'.
     static QStringList JogCommands(char axis, double distance);
     static QString HomeCommand();
+    static QString SetOriginCommand();
     static QString BackHomeCommand();
 
 signals:
@@ -163,11 +148,8 @@ private:
     };
 
     void LoadSettings();
-    void QueueFrame(const Gcode::Grbl::Frame &frame);
-    void QueueGrblFrame(const Gcode::Grbl::Frame &frame);
-    bool IsGrbl() const { return dialect == MachineConfig::Dialect::Grbl; }
     bool Send(const QString &text, qint64 jobLine = 0);
-    void SendRealtime(char byte);
+    void SendCommands(const MachineCommands &commands);
     bool PacingAllows(const QString &line) const;
     bool TakeNextCommand();
     void FinishJob();
@@ -197,9 +179,7 @@ private:
     qint64 linesAnswered = 0;
     int errorCount = 0;
 
-    MachineConfig::Dialect dialect = MachineConfig::Dialect::Specified;
-    bool characterCounting = false;
-    int maxS = 1000;  // grbl $30: S of full power
+    std::unique_ptr<MachineProtocol> protocol;
     double configTimeout = 0;
     double replyTimeoutOverride = 0;
     QTimer *replyTimer;

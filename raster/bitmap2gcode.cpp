@@ -183,9 +183,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, image.height(), rule, headerFeed);
+            writer.WriteBlackWhite(image, image.height(), rule);
         else
-            writer.WriteGray(image, image.height(), rule, headerFeed);
+            writer.WriteGray(image, image.height(), rule);
     } else {
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;

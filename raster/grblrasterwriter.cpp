@@ -68,20 +68,18 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
     currentY = float(start.y0);
 }
 
-// The frame ends at its first corner, which is edge 0 of row 0.
-void GrblRasterWriter::WriteStart(int height, int headerFeed)
+// No frame is traced (the window traces it as an action of its own): the
+// header travels to the frame's first corner, edge 0 of row 0.
+void GrblRasterWriter::WriteStart(int height)
 {
     scanRows = height;
     if (timer)
         out.SetReader(timer);
     Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, frameWidth, height);
-    const int frameS = Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, options.maxS);
-    Gcode::Grbl::WriteFrame(lines, {frame.x0, frame.x1, frame.y0, frame.y1}, frameS, headerFeed);
-    // The frame's G1 moves, if it has any extent, set S and F.
-    const bool traced = frame.x1 != frame.x0 || frame.y1 != frame.y0;
-    lastS = traced ? frameS : -1;
-    feedSet = traced && headerFeed == settings.feedSpeed;
+    lines.Travel(frame.x0, frame.y0);
+    lastS = -1;
+    feedSet = false;
     atX = frame.x0;
     atRow = 0;
     // The scanned lines are told to the clock directly, in the header's
@@ -102,16 +100,16 @@ void GrblRasterWriter::WriteEnd()
     Gcode::Grbl::WriteLaserFooter(lines);
 }
 
-void GrblRasterWriter::WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule, int headerFeed)
+void GrblRasterWriter::WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule)
 {
-    WriteStart(height, headerFeed);
+    WriteStart(height);
     Raster::ScanBlackWhite(picture, rule, *this);
     WriteEnd();
 }
 
-void GrblRasterWriter::WriteGray(const QImage &source, int height, const ScanRule &rule, int headerFeed)
+void GrblRasterWriter::WriteGray(const QImage &source, int height, const ScanRule &rule)
 {
-    WriteStart(height, headerFeed);
+    WriteStart(height);
     Raster::ScanGray(source, rule, *this);
     WriteEnd();
 }

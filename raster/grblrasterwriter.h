@@ -44,9 +44,9 @@ public:
     // the values its text reads as, so the time is that of reading the file.
     void SetTimer(Gcode::LineTimer *lineTimer) { timer = lineTimer; }
 
-    // Header, frame preview, the scanned groups, footer.
-    void WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule, int headerFeed);
-    void WriteGray(const QImage &source, int height, const ScanRule &rule, int headerFeed);
+    // Header (no frame), the scanned groups, footer.
+    void WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule);
+    void WriteGray(const QImage &source, int height, const ScanRule &rule);
 
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray, int edge) override;
@@ -55,7 +55,7 @@ public:
 
 private:
     enum class Move { Travel, Burn, Dark };  // G0; G1 at the run's S; G1 at S0
-    void WriteStart(int height, int headerFeed);
+    void WriteStart(int height);
     void WriteEnd();
     // One line to `place` of this row; nothing when the machine is there already.
     void MoveTo(int place, Move move);

@@ -9,7 +9,6 @@
 #include "ptymachine.h"
 #include "machine/zrvtserialport.h"
 #include "common/machineconfig.h"
-#include "gcode/dialect.h"
 #include "grbllinechecker.h"
 
 #include <QFile>
@@ -60,37 +59,6 @@ QStringList Without(QStringList lines, const QStringList &controls)
 {
     for (const QString &c : controls)
         lines.removeAll(c);
-    return lines;
-}
-
-// The frame preview of `tenths` (a rectangle in tenths of a millimetre) as a
-// grbl file traces its frame, written by the dialect itself (gcode/dialect.h):
-// the header without homing, the frame at the frame power and F3000, the footer.
-QStringList GrblFilesFrame(const QRectF &tenths, int maxS)
-{
-    const QRectF mm(tenths.x() * 0.1, tenths.y() * 0.1, tenths.width() * 0.1, tenths.height() * 0.1);
-    const std::string name = "grblframe.gcode";
-    {
-        Gcode::Writer out;
-        if (!out.Open(name))
-            return {};
-        Gcode::DialectOptions options;
-        options.dialect = MachineConfig::Dialect::Grbl;
-        options.maxS = maxS;
-        Gcode::Grbl::WriteLaserHeader(out, options);
-        Gcode::Grbl::ModalLines lines(out);
-        Gcode::Grbl::WriteFrame(lines, {mm.left(), mm.right(), mm.top(), mm.bottom()},
-                                Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS), 3000);
-        Gcode::Grbl::WriteLaserFooter(lines);
-        if (!out.Close())
-            return {};
-    }
-    QFile f(QString::fromStdString(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
     return lines;
 }
 
@@ -541,37 +509,47 @@ private slots:
 
     // The frame preview of 10,5 to 50,35 mm in each dialect, as the machine
     // gets it; a stand-in grbl refuses the default dialect's and accepts grbl's.
+    // grbl's traces the sides once, with the laser off unless frame_power asks
+    // for light, and returns to where the machine stood.
     void framePreviewLinesByDialect_data()
     {
-        QTest::addColumn<QString>("dialect"); // empty: no key
-        QTest::addColumn<QString>("maxS");    // empty: no key
+        QTest::addColumn<QString>("dialect");    // empty: no key
+        QTest::addColumn<QString>("maxS");       // empty: no key
+        QTest::addColumn<QString>("framePower"); // empty: no key
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("grblAccepts");
         const QStringList pass = {"G0 X10 Y5 F3000", "M4 P30 ", "G1 X50 Y5 F3000 ",
                                   "G1 X50 Y35 ", "G1 X10 Y35 ", "G1 X10 Y5 "};
         const QStringList house = QStringList{"M4 P0 ", "", "G90 ", "M4 P0 "} + pass + pass
                                   + QStringList{"M4 P0 ", "G1 F2000 X0 Y0 "};
-        const auto grbl = [](const QString &s) {
-            const QStringList sides = {"G1 Y35", "G1 X10", "G1 Y5"};
-            return QStringList{"G21", "G90", "M4 S0", "G0 X10 Y5", "G1 X50 S" + s + " F3000"} + sides
-                   + QStringList{"G1 X50"} + sides + QStringList{"M5", "G0 X0 Y0"};
+        const QStringList sides = {"G1 Y35", "G1 X10", "G1 Y5", "M5", "G0 X0 Y0"};
+        const QStringList dark = QStringList{"G21", "G90", "G0 X10 Y5", "G1 X50 F3000"} + sides;
+        const auto lit = [&](const char *s) {
+            return QStringList{"G21", "G90", "M4 S0", "G0 X10 Y5", QStringLiteral("G1 X50 S%1 F3000").arg(s)} + sides;
         };
-        QTest::newRow("no dialect key") << QString() << QString() << house << false;
-        QTest::newRow("specified, max_s 255") << "specified" << "255" << house << false;
-        QTest::newRow("grbl, max_s 1000 by default") << "grbl" << QString() << grbl("20") << true;
-        QTest::newRow("grbl, max_s 255") << "grbl" << "255" << grbl("5") << true;
+        QTest::newRow("no dialect key") << QString() << QString() << QString() << house << false;
+        QTest::newRow("specified, max_s 255, frame_power 50") << "specified" << "255" << "50" << house << false;
+        QTest::newRow("grbl: the laser off by default") << "grbl" << QString() << QString() << dark << true;
+        QTest::newRow("grbl, frame_power 0") << "grbl" << "255" << "0" << dark << true;
+        QTest::newRow("grbl, frame_power 10 of max_s 1000") << "grbl" << QString() << "10" << lit("100") << true;
+        QTest::newRow("grbl, frame_power 2.5 of max_s 255") << "grbl" << "255" << "2.5" << lit("6") << true;
+        QTest::newRow("grbl, frame_power 100") << "grbl" << "300" << "100" << lit("300") << true;
+        QTest::newRow("grbl, frame_power above 100 reads 0") << "grbl" << QString() << "150" << dark << true;
     }
 
     void framePreviewLinesByDialect()
     {
         QFETCH(QString, dialect);
         QFETCH(QString, maxS);
+        QFETCH(QString, framePower);
         QFETCH(QStringList, lines);
         QFETCH(bool, grblAccepts);
         if (!dialect.isEmpty())
             MachineConfig::Store(MachineConfig::kDialect, dialect);
         if (!maxS.isEmpty())
             MachineConfig::Store(MachineConfig::kMaxS, maxS);
+        if (!framePower.isEmpty())
+            MachineConfig::Store(MachineConfig::kFramePower, framePower);
         StartLink();
         jobs->GenBounding(QRectF(100, 50, 400, 300));
         QTRY_VERIFY(JobOver());
@@ -581,48 +559,54 @@ private slots:
         QVERIFY(jobs->BoundingQueue().isEmpty());
     }
 
-    // With grbl the preview is the frame a grbl file traces, whatever the
-    // rectangle, power scale, pacing and homing: every line one grbl accepts,
-    // every S within max_s.
-    void grblFramePreviewIsTheGrblFilesFrame_data()
+    // grbl's frame of any rectangle, at any power, paced either way and with
+    // homing on: every line one grbl accepts, every S within max_s, the laser
+    // off at the end, and nothing homes.
+    void grblFrameOfAnyRectangleIsSafe_data()
     {
         QTest::addColumn<QRectF>("tenths");
         QTest::addColumn<int>("maxS");
+        QTest::addColumn<QString>("framePower");
         QTest::addColumn<bool>("counting");
         QTest::addColumn<bool>("homing");
         const QRectF frame(100, 50, 400, 300);
-        QTest::newRow("a rectangle") << frame << 1000 << false << false;
-        QTest::newRow("max_s 100") << frame << 100 << false << false;
-        QTest::newRow("a line: its sides of no length left out") << QRectF(100, 50, 400, 0) << 1000 << false
+        QTest::newRow("a rectangle") << frame << 1000 << "0" << false << false;
+        QTest::newRow("max_s 100, lit") << frame << 100 << "20" << false << false;
+        QTest::newRow("a line: its sides of no length left out") << QRectF(100, 50, 400, 0) << 1000 << "5" << false
                                                                  << false;
-        QTest::newRow("a point at the origin: no side at all") << QRectF() << 1000 << false << false;
+        QTest::newRow("a point at the origin: no side at all") << QRectF() << 1000 << "5" << false << false;
         QTest::newRow("fractions and a negative corner") << QRectF(-123.4, 1234.5678, 0.25, 3333.3) << 1000
-                                                         << false << false;
-        QTest::newRow("character counting") << frame << 1000 << true << false;
-        QTest::newRow("homing on: the preview does not home") << frame << 1000 << false << true;
+                                                         << "1" << false << false;
+        QTest::newRow("character counting") << frame << 1000 << "5" << true << false;
+        QTest::newRow("homing on: the preview does not home") << frame << 1000 << "5" << false << true;
     }
 
-    void grblFramePreviewIsTheGrblFilesFrame()
+    void grblFrameOfAnyRectangleIsSafe()
     {
         QFETCH(QRectF, tenths);
         QFETCH(int, maxS);
+        QFETCH(QString, framePower);
         QFETCH(bool, counting);
         QFETCH(bool, homing);
         MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
         MachineConfig::Store(MachineConfig::kMaxS, QString::number(maxS));
+        MachineConfig::Store(MachineConfig::kFramePower, framePower);
         MachineConfig::Store(MachineConfig::kStreaming, counting ? QStringLiteral("counting") : QStringLiteral("reply"));
         MachineConfig::Store(MachineConfig::kHoming, homing ? QStringLiteral("on") : QStringLiteral("off"));
         MachineResponder::Options options;
         options.grblRealtime = true;
         StartLink(options);
-        const QStringList expected = GrblFilesFrame(tenths, maxS);
-        QVERIFY(expected.size() >= 6);
         jobs->GenBounding(tenths);
         QCOMPARE(jobs->CharacterCounting(), counting);
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), expected);
-        QCOMPARE(GrblRefusals(machine->Lines()), QStringList());
-        for (double s : SWords(machine->Lines()))
+        QTRY_VERIFY(machine->Lines().contains(QStringLiteral("M5")));
+        const QStringList lines = machine->Lines();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G21", "G90"}));
+        QCOMPARE(GrblRefusals(lines), QStringList());
+        QVERIFY(!lines.contains(QStringLiteral("$H")));
+        const int off = int(lines.indexOf(QStringLiteral("M5")));
+        QVERIFY(lines.size() - off <= 2);
+        for (double s : SWords(lines))
             QVERIFY2(s >= 0 && s <= maxS, qPrintable(QString::number(s)));
         QVERIFY(!machine->Overflowed());
         QVERIFY(machine->Realtime().isEmpty());

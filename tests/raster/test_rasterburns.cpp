@@ -46,7 +46,7 @@ struct Row {
 // Rows by Y, from the top of the work area down.
 using Rows = std::map<double, Row, std::greater<double>>;
 
-// The rows start after the frame: the house format's pause, grbl's nine moves.
+// The rows start after the frame: the house format's pause, grbl's travel to its corner.
 Rows ReadBurns(const QString &path, bool grbl, double burnS)
 {
     QFile file(path);
@@ -58,10 +58,9 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
     std::vector<double> since;
     double sinceY = std::nan("");
     bool started = false;
-    int frameMoves = 0;
     while (reader.Next(block)) {
         if (!started) {
-            started = grbl ? block.Moves() && ++frameMoves == 9 : (block.mCodes & Gcode::kM0) != 0;
+            started = grbl ? block.Moves() : (block.mCodes & Gcode::kM0) != 0;
             continue;
         }
         // Moves along the row only; a move to where the machine is moves nothing.
@@ -245,7 +244,7 @@ private slots:
             converter.ExportBlackPix(picture, QStringLiteral("local.gcode"), job.scale);
         // The estimate, told as the file was written, is the file's own time.
         QCOMPARE(converter.TakeEstimatedTime(), FileEstimate(QStringLiteral("local.gcode")));
-        // Above the frame's power: S5 of 255, S20 of 1000.
+        // Above the house frame's power, S5 of 255.
         const Rows rows = ReadBurns(QStringLiteral("local.gcode"), job.grbl, job.grbl ? 50 : 6);
 
         const Raster::BurnPicture burn = Raster::PrepareBurn(picture, job.scale, job.options, job.gray);

@@ -71,11 +71,12 @@ QStringList Lines(const QByteArray &file)
     return lines;
 }
 
-// The lines after the header (3 lines) and the frame (9), before the footer (2).
+// The lines after the header (3 lines) and the travel to the start (1),
+// before the footer (2).
 QStringList Body(const QByteArray &file)
 {
     const QStringList lines = Lines(file);
-    return lines.size() < 14 ? QStringList{QStringLiteral("(too short)")} : lines.mid(12, lines.size() - 14);
+    return lines.size() < 6 ? QStringList{QStringLiteral("(too short)")} : lines.mid(4, lines.size() - 6);
 }
 
 QImage RandomPicture(int width, int height, unsigned seed, bool gray)
@@ -104,7 +105,7 @@ class RasterGrblTest : public WorkingFolderSuite {
 
 private slots:
     // Origin (10, 20), 1 mm pixels: column c is X 10 + c, row r is Y 180 - r.
-    // The frame ends at X10 Y180, so a burn that starts there needs no travel.
+    // The start is X10 Y180, so a burn that starts there needs no travel.
     void groups_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -170,27 +171,24 @@ private slots:
                               "G0 X14.25 Y179", "G1 X13.25", "G1 X12.25 S1000", "G1 X11.25 S0"}));
     }
 
-    // Start, frame at the low S, no pause, end; "$H" only with homing on.
+    // Start (no frame: the window traces it as an action), no pause, end;
+    // "$H" only with homing on.
     void startAndEnd_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("homing");
-        QTest::addColumn<QString>("frameFeed");
-        QTest::newRow("black/white") << Kind::BlackWhite << false << "7200";
-        QTest::newRow("gray, homing on") << Kind::Gray << true << "3600";
+        QTest::newRow("black/white") << Kind::BlackWhite << false;
+        QTest::newRow("gray, homing on") << Kind::Gray << true;
     }
 
     void startAndEnd()
     {
         QFETCH(Kind, kind);
         QFETCH(bool, homing);
-        QFETCH(QString, frameFeed);
         Job job;
         job.homing = homing;
         const QImage picture = kind == Kind::BlackWhite ? BlackWhite({"....", "...."}) : Gray({{255, 255, 255, 255}, {255, 255, 255, 255}});
-        QStringList expected = {"G21", "G90", "M4 S0", "G0 X10 Y180", "G1 X14 S20 F" + frameFeed,
-                                "G1 Y178", "G1 X10", "G1 Y180", "G1 X14", "G1 Y178", "G1 X10", "G1 Y180",
-                                "M5", "G0 X0 Y0"};
+        QStringList expected = {"G21", "G90", "M4 S0", "G0 X10 Y180", "M5", "G0 X0 Y0"};
         if (homing)
             expected.prepend(QStringLiteral("$H"));
         QCOMPARE(Lines(Export(kind, picture, job)), expected);
