@@ -35,8 +35,6 @@ QString ReadRememberedFolder()
     return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
 
-using Placement::SizeText;
-
 bool HasPlacedArtwork(RenderForm *form)
 {
     const QList<QGraphicsItem *> items = form->scene()->items();
@@ -194,8 +192,10 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    const HistoryStep step(this, tr("Place"));
     ClearEstimate();
     artworkFile = path;
+    placedPixelWidth = thresholdEditor->SourceWidth();
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
@@ -255,6 +255,7 @@ void Draw::on_file_clicked()
     StoreSetting(kFolderKey, sourceFile.isEmpty() ? folder : QFileInfo(sourceFile).absolutePath());
     if (sourceFile.isEmpty())
         return;
+    RememberRecentFile(sourceFile);
     if (JobExport::IsSvgFile(sourceFile)) {
         if (AcceptUserDrawing(sourceFile))
             LoadArtwork(sourceFile);
@@ -277,6 +278,7 @@ void Draw::ProcessDroppedFile(const QString &path)
     }
     on_btndelete_clicked();
     sourceFile = path;
+    RememberRecentFile(path);
     if (IsCncJob())
         return;
     if (JobExport::IsSvgFile(path)) {
@@ -345,6 +347,8 @@ void Draw::SlotLoadBlackWhite()
 void Draw::OnModeChanged()
 {
     ClearEstimate();
+    if (KeepQrCodeRaster())
+        return;
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);
@@ -364,6 +368,8 @@ void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 void Draw::ClearEstimate()
 {
     ui->timeLabel->clear();
+    if (toolpathSwitch)
+        toolpathSwitch->Clear();
 }
 
 void Draw::SlotGetRect(QRectF m)
@@ -372,15 +378,13 @@ void Draw::SlotGetRect(QRectF m)
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(QSizeF(Placement::AsShown(artworkWidth), Placement::AsShown(artworkHeight)));
 }
 
 void Draw::RestoreSizeFields()
 {
     AppendLog(Pick("请选择图片!!!", "Please select the image!!!", "이미지를 선택하세요!!!"));
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(jobSize);
 }
 
 // A typed width rescales the height by the same ratio (and the other way
@@ -388,7 +392,6 @@ void Draw::RestoreSizeFields()
 void Draw::ApplyTypedSize(bool widthTyped)
 {
     QLineEdit *typed = widthTyped ? ui->w_line : ui->h_line;
-    QLineEdit *other = widthTyped ? ui->h_line : ui->w_line;
     const double value = typed->text().toDouble();
     const double before = widthTyped ? artworkRect.width() : artworkRect.height();
     // An artwork without a known size has nothing to scale from.
@@ -398,11 +401,12 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
-    const float width = ui->w_line->text().toFloat();
-    const float height = ui->h_line->text().toFloat();
+    const double following =
+        Placement::FollowingSide(widthTyped ? jobSize.height() : jobSize.width(), value, before);
+    const float width = float(widthTyped ? value : following);
+    const float height = float(widthTyped ? following : value);
     SlotGetRect(QRectF(0, 0, width, height));
-    emit SigResetScaleFromLineEdit(ui->w_line->text().toDouble());
+    emit SigResetScaleFromLineEdit(jobSize.width());
 }
 
 void Draw::on_w_line_returnPressed() { ApplyTypedSize(true); }
@@ -410,14 +414,14 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    const HistoryStep step(this, tr("Delete"), false);
     ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
     textImage = QImage();
     effectPicture = false;
-    ui->w_line->setText(QStringLiteral("0"));
-    ui->h_line->setText(QStringLiteral("0"));
+    ShowJobSize(QSizeF());
 }
 
 void Draw::on_btnExportGcode_clicked()
@@ -450,8 +454,10 @@ void Draw::on_btnExportGcode_clicked()
     }
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QString file = UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
-                                                   folder, tr("Gcode (*.gcode)"));
+    const QString file = saveToLastFile && !lastExportedFile.isEmpty()
+        ? lastExportedFile
+        : WithGcodeSuffix(UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"), folder,
+                                                    tr("Gcode (*.gcode)")));
     if (file.isEmpty() || !TargetIsFree(file))
         return;
     AppendLog(Pick("请等待Gcode文件正在生成", "Please wait for the Gcode file to be generated!!!",
@@ -472,8 +478,8 @@ JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
     else
         choice.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
     choice.position = pos;
-    choice.size = QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble());
-    choice.sourcePixelWidth = thresholdEditor->SourceWidth();
+    choice.size = jobSize;
+    choice.sourcePixelWidth = placedPixelWidth;
     choice.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
                                                     ui->powerHorizontalSlider->value(), speedFactor, powerScale);
     choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
@@ -543,6 +549,8 @@ void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job 
     }
     lastExportedFile = filename;
     lastExportedDialect = job.dialect.dialect;
-    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
-    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
+    LogWrittenFile(filename);
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),
+                             JobExport::IsVectorJob(job.artwork.kind) ? ToolpathView::Reduction::Lines
+                                                              : ToolpathView::Reduction::Tone);
 }

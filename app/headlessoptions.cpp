@@ -288,7 +288,7 @@ QString Usage()
         "  --speed P           speed slider, 0 to 100 (default 33)\n"
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
-        "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "                      dataFile_zh.json (dataFile_en.json with the English interface, dataFile_ko.json with the Korean)\n"
         "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
         "                      (deterministic nearest-neighbour tour) or specified\n"
         "                      (random improvement seeded from the clock); default:\n"

@@ -41,7 +41,7 @@ QStringList ProgramFiles()
 {
     QStringList names = WorkingFiles();
     for (const char *name : {WorkingFile::kQrPicture, IniSettings::kConfigFile, IniSettings::kSliceFile,
-                             "dataFile_zh.json", "dataFile_en.json", WorkingFile::kGcodeHeader,
+                             "dataFile_zh.json", "dataFile_en.json", "dataFile_ko.json", WorkingFile::kGcodeHeader,
                              WorkingFile::kGcodeFooter})
         names << QString::fromLatin1(name);
     return names;

@@ -443,7 +443,7 @@ private slots:
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("Korean"));
         o = RunCommandLine({"--export", "out.gcode", "--material", "椴木", "art.png"});
         QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains(QStringLiteral("Korean")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("dataFile_ko.json")), qPrintable(o.err));
         QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
     }
 
