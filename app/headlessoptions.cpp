@@ -222,6 +222,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
                              accelerationOption = valued("acceleration", "MM/S2"),
                              junctionOption = valued("junction-deviation", "MM"),
+                             toleranceOption = valued("tolerance", "MM"),
                              feedOption = valued("feed", "MM/MIN"), travelFeedOption = valued("travel-feed", "MM/MIN");
     const RasterOptionSet raster{valued("overscan", "MM"),      valued("interval", "MM"),
                                  valued("lines-per-mm", "N"),   QCommandLineOption(QStringLiteral("unidirectional")),
@@ -235,7 +236,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
                        noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
-                       feedOption, travelFeedOption});
+                       toleranceOption, feedOption, travelFeedOption});
     for (const QCommandLineOption *option : raster.All())
         parser.addOption(*option);
     if (!parser.parse(arguments))
@@ -289,7 +290,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                                         &speedOption,     &powerOption,     &materialOption,
                                                         &pathOrderOption, &dialectOption,   &maxSOption,
                                                         &cutZOption,      &travelZOption,   &feedOption,
-                                                        &travelFeedOption};
+                                                        &travelFeedOption, &toleranceOption};
         exportOptions += raster.All();
         for (const QCommandLineOption *option : exportOptions)
             if (parser.isSet(*option))
@@ -354,6 +355,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         return BadCommandLine(QStringLiteral("--material needs a name."));
     if (std::optional<Failure> f = ParseDialectOptions(parser, dialectOption, maxSOption, cutZOption, travelZOption, o))
         return *f;
+    if (parser.isSet(toleranceOption)) {
+        const std::optional<double> value = ParseNumber(parser.value(toleranceOption));
+        if (!value || !(*value > 0) || *value > MachineConfig::kMaxTolerance)
+            return BadCommandLine(QStringLiteral("--tolerance takes millimetres greater than 0, at most %1.")
+                                      .arg(MachineConfig::kMaxTolerance));
+        o.tolerance = value;
+    }
     if (std::optional<Failure> f = ParseRasterOptions(parser, raster, o))
         return *f;
     if (o.threshold && o.raster.dither != Raster::DitherKind::Threshold)
@@ -405,6 +413,9 @@ QString Usage()
         "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
         "                      default: key dialect of group Machine in Config.ini\n"
         "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"
+        "  --tolerance MM      outline and CNC: how far the straight moves a curve is\n"
+        "                      cut into may lie from it on the machine (default key\n"
+        "                      tolerance of group Machine, else 0.01)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"

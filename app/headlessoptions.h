@@ -45,6 +45,7 @@ struct Options {
     // Feeds in mm/min over those of the speed slider (every job).
     std::optional<int> feed;
     std::optional<int> travelFeed;
+    std::optional<double> tolerance;  // mm; unset: Config.ini's
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

@@ -109,6 +109,8 @@ Values Load(const QString &iniPath)
     if (ok && std::abs(offset) <= kScanOffsetMax)
         v.scanOffset = offset;
     v.maxFeed = PositiveNumber(settings, kMaxFeed, v.maxFeed);
+    const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
+    if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
     return v;
 }
 
