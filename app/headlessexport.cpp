@@ -81,7 +81,7 @@ std::variant<Input, Failure> ReadInput(const Options &o)
             return Failure{kFailed, PictureFile::DescribeProblem(problem, o.input, detail)};
         if (!JobExport::IsVectorJob(o.kind))
             return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
-                                                   "outline or cnc mode (Please select outPut mode!!!).")
+                                                   "outline or cnc mode (please select the outline mode).")
                                         .arg(o.input)};
         return in;
     }
