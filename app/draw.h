@@ -59,6 +59,10 @@ public:
     QUndoStack *UndoStack() const;
     // What an undone or redone step brings back besides the workspace's items.
     struct JobState;
+    // Opens a picture or drawing as if it were dropped on the window (a
+    // recent file, a file named on the command line); a file that has gone
+    // is named in the log and leaves the recent files.
+    void OpenFile(const QString &file);
 
 signals:
     void SigStartSaveGcode(QString filename, QPointF pos);
@@ -269,7 +273,6 @@ private:
     QStringList RecentFiles() const;
     void RememberRecentFile(const QString &path);
     void FillRecentMenu();
-    void OpenRecentFile(const QString &file);
     void UpdateTitle();
     void ShowHelp();
     void ShowAbout();

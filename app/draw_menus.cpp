@@ -178,12 +178,12 @@ void Draw::FillRecentMenu()
         QAction *action = recentMenu->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file)));
         action->setData(file);
-        connect(action, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+        connect(action, &QAction::triggered, this, [this, file] { OpenFile(file); });
     }
     recentMenu->setEnabled(!files.isEmpty());
 }
 
-void Draw::OpenRecentFile(const QString &file)
+void Draw::OpenFile(const QString &file)
 {
     if (!QFileInfo::exists(file)) {
         AppendLog(Pick("文件 %1 不存在。", "The file %1 does not exist.", "파일 %1이(가) 없습니다.")

@@ -263,6 +263,7 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString
     converter.SetPower(float(art.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    converter.SetOptions(art.raster);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (art.kind == JobKind::RasterBlackWhite)
@@ -283,8 +284,8 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 {
     const Artwork &art = job.artwork;
     VectorParams params;
-    params.width = static_cast<int>(art.widthMm);
-    params.height = static_cast<int>(art.heightMm);
+    params.width = art.widthMm;
+    params.height = art.heightMm;
     params.xOffset = float(art.origin.x());
     params.yOffset = float(art.origin.y());
     params.feedSpeed = float(art.params.feed);
@@ -296,6 +297,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.motionLimits = job.machine;
     params.dialect = job.dialect;
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
+    params.tolerance = job.tolerance;
     params.diagnostics = diagnostics;
     return params;
 }
@@ -336,6 +338,7 @@ Job JobForConfiguredMachine()
     job.machine = Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
+    job.tolerance = machine.tolerance;
     return job;
 }
 

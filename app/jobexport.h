@@ -22,6 +22,7 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -173,6 +174,7 @@ struct Artwork {
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
 // A job: the machine it is written for, and its artwork. Everything a
@@ -181,11 +183,12 @@ struct Job {
     Gcode::MotionLimits machine;    // the machine the estimate is for
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
+    double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
     Artwork artwork;
 };
 
 // A job for the machine of group Machine in Config.ini: its motion limits,
-// dialect and path order; the artwork is left for the caller.
+// dialect, path order and tolerance; the artwork is left for the caller.
 Job JobForConfiguredMachine();
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

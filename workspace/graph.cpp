@@ -52,11 +52,19 @@ void Graph::wheelEvent(QWheelEvent *event)
 
 double Graph::FitZoom() const
 {
-    const QRectF area = sceneRect().adjusted(-kFitMargin, -kFitMargin, kFitMargin, kFitMargin);
+    const QRectF area = fitArea.isEmpty() ? sceneRect().adjusted(-kFitMargin, -kFitMargin, kFitMargin, kFitMargin)
+                                          : fitArea;
     const QSize room = viewport()->size();
     if (area.isEmpty() || room.isEmpty())
         return kStartZoom;
     return std::max(kStartZoom, std::min(room.width() / area.width(), room.height() / area.height()));
+}
+
+void Graph::SetFitArea(const QRectF &area)
+{
+    fitArea = area;
+    if (!zoomedIn)
+        ZoomTo(FitZoom());
 }
 
 void Graph::ZoomTo(double zoom)

@@ -1,6 +1,7 @@
 #pragma once
-// The workspace view. Its smallest zoom shows the whole scene rectangle (the
-// work area) with a margin for the labels around it, and never less than 1.2
+// The workspace view. Its smallest zoom shows the whole fit area (the scene
+// rectangle with a margin, or the area set: the work area and its labels),
+// and never less than 1.2
 // view pixels per millimetre; it starts there and fits again whenever the
 // view is resized, unless the user has zoomed in. While it is in hand-drag
 // mode the wheel zooms by 1.2 per step about the scene point under the cursor
@@ -28,6 +29,9 @@ public:
 
     // The smallest zoom at the view's present size.
     double FitZoom() const;
+    // What the smallest zoom shows, in scene units; empty: the scene
+    // rectangle with kFitMargin around it.
+    void SetFitArea(const QRectF &area);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -43,4 +47,5 @@ private:
     QtRuleBar *verticalRuler;
     QtCornerBox *cornerBox;
     bool zoomedIn = false;  // the user zoomed in past the fit
+    QRectF fitArea;
 };

@@ -191,10 +191,12 @@ void PGraphicsScene::AddSvgItem()
         return;
     }
 
+    const QSizeF placed = Placement::DrawingPlacedSize(Placement::DrawingDefaultSize(*renderer),
+                                                       SvgRootMillimetres(document));
     auto *item = new SvgItem();
     renderer->setParent(item);
     item->setSharedRenderer(renderer.release());
-    item->SetArtworkRect(QRectF(QPointF(0, 0), Placement::DrawingPlacedSize(ds, SvgRootMillimetres(document))));
+    item->SetArtworkRect(QRectF(QPointF(0, 0), placed));
     addItem(item);
     item->setPos(0, 0);
 
@@ -241,6 +243,17 @@ void PGraphicsScene::Remove(const QList<QGraphicsItem *> &artwork, const QString
 void PGraphicsScene::NotifyArtworkChanged()
 {
     emit SigArtworkChanged();
+}
+
+QRectF PGraphicsScene::LabelledArea() const
+{
+    QRectF area = sceneRect();
+    for (QGraphicsItem *item : items()) {
+        if (item->data(0).toString() == QLatin1String("label plate"))
+            area |= item->sceneBoundingRect();
+    }
+    // A little room beyond the labels' plates.
+    return area.adjusted(-2, -2, 2, 2);
 }
 
 QGraphicsItem *PGraphicsScene::CurrentArtwork() const

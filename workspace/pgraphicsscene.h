@@ -55,6 +55,9 @@ public:
     void SetUndoStack(QUndoStack *stack) { undoStack = stack; }
     QUndoStack *UndoStack() const { return undoStack; }
 
+    // The work area with its dimension labels around it, in scene millimetres.
+    QRectF LabelledArea() const;
+
     // The selected artwork item, else the topmost one; nullptr without artwork.
     QGraphicsItem *CurrentArtwork() const;
     // The artwork's rectangle in scene millimetres (empty for nullptr).
