@@ -519,8 +519,12 @@ void FrontEnd::SlotMachineAnswer(QString line)
         MachineReset();
         return;
     case MachineReply::Kind::UnlockAsked:
-        if (Stopping() && !alarmDuringStop)
+        // After its own stop the program unlocks what it locked; an alarm
+        // is the user's to clear.
+        if (Stopping() && !alarmDuringStop) {
+            unlockSent = true;
             Send(protocol->Unlock());
+        }
         return;
     case MachineReply::Kind::Setting:
         if (reply.code >= 0)

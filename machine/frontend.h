@@ -328,6 +328,7 @@ private:
     // The stop in steps.
     StopStep stopStep = StopStep::None;
     bool alarmDuringStop = false;
+    bool unlockSent = false;
     QTimer *stopTimer;
     QString pendingStartFile;     // a job asked for while a stop was under way
     qint64 pendingStartLine = 1;

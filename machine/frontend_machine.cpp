@@ -116,6 +116,7 @@ void FrontEnd::BeginStop(bool cancel)
     if (Stopping())
         return;
     alarmDuringStop = false;
+    unlockSent = false;
     stopStep = StopStep::Hold;
     NoteBusy();
     SendCommands(protocol->Pause());
@@ -143,7 +144,7 @@ void FrontEnd::StopStepDone()
         stopTimer->start(kIdleWaitMs);
         return;
     case StopStep::Idle:
-        if (status.IsIdle() || status.IsAlarm())
+        if (status.IsIdle() || (status.IsAlarm() && !unlockSent))
             EndStop();
         return;
     case StopStep::None:

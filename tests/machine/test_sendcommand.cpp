@@ -199,6 +199,65 @@ private slots:
         QCOMPARE(machine->LineCount(), lines.size());
     }
 
+    // grbl: an alarm mid-job, a file for the house format, and a laser job
+    // while laser mode is off end with exit 1 and the reason; no further line
+    // of the job goes out.
+    void grblRefusalsAndAlarmExitOne_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("alarmAfter");
+        QTest::addColumn<int>("laserMode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("alarm") << QByteArray("G21\n") << 30 << 1
+                               << "kestrova: The machine raised ALARM:1: a limit switch was hit";
+        QTest::newRow("house file") << QByteArray("G21\nM106 S5 \n") << -1 << 1
+                                    << "kestrova: job.gcode is written for the dialect specified (line 2: M106 S5)";
+        QTest::newRow("laser mode off") << QByteArray("G21\nM4 S0\n") << -1 << 0
+                                        << "kestrova: job.gcode is a laser job, but grbl's laser mode is off ($32=0)";
+    }
+
+    void grblRefusalsAndAlarmExitOne()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, alarmAfter);
+        QFETCH(int, laserMode);
+        QFETCH(QString, message);
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        options.alarmAfterLines = alarmAfter;
+        options.laserMode = laserMode;
+        StartMachine(options);
+        QFile f(QStringLiteral("job.gcode"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(header);
+        for (int i = 0; i < 500; ++i)
+            f.write((JobLine(i) + QLatin1Char('\n')).toLatin1());
+        f.close();
+        QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath()}), 1);
+        QVERIFY2(errText.startsWith(message), qPrintable(errText));
+        QStringList lines = machine->Lines();
+        lines.removeAll(QStringLiteral("$$"));
+        lines.removeAll(QStringLiteral("$I"));
+        QVERIFY2(lines.size() <= std::max(0, alarmAfter) + 1, qPrintable(lines.join(QLatin1Char(' '))));
+    }
+
+    // The last "ok" comes while grbl still moves: --send returns once grbl
+    // reports Idle, and its last progress line says so.
+    void grblSendReturnsWhenTheMachineIsIdle()
+    {
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        options.movesMicroseconds = 700000;
+        StartMachine(options);
+        WriteJob(QStringLiteral("job.gcode"), 5);
+        QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath()}, true), 0);
+        const QString last = errText.section(QLatin1Char('\r'), -1);
+        QVERIFY2(last.contains(QStringLiteral("Idle X0.20 Y4.00 F0 | Sent 5 of 5 lines, 5 answered (100%)")),
+                 qPrintable(errText));
+    }
+
     void unusablePortOrFileExitsOne_data()
     {
         QTest::addColumn<QString>("file");
