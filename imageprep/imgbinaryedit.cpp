@@ -19,11 +19,14 @@ namespace {
 
 const char *const kResultFile = WorkingFile::kPicture;
 
-// The threshold applied last, 0 when none was stored; kept inside the slider's range.
-int ReadSavedThreshold()
+// The threshold applied last, kept inside the slider's range; for the first
+// picture (none stored yet) Otsu's threshold of that picture.
+int StartingThreshold(const QImage &picture)
 {
-    const int t = IniSettings::Slice::ReadThreshold().toInt();
-    return qBound(0, t, 255);
+    const QVariant stored = IniSettings::Slice::ReadThreshold();
+    if (!stored.isValid())
+        return OtsuThreshold(picture);
+    return qBound(0, stored.toInt(), 255);
 }
 
 // Slice.ini is written only when the threshold changes: a threshold chosen
@@ -85,6 +88,7 @@ void ImgBinaryEdit::SetImage(QImage image)
         grayForNextPicture = false;
         sourceImage = image;
         resultImage = image;
+        ShowNothingDark(false);
         ShowResult(resultImage);
         ShowSource();
         return;
@@ -104,11 +108,13 @@ void ImgBinaryEdit::StartWithSource()
         // A gray job: the thresholded picture would never be used.
         grayForNextPicture = false;
         resultImage = GrayscaleOnWhite(sourceImage);
+        ShowNothingDark(false);
         ShowResult(resultImage);
         ShowSource();
         return;
     }
-    const int t = ReadSavedThreshold();
+    darkestGray = DarkestGray(sourceImage);
+    const int t = StartingThreshold(sourceImage);
     const bool applied = ui->horizontalSlider->value() != t;
     ui->horizontalSlider->setValue(t); // applies t as well when the value changes
     ui->label->setNum(t);
@@ -130,6 +136,7 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     ui->horizontalSlider->hide();
     ui->label->hide();
+    ShowNothingDark(false);
     if (sourceImage.isNull()) {
         // Before the picture: it is made gray once it comes, never thresholded.
         grayForNextPicture = true;
@@ -144,6 +151,20 @@ int ImgBinaryEdit::SourceWidth() const
     return sourceImage.width();
 }
 
+void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
+{
+    sourceImage = blackWhite;
+    resultImage = blackWhite;
+    grayForNextPicture = false;
+    ShowNothingDark(false);
+    on_btnFinish_clicked();
+}
+
+int ImgBinaryEdit::Threshold() const
+{
+    return ui->horizontalSlider->value();
+}
+
 void ImgBinaryEdit::ApplyThreshold(int t)
 {
     qDebug() << "ImgBinaryEdit: threshold on format" << sourceImage.format();
@@ -152,6 +173,17 @@ void ImgBinaryEdit::ApplyThreshold(int t)
     WriteSavedThreshold(t);
     resultImage = thresholded;
     ui->label->setNum(t);
+    ShowNothingDark(!sourceImage.isNull() && t < darkestGray);
+}
+
+// A picture with nothing dark would burn nothing (and trace into an empty
+// drawing): the editor says so and Finish waits for a threshold that gives
+// something to burn.
+void ImgBinaryEdit::ShowNothingDark(bool nothing)
+{
+    nothingDark = nothing;
+    ui->labelNothingDark->setVisible(nothing);
+    ui->btnFinish->setEnabled(!nothing);
 }
 
 void ImgBinaryEdit::ShowSource()

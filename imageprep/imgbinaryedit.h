@@ -6,6 +6,9 @@
 // applied threshold is kept in "Slice.ini" (group "Slice", key "thread_hold").
 // In gray mode the result is the picture as 8-bit grayscale instead, laid onto
 // white, so transparent parts stay background.
+// The first picture (no threshold stored yet) starts at Otsu's threshold of
+// that picture. While the thresholded picture has nothing dark the window says
+// so and Finish is disabled.
 // The pixel work lives in threshold.h. GUI thread only. Pictures are read
 // through common/picturefile.h; an unreadable picture gives a null result
 // without a word (the main window checks the user's file when it is opened).
@@ -32,6 +35,10 @@ public:
     // Gray job: the result is the picture in grays on white, never thresholded.
     // Called before the editor has a picture, it applies to the next one.
     void SetGrayMode(bool on);
+    // A picture that is black and white already (a QR code): it becomes the
+    // source and the result as it is, and is finished at once, as Finish does
+    // (the threshold and Slice.ini are left alone, the window is not shown).
+    void FinishWith(const QImage &blackWhite);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
     // What Finish writes: the thresholded (or gray) picture (null without one).
@@ -47,6 +54,10 @@ public:
 
     // Sets every text of the window again through the translation lookup.
     void Retranslate();
+
+    // The threshold applied last, and whether its picture has nothing dark.
+    int Threshold() const;
+    bool NothingDark() const { return nothingDark; }
 
 signals:
     void SigBlackWhite();
@@ -70,11 +81,14 @@ private:
     void ApplyThreshold(int t);
     void ShowSource();
     void ShowResult(const QImage &image);
+    void ShowNothingDark(bool nothing);
 
     Ui::ImgBinaryEdit *ui;
     QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over (8-bit gray in a gray job)
     QImage resultImage; // what Finish saves
     bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
+    int darkestGray = 256;           // DarkestGray of the source (threshold jobs)
+    bool nothingDark = false;
     bool previewsShown = true;
     bool keepWritten = false;
     QImage writtenPicture;  // the working picture as read back (KeepWrittenPicture)

@@ -276,6 +276,10 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+        if (flatten_.overflowed) {
+            PrintDiagnostic(params_.diagnostics, "!bez count");
+            flatten_.overflowed = false;
+        }
 
         const int count = flatten_.count;
         if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
@@ -290,11 +294,11 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             // number, and points the mapping sends out of the finite range, are
             // skipped.
             if (!map.InsideX(px) || std::isnan(px)) {
-                PrintSkippedPoint(px, map.left);
+                PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
             if (!map.InsideY(py)) {
-                PrintSkippedPointY(i);
+                PrintSkippedPointY(params_.diagnostics, i);
                 continue;
             }
             // Inside the box is inside the frame; the clamp only takes off
@@ -302,7 +306,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             const float x = map.ClampX(map.MachineX(px));
             const float y = map.ClampY(map.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, map.left);
+                PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
             const float z = zCounter * 0.0625f;

@@ -158,6 +158,10 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
         FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+        if (flatten_.overflowed) {
+            PrintDiagnostic(params_.diagnostics, "!bez count");
+            flatten_.overflowed = false;
+        }
         if (moved + flatten_.count > kMovedCapacity) {
             estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
             fromX = lastX_;
@@ -167,17 +171,17 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             if (!mapping_.InsideX(px) || std::isnan(px)) {
-                PrintSkippedPoint(px, mapping_.left);
+                PrintSkippedPoint(params_.diagnostics, px, mapping_.left);
                 continue;
             }
             if (!mapping_.InsideY(py)) {
-                PrintSkippedPointY(i);
+                PrintSkippedPointY(params_.diagnostics, i);
                 continue;
             }
             const float x = mapping_.ClampX(mapping_.MachineX(px));
             const float y = mapping_.ClampY(mapping_.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, mapping_.left);
+                PrintSkippedPoint(params_.diagnostics, px, mapping_.left);
                 continue;
             }
             DrawTo(x, y);

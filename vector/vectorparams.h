@@ -2,15 +2,29 @@
 // Parameters of the contour converter and the mapping of drawing units onto the
 // machine. Units: drawing units are the reader's millimetres, machine
 // coordinates are millimetres with Y upwards, feeds are mm/min.
+//
+// A conversion takes its parameters as one value (VectorParams): nothing of a
+// conversion is process-wide, so conversions with different parameters may run
+// side by side on different threads.
 
 #include "gcode/dialect.h"
+#include "gcode/motionplanner.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The work area's height: scene Y (downwards) is mirrored about it.
 constexpr float kMachineYReference = 200.0f;
+
+constexpr std::size_t kMaxHeaderLength = 63;
+
+// How the paths are ordered for travel: Nearest (default) is a deterministic
+// nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random
+// is the 30 passes of Park–Miller random 2-opt trials seeded from the clock
+// (vector/pathorder.h). Both keep the document's first and last paths in place.
+enum class VectorPathOrder { Nearest, Random };
 
 struct VectorParams {
     std::int32_t width = 100;   // frame width on the machine; the page's width maps onto it
@@ -23,16 +37,26 @@ struct VectorParams {
     std::string laserOnLine;    // "M106 S<power> ", empty until the power is set
     int laserPower = 0;         // the same power as a number, 0 to 255
     std::string header;         // Latin-1 bytes, at most kMaxHeaderLength
-    float xOffset = 0.0f;
+    float xOffset = 0.0f;       // the frame's top-left corner on the work area (y downwards)
     float yOffset = 0.0f;
     std::int32_t machineYmax = 200;  // recorded Y travel; the mapping keeps kMachineYReference
     std::int64_t orderSeed = 0;      // > 0: path order seeded with it instead of the clock
     Gcode::DialectOptions dialect;   // the house format unless set
+    VectorPathOrder pathOrder = VectorPathOrder::Nearest;
+    Gcode::MotionLimits motionLimits;  // the machine the estimate is for
+    // Off: the file is written without timing it (the estimate is 0), for
+    // benchmarks of the model's share.
+    bool timed = true;
+    // Where the progress and problem lines go (vectordiagnostics.h); nullptr
+    // drops them.
+    std::FILE *diagnostics = stdout;
 
     bool LaserMode() const { return printMode == 0; }
+    // Sets the power and its laser-on line "M106 S<power> ".
+    void SetLaserPower(int power);
+    // The header as Latin-1 bytes, cut to kMaxHeaderLength characters.
+    void SetHeader(const std::string &latin1Text) { header = latin1Text.substr(0, kMaxHeaderLength); }
 };
-
-constexpr std::size_t kMaxHeaderLength = 63;
 
 // Flattening tolerance of curves, in drawing units.
 constexpr float kFlattenTolerance = 0.5f;

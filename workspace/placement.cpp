@@ -5,6 +5,8 @@
 
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace Placement {
 
 QSizeF PicturePlacedSize(const QSize &pixels)
@@ -46,6 +48,12 @@ QSizeF ScaledToWidth(const QSizeF &size, double width)
 QString SizeText(double value) { return QString::number(value, 'g', 6); }
 
 double AsShown(double value) { return SizeText(value).toDouble(); }
+
+QString DisplayText(double value)
+{
+    const double tenths = std::round(value * 10) / 10;
+    return QString::number(tenths == 0 ? 0.0 : tenths, 'g', 12);
+}
 
 double FollowingSide(double otherShown, double typed, double typedSideBefore)
 {

@@ -33,9 +33,14 @@ QSizeF DrawingPlacedSize(const QByteArray &svg);
 // The size scaled to `width`, aspect kept (how the workspace resizes an item).
 QSizeF ScaledToWidth(const QSizeF &size, double width);
 
-// The size boxes show six significant digits, and the export reads them back.
+// A job's size is kept to six significant digits (the command line gives its
+// artwork the same values); SizeText writes that value, AsShown rounds to it.
 QString SizeText(double value);
 double AsShown(double value);
+
+// What the window's size and position boxes show: millimetres to 0.1 mm,
+// without a trailing ".0" ("132.2", "170").
+QString DisplayText(double value);
 
 // The box that follows a typed one: the value it showed, times the typed
 // value over the typed side's size before, as shown.

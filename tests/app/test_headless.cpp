@@ -371,37 +371,42 @@ private slots:
 
     void placesTheArtworkAndTypedSize_data()
     {
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("start");
         QTest::addColumn<QByteArray>("corner");
-        QTest::addColumn<QPointF>("offset");
-        QTest::newRow("fitted 170 x 68 at the top-left") << QStringList{} << QByteArray("G0 X0 Y200 \n")
-                                                         << QByteArray("G1 X170 Y132 \n") << QPointF(0, 0);
-        QTest::newRow("fitted, lower down") << QStringList{"--y", "30"} << QByteArray("G0 X0 Y170 \n")
-                                            << QByteArray("G1 X170 Y102 \n") << QPointF(0, 30);
+        QTest::newRow("fitted 170 x 68 at the top-left") << "bw" << QStringList{} << QByteArray("G0 X0 Y200 \n")
+                                                         << QByteArray("G1 X170 Y132 \n");
+        QTest::newRow("fitted, lower down") << "bw" << QStringList{"--y", "30"} << QByteArray("G0 X0 Y170 \n")
+                                            << QByteArray("G1 X170 Y102 \n");
         QTest::newRow("width 100 gives height 40")
-            << QStringList{"--x", "10", "--y", "30", "--width", "100"} << QByteArray("G0 X10 Y170 \n")
-            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+            << "bw" << QStringList{"--x", "10", "--y", "30", "--width", "100"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n");
         QTest::newRow("height 40 gives width 100")
-            << QStringList{"--x", "10", "--y", "30", "--height", "40"} << QByteArray("G0 X10 Y170 \n")
-            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+            << "bw" << QStringList{"--x", "10", "--y", "30", "--height", "40"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n");
+        QTest::newRow("traced, width 100") << "outline" << QStringList{"--x", "10", "--y", "30", "--width", "100"}
+                                           << QByteArray("G0 X10.00 Y170.00 F4600\n")
+                                           << QByteArray("G0 X110.00 Y130.00 \n");
     }
 
-    // A raster job's frame preview traces the artwork's corners on the machine.
+    // The frame preview traces the artwork's corners on the machine, placed by
+    // the command line alone: Config.ini's remembered offsets are neither read
+    // nor written.
     void placesTheArtworkAndTypedSize()
     {
+        QFETCH(QString, mode);
         QFETCH(QStringList, options);
         QFETCH(QByteArray, start);
         QFETCH(QByteArray, corner);
-        QFETCH(QPointF, offset);
-        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Vorlix]\nxoffset=55\nyoffset=66\n"));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", mode} + options
                                          + QStringList{"art.png"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
         QVERIFY2(gcode.contains(start), gcode.left(400).constData());
         QVERIFY(gcode.contains(corner));
-        QCOMPARE(ReadConfig(QStringLiteral("xoffset")).toDouble(), offset.x());
-        QCOMPARE(ReadConfig(QStringLiteral("yoffset")).toDouble(), offset.y());
+        QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
     }
 
     void speedPowerAndMaterial_data()
@@ -438,7 +443,7 @@ private slots:
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("Korean"));
         o = RunCommandLine({"--export", "out.gcode", "--material", "椴木", "art.png"});
         QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains(QStringLiteral("Korean")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("dataFile_ko.json")), qPrintable(o.err));
         QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
     }
 

@@ -92,7 +92,7 @@ private slots:
         view.ShowPicture(QImage(1700, 2000, QImage::Format_RGB32), 0.1, QString());
         Graph *graph = view.View();
         const double start = graph->transform().m11();
-        QCOMPARE(start, Graph::kStartZoom);
+        QCOMPARE(start, graph->FitZoom());  // the whole work area fits the view
         const QPoint at(100, 100);
         auto wheel = [&](int delta) {
             QWheelEvent event(at, graph->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,

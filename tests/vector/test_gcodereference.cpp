@@ -4,7 +4,7 @@
 // byte and to the bit: the estimate timed while writing is that of the file.
 
 #include "gcode/linetimer.h"
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
 
@@ -241,21 +241,22 @@ private:
     std::vector<std::pair<float, float>> points_;
 };
 
-void Apply(const Settings &s)
+VectorParams ParamsOf(const Settings &s)
 {
-    SetVectorWidth(s.width);
-    SetVectorHeight(s.height);
-    SetVectorFeedSpeed(s.feed);
-    SetVectorTravelSpeed(s.travel);
-    SetVectorPrintZ(s.printZ);
-    SetVectorTravelZ(s.travelZ);
-    SetVectorPrintMode(s.mode);
+    VectorParams params;
+    params.width = s.width;
+    params.height = s.height;
+    params.feedSpeed = s.feed;
+    params.travelSpeed = s.travel;
+    params.printZ = s.printZ;
+    params.travelZ = s.travelZ;
+    params.printMode = s.mode;
     if (s.power >= 0)
-        SetVectorLaserPower(s.power);
-    SetVectorHeader(s.header);
-    SetVectorXOffset(s.xOffset);
-    SetVectorYOffset(s.yOffset);
-    TakeEstimatedTime();
+        params.SetLaserPower(s.power);
+    params.SetHeader(s.header);
+    params.xOffset = s.xOffset;
+    params.yOffset = s.yOffset;
+    return params;
 }
 
 QByteArray ReadAll(const QString &name)
@@ -272,7 +273,6 @@ private slots:
     void init();
     void cleanup();
 
-    // Runs first: the laser power is still unset in this process.
     void laserLineBeforePowerIsSet();
     void matchesReference_data();
     void matchesReference();
@@ -302,13 +302,14 @@ void TestGcodeReference::cleanup()
 void TestGcodeReference::CompareWithReference(const Settings &settings, const QByteArray &svg)
 {
     QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), svg));
-    Apply(settings);
-    QCOMPARE(GenerateVectorGcode("in.svg", "out.gcode"), 0);
-    const float estimate = TakeEstimatedTime();
+    const VectorParams params = ParamsOf(settings);
+    const ConversionResult result = ConvertSvgFile("in.svg", "out.gcode", params);
+    QCOMPARE(result.status, 0);
+    const float estimate = result.seconds;
 
     SvgDrawing drawing;
     QVERIFY(ReadSvgDrawing("in.svg", drawing));
-    ReferenceWriter reference(settings, VectorCoreParams().laserOnLine);
+    ReferenceWriter reference(settings, params.laserOnLine);
     reference.Write(drawing);
 
     const QByteArray ours = ReadAll(QStringLiteral("out.gcode"));
@@ -339,8 +340,6 @@ void TestGcodeReference::CompareWithReference(const Settings &settings, const QB
 // writes it writes an empty line.
 void TestGcodeReference::laserLineBeforePowerIsSet()
 {
-    if (!VectorCoreParams().laserOnLine.empty())
-        QSKIP("the laser power was set earlier in this process");
     const Settings settings{100, 100, 500, 2000, 1, 4, 0, -1, 0, 0, ""};
     CompareWithReference(settings, vectortest::SvgDocument("<path d='M0 0 L10 0 L10 5'/>"));
     const QStringList lines = vectortest::BodyLines(vectortest::ReadLines(QStringLiteral("out.gcode")));

@@ -1,4 +1,4 @@
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 
 #include "gcode/linetimer.h"
 
@@ -12,7 +12,6 @@
 #include "vector/svgreader.h"
 #include "vector/vectordiagnostics.h"
 
-#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -27,34 +26,10 @@ namespace {
 
 constexpr int kOrderPasses = 30;
 
-VectorParams g_params;
-VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
-float g_estimatedTime = 0.0f;
-std::vector<std::string> g_drawingMessages;
-Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
-Gcode::MotionLimits g_motionLimits;
-bool g_timed = true;
-std::atomic<bool> g_running{false};
-std::function<void(long, long)> g_progress;
-
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-class RunGuard {
-public:
-    RunGuard() : acquired_(!g_running.exchange(true)) {}
-    ~RunGuard()
-    {
-        if (acquired_)
-            g_running = false;
-    }
-    bool Acquired() const { return acquired_; }
-
-private:
-    bool acquired_;
-};
 
 // Removes an earlier file of that name so the new one starts empty. A folder of
 // that name is never removed: the output cannot be created there.
@@ -69,15 +44,22 @@ bool ClearOutputPath(const char *name)
     return true;
 }
 
-void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
+// One run: its parameters, its progress and what it found.
+struct Run {
+    const VectorParams &params;
+    const ConversionProgress &progress;
+    ConversionResult result;
+};
+
+void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random, std::FILE *out)
 {
-    PrintReorderStart();
+    PrintReorderStart(out);
     const int n = int(table.order.size());
     for (int pass = 0; pass < kOrderPasses; ++pass) {
         ImproveOrder(table.order.data(), n, table.starts.data(), random);
-        PrintReorderPass(pass);
+        PrintReorderPass(out, pass);
     }
-    PrintReorderEnd();
+    PrintReorderEnd(out);
 }
 
 // The file after its opening: preamble, segment table and path order, header,
@@ -85,28 +67,27 @@ void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random)
 // when the path blocks began, for the benchmarks' times.
 template <class PathWriter>
 void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeasure &measure,
-               ParkMillerRandom &random, VectorPhaseTimes *times,
-               std::chrono::steady_clock::time_point &writeStart)
+               ParkMillerRandom &random, Run &run, std::chrono::steady_clock::time_point &writeStart)
 {
+    std::FILE *const out = run.params.diagnostics;
     writer.WritePreamble();
-    PrintDiagnosticInts("paths ", measure.pathCount, " points ", measure.pointCount);
+    PrintDiagnosticInts(out, "paths ", measure.pathCount, " points ", measure.pointCount);
 
     SegmentTable table;
     BuildSegmentTable(drawing, table);
-    PrintDiagnosticInts("total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+    PrintDiagnosticInts(out, "total paths ", measure.pathCount, ", total points ", long(table.records.size()));
 
     const auto start = std::chrono::steady_clock::now();
-    if (g_pathOrder == VectorPathOrder::Nearest) {
-        PrintReorderStart();
+    const bool nearest = run.params.pathOrder == VectorPathOrder::Nearest;
+    if (nearest) {
+        PrintReorderStart(out);
         NearestNeighbourOrder(table);
-        PrintReorderEnd();
+        PrintReorderEnd(out);
     } else {
-        ImproveOrderPasses(table, random);
+        ImproveOrderPasses(table, random, out);
     }
-    if (times) {
-        times->reorder = SecondsSince(start);
-        times->trials = g_pathOrder == VectorPathOrder::Nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
-    }
+    run.result.times.reorder = SecondsSince(start);
+    run.result.times.trials = nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
 
     writeStart = std::chrono::steady_clock::now();
     writer.WriteHeader();
@@ -117,102 +98,87 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
         if (k + 1 < pathCount)
             PrefetchPath(table, table.order[k + 1]);
         writer.WritePath(table, table.order[k]);
-        if (g_progress)
-            g_progress(long(k + 1), long(pathCount));
+        if (run.progress)
+            run.progress(long(k + 1), long(pathCount));
     }
     writer.WriteEnding();
 }
 
 // The drawing's messages are the run's; false when the drawing was not read.
-bool TakeRead(const SvgDrawing &drawing, bool read, const char *svgPath)
+bool TakeRead(const SvgDrawing &drawing, bool read, const char *svgPath, Run &run)
 {
-    g_drawingMessages = drawing.messages;
+    run.result.drawingMessages = drawing.messages;
     for (const std::string &message : drawing.messages)
-        PrintDiagnostic(message.c_str());
+        PrintDiagnostic(run.params.diagnostics, message.c_str());
     if (!read)
-        PrintCantOpen(svgPath);
+        PrintCantOpen(run.params.diagnostics, svgPath);
     return read;
 }
 
 // Everything after the read: measure, mapping, order, write and estimate.
 // `start` is when the read began, for the parse time.
-int ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times,
-                   std::chrono::steady_clock::time_point start)
+int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
+                 std::chrono::steady_clock::time_point start)
 {
+    const VectorParams &params = run.params;
+    std::FILE *const out = params.diagnostics;
     const DrawingMeasure measure = MeasureDrawing(drawing);
-    PrintDiagnosticInts("shapes ", measure.shapeCount);
-    PrintBounds(measure.minX, measure.minY, measure.maxX, measure.maxY);
-    const DrawingMapping mapping = MapDrawing(drawing, measure, g_params);
-    if (times)
-        times->parse = SecondsSince(start);
+    PrintDiagnosticInts(out, "shapes ", measure.shapeCount);
+    PrintBounds(out, measure.minX, measure.minY, measure.maxX, measure.maxY);
+    const DrawingMapping mapping = MapDrawing(drawing, measure, params);
+    run.result.times.parse = SecondsSince(start);
 
     ParkMillerRandom random;
-    random.SeedFromTime(g_params.orderSeed > 0 ? g_params.orderSeed : std::int64_t(std::time(nullptr)));
+    random.SeedFromTime(params.orderSeed > 0 ? params.orderSeed : std::int64_t(std::time(nullptr)));
     random.Next();
     random.Next();
 
-    if (g_params.dialect.dialect == Gcode::Dialect::Grbl && !g_params.LaserMode()
-        && !Gcode::Grbl::TravelAboveCut(g_params.printZ, g_params.travelZ)) {
-        PrintTravelBelowCut(g_params.travelZ, g_params.printZ);
+    if (params.dialect.dialect == Gcode::Dialect::Grbl && !params.LaserMode()
+        && !Gcode::Grbl::TravelAboveCut(params.printZ, params.travelZ)) {
+        PrintTravelBelowCut(out, params.travelZ, params.printZ);
         return kTravelZNotAboveCutZ;
     }
     Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
-    const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
+    Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
-    Gcode::JobClock clock(g_motionLimits);
+    Gcode::JobClock clock(params.motionLimits);
     Gcode::LineTimer timer(clock);
-    if (g_timed)
+    if (params.timed)
         file.SetReader(&timer);
+    Gcode::LineTimer *const timing = params.timed ? &timer : nullptr;
     std::chrono::steady_clock::time_point writeStart;
-    if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing,
-                  measure, random, times, writeStart);
+    if (params.dialect.dialect == Gcode::Dialect::Grbl)
+        WriteFile(GrblContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
+                  writeStart);
     else
-        WriteFile(ContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing, measure,
-                  random, times, writeStart);
+        WriteFile(ContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
+                  writeStart);
     if (!file.Close()) {
         file.Discard();
         return -1;
     }
-    if (times)
-        times->write = SecondsSince(writeStart);
+    run.result.times.write = SecondsSince(writeStart);
     timer.Finish();
-    g_estimatedTime += g_timed ? float(clock.Seconds()) : 0.0f;
+    run.result.seconds = params.timed ? float(clock.Seconds()) : 0.0f;
     return 0;
 }
 
-int Convert(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+// A run that runs out of memory writes nothing.
+template <class Body>
+ConversionResult Guarded(const VectorParams &params, const ConversionProgress &progress, const Body &body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    SvgDrawing drawing;
-    if (!TakeRead(drawing, ReadSvgDrawing(svgPath, drawing), svgPath))
-        return -1;
-    return ConvertDrawing(drawing, gcodePath, times, start);
-}
-
-int ConvertInMemory(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times)
-{
-    const auto start = std::chrono::steady_clock::now();
-    TakeRead(drawing, true, nullptr);
-    return ConvertDrawing(drawing, gcodePath, times, start);
-}
-
-// One run at a time; a run that runs out of memory writes nothing.
-template <class Run>
-int Guarded(const Run &run)
-{
-    RunGuard guard;
-    if (!guard.Acquired())
-        return -1;
-    g_drawingMessages.clear();
+    Run run{params, progress, {}};
     try {
-        return run();
+        run.result.status = body(run);
     } catch (const std::bad_alloc &) {
         // The G-code file, if begun, was removed when its writer went out of scope.
-        return -1;
+        run.result.status = -1;
     }
+    if (!run.result.Written())
+        run.result.seconds = 0;
+    return std::move(run.result);
 }
 
 }  // namespace
@@ -232,7 +198,6 @@ DrawingMeasure MeasureDrawing(const SvgDrawing &drawing)
     };
     // The writer's own flattening, so the bounds hold exactly the points it draws.
     auto buffer = std::make_unique<FlattenBuffer>();
-    const QuietDiagnostics quiet;
     for (const SvgPathSpan &path : drawing.paths) {
         const float *p = drawing.PathPoints(path);
         include(p[0], p[1]);
@@ -305,67 +270,26 @@ DrawingMapping MapDrawing(const SvgDrawing &drawing, const DrawingMeasure &measu
     return m;
 }
 
-int GenerateVectorGcode(const char *svgPath, const char *gcodePath)
+ConversionResult ConvertSvgFile(const char *svgPath, const char *gcodePath, const VectorParams &params,
+                                const ConversionProgress &progress)
 {
-    return GenerateVectorGcode(svgPath, gcodePath, nullptr);
+    return Guarded(params, progress, [&](Run &run) {
+        const auto start = std::chrono::steady_clock::now();
+        SvgDrawing drawing;
+        if (!TakeRead(drawing, ReadSvgDrawing(svgPath, drawing), svgPath, run))
+            return -1;
+        return WriteDrawing(drawing, gcodePath, run, start);
+    });
 }
 
-int GenerateVectorGcode(const char *svgPath, const char *gcodePath, VectorPhaseTimes *times)
+ConversionResult ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, const VectorParams &params,
+                                const ConversionProgress &progress)
 {
-    return Guarded([&] { return Convert(svgPath, gcodePath, times); });
+    return Guarded(params, progress, [&](Run &run) {
+        const auto start = std::chrono::steady_clock::now();
+        TakeRead(drawing, true, nullptr, run);
+        return WriteDrawing(drawing, gcodePath, run, start);
+    });
 }
-
-int GenerateVectorGcodeFromDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhaseTimes *times)
-{
-    return Guarded([&] { return ConvertInMemory(drawing, gcodePath, times); });
-}
-
-float TakeEstimatedTime()
-{
-    const float t = g_estimatedTime;
-    g_estimatedTime = 0.0f;
-    return t;
-}
-
-const std::vector<std::string> &LastDrawingMessages() { return g_drawingMessages; }
-
-void SetVectorWidth(std::int32_t width) { g_params.width = width; }
-void SetVectorHeight(std::int32_t height) { g_params.height = height; }
-void SetVectorFeedSpeed(float feed) { g_params.feedSpeed = feed; }
-void SetVectorTravelSpeed(float travel) { g_params.travelSpeed = travel; }
-void SetVectorPrintZ(float z) { g_params.printZ = z; }
-void SetVectorTravelZ(float z) { g_params.travelZ = z; }
-void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
-
-void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
-
-void SetVectorTimed(bool timed) { g_timed = timed; }
-
-void SetEstimator(Gcode::EstimatorFactory factory)
-{
-    g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
-}
-
-void SetVectorDialect(const Gcode::DialectOptions &options) { g_params.dialect = options; }
-
-void SetVectorLaserPower(int power)
-{
-    g_params.laserPower = power;
-    char text[GcodeNumbers::kMaxNumberChars + 8] = "M106 S";
-    char *end = GcodeNumbers::FormatInteger(text + 6, power);
-    *end++ = ' ';
-    g_params.laserOnLine.assign(text, end);
-}
-
-void SetVectorHeader(const std::string &latin1Text) { g_params.header = latin1Text.substr(0, kMaxHeaderLength); }
-void SetVectorXOffset(float x) { g_params.xOffset = x; }
-void SetVectorYOffset(float y) { g_params.yOffset = y; }
-void SetVectorMachineYmax(std::int32_t ymax) { g_params.machineYmax = ymax; }
-void SetVectorOrderSeed(std::int64_t seed) { g_params.orderSeed = seed; }
-void SetVectorPathOrder(VectorPathOrder order) { g_pathOrder = order; }
-
-void SetVectorProgress(std::function<void(long written, long paths)> progress) { g_progress = std::move(progress); }
-
-const VectorParams &VectorCoreParams() { return g_params; }
 
 }  // namespace VectorCore
