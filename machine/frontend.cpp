@@ -173,8 +173,9 @@ void FrontEnd::BeginJob(const QString &file, qint64 fromLine, const QStringList 
     thread->start();
 }
 
-QString FrontEnd::JobRefusal(const JobFileFacts &f) const
+QString FrontEnd::JobRefusal(const JobFileFacts &f, bool *laserModeOff) const
 {
+    *laserModeOff = false;
     QString line;
     const qint64 foreign = protocol->ForeignLine(f, &line);
     const QString own = MachineConfig::DialectName(protocol->Dialect());
@@ -186,7 +187,8 @@ QString FrontEnd::JobRefusal(const JobFileFacts &f) const
             .arg(line, own);
     if (status.IsAlarm())
         return tr("The machine is in alarm: unlock it ($X) or home it ($H) before the job.");
-    if (protocol->ChecksLaserMode() && f.RunsALaser() && SettingsKnown() && settings.value(32, -1) == 0)
+    *laserModeOff = protocol->ChecksLaserMode() && f.RunsALaser() && SettingsKnown() && settings.value(32, -1) == 0;
+    if (*laserModeOff)
         return tr("%1 is a laser job, but grbl's laser mode is off ($32=0): the laser would burn on every "
                   "travel. Switch laser mode on ($32=1) first.")
             .arg(jobFile);
@@ -215,9 +217,9 @@ void FrontEnd::CheckedJob(const JobFileFacts &checked)
         AskSettings();
     if (WaitsForSettings(*facts))
         return;  // the settings' answers come back here
-    const QString refusal = JobRefusal(*facts);
+    bool laserMode = false;
+    const QString refusal = JobRefusal(*facts, &laserMode);
     if (!refusal.isEmpty()) {
-        const bool laserMode = refusal.contains(QLatin1String("$32=0"));
         StopJob(refusal);
         if (laserMode)
             emit Sig_laserModeOff(refusal);

@@ -253,7 +253,8 @@ private:
     void BeginJob(const QString &file, qint64 fromLine, const QStringList &leadIn);
     void CheckedJob(const JobFileFacts &facts);
     void StartStreaming();
-    QString JobRefusal(const JobFileFacts &facts) const;
+    // Why the checked file may not run now (empty: it may).
+    QString JobRefusal(const JobFileFacts &facts, bool *laserModeOff) const;
     bool WaitsForSettings(const JobFileFacts &facts) const;
     void FinishJob();
     void ReportFinish();
