@@ -297,6 +297,8 @@ JobExport::Job JobOfOptions(const Options &o)
     job.machine = MachineLimits(o);
     if (o.nearestPathOrder)
         job.nearestPathOrder = *o.nearestPathOrder;
+    if (o.tolerance)
+        job.tolerance = *o.tolerance;
     job.artwork.kind = o.kind;
     job.artwork.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
     job.artwork.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);

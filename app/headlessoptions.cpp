@@ -126,14 +126,16 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              pathOrderOption = valued("path-order", "ORDER"),
                              estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
                              accelerationOption = valued("acceleration", "MM/S2"),
-                             junctionOption = valued("junction-deviation", "MM");
+                             junctionOption = valued("junction-deviation", "MM"),
+                             toleranceOption = valued("tolerance", "MM");
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
-                       noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption});
+                       noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
+                       toleranceOption});
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -183,7 +185,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
                                                  &heightOption, &speedOption, &powerOption, &materialOption,
                                                  &pathOrderOption, &dialectOption, &maxSOption, &cutZOption,
-                                                 &travelZOption})
+                                                 &travelZOption, &toleranceOption})
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
                                           .arg(option->names().first()));
@@ -246,6 +248,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         return BadCommandLine(QStringLiteral("--material needs a name."));
     if (std::optional<Failure> f = ParseDialectOptions(parser, dialectOption, maxSOption, cutZOption, travelZOption, o))
         return *f;
+    if (parser.isSet(toleranceOption)) {
+        const std::optional<double> value = ParseNumber(parser.value(toleranceOption));
+        if (!value || !(*value > 0) || *value > MachineConfig::kMaxTolerance)
+            return BadCommandLine(QStringLiteral("--tolerance takes millimetres greater than 0, at most %1.")
+                                      .arg(MachineConfig::kMaxTolerance));
+        o.tolerance = value;
+    }
     return o;
 }
 
@@ -287,6 +296,9 @@ QString Usage()
         "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
         "                      default: key dialect of group Machine in Config.ini\n"
         "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"
+        "  --tolerance MM      outline and CNC: how far the straight moves a curve is\n"
+        "                      cut into may lie from it on the machine (default key\n"
+        "                      tolerance of group Machine, else 0.01)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"

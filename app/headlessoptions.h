@@ -35,6 +35,7 @@ struct Options {
     std::optional<int> maxS;
     std::optional<double> cutZ;
     std::optional<double> travelZ;
+    std::optional<double> tolerance;  // mm; unset: Config.ini's
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

@@ -276,8 +276,8 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 {
     const Artwork &art = job.artwork;
     VectorParams params;
-    params.width = static_cast<int>(art.widthMm);
-    params.height = static_cast<int>(art.heightMm);
+    params.width = art.widthMm;
+    params.height = art.heightMm;
     params.xOffset = float(art.origin.x());
     params.yOffset = float(art.origin.y());
     params.feedSpeed = float(art.params.feed);
@@ -289,6 +289,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.motionLimits = job.machine;
     params.dialect = job.dialect;
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
+    params.tolerance = job.tolerance;
     params.diagnostics = diagnostics;
     return params;
 }
@@ -327,6 +328,7 @@ Job JobForConfiguredMachine()
     job.machine = Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
+    job.tolerance = machine.tolerance;
     return job;
 }
 

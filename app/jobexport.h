@@ -181,11 +181,12 @@ struct Job {
     Gcode::MotionLimits machine;    // the machine the estimate is for
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
+    double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
     Artwork artwork;
 };
 
 // A job for the machine of group Machine in Config.ini: its motion limits,
-// dialect and path order; the artwork is left for the caller.
+// dialect, path order and tolerance; the artwork is left for the caller.
 Job JobForConfiguredMachine();
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

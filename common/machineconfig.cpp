@@ -86,6 +86,8 @@ Values Load(const QString &iniPath)
     if (framePower <= 100) v.framePower = framePower;
     ParseOnError(settings.value(QLatin1String(kOnError)).toString(), v.onError);
     v.port = settings.value(QLatin1String(kPort)).toString().trimmed();
+    const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
+    if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
     return v;
 }
 

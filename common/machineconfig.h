@@ -29,6 +29,7 @@ constexpr char kAccelerationZ[] = "acceleration_z";         // mm/s², default: 
 constexpr char kFramePower[] = "frame_power";               // percent of full power of the frame action, default 0
 constexpr char kOnError[] = "on_error";                     // "pause" (default), "stop" or "continue"
 constexpr char kPort[] = "port";                            // the serial port last connected to
+constexpr char kTolerance[] = "tolerance";                  // mm a flattened curve may lie from the curve, default 0.01
 
 
 struct Values {
@@ -46,10 +47,14 @@ struct Values {
     double framePower = 0.0;    // percent, 0..100: 0 traces the frame with the laser off
     OnError onError = OnError::Pause;
     QString port;
+    double tolerance = 0.01;    // mm, at most kMaxTolerance
 
     double ZRate() const { return maxRateZ > 0 ? maxRateZ : maxRate; }
     double ZAcceleration() const { return accelerationZ > 0 ? accelerationZ : acceleration; }
 };
+
+// The coarsest flattening tolerance taken, in mm.
+constexpr double kMaxTolerance = 10.0;
 
 // Reads the group from `iniPath` (default: Config.ini in the working folder).
 Values Load(const QString &iniPath = QString::fromLatin1(IniSettings::kConfigFile));

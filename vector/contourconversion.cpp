@@ -183,12 +183,51 @@ ConversionResult Guarded(const VectorParams &params, const ConversionProgress &p
 
 }  // namespace
 
+namespace {
+
+// The parameters in (0, 1) where one coordinate of the cubic with values
+// a0 ... a3 turns: the roots of its derivative,
+//   (a0 - 3 a1 + 3 a2 - a3) t^2 ... written as A t^2 + 2 B t + C with
+//   A = d0 - 2 d1 + d2, B = d1 - d0, C = d0, d_i = a_{i+1} - a_i.
+int TurningParameters(double a0, double a1, double a2, double a3, double t[2])
+{
+    const double d0 = a1 - a0, d1 = a2 - a1, d2 = a3 - a2;
+    const double A = d0 - 2 * d1 + d2, B = d1 - d0, C = d0;
+    int n = 0;
+    const auto keep = [&](double r) {
+        if (r > 0 && r < 1)
+            t[n++] = r;
+    };
+    if (std::fabs(A) < 1e-12 * (std::fabs(B) + std::fabs(C))) {
+        if (B != 0)
+            keep(-C / (2 * B));
+        return n;
+    }
+    const double disc = B * B - A * C;
+    if (disc < 0)
+        return 0;
+    const double q = -(B + std::copysign(std::sqrt(disc), B));
+    keep(q / A);
+    if (q != 0)
+        keep(C / q);
+    return n;
+}
+
+double CubicAt(double a0, double a1, double a2, double a3, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * a0 + 3 * u * u * t * a1 + 3 * u * t * t * a2 + t * t * t * a3;
+}
+
+}  // namespace
+
 DrawingMeasure MeasureDrawing(const SvgDrawing &drawing)
 {
     DrawingMeasure m{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, int(drawing.shapes.size()),
                      int(drawing.paths.size()), 0};
     // Points that are not finite are never drawn, so they bound nothing.
-    const auto include = [&m](float x, float y) {
+    const auto include = [&m](double dx, double dy) {
+        const float x = float(dx), y = float(dy);
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
         if (x < m.minX) m.minX = x;
@@ -196,17 +235,20 @@ DrawingMeasure MeasureDrawing(const SvgDrawing &drawing)
         if (y < m.minY) m.minY = y;
         if (y > m.maxY) m.maxY = y;
     };
-    // The writer's own flattening, so the bounds hold exactly the points it draws.
-    auto buffer = std::make_unique<FlattenBuffer>();
+    // The curve itself bounds the drawing, whatever tolerance flattens it:
+    // segment ends and the points where a coordinate turns.
     for (const SvgPathSpan &path : drawing.paths) {
         const float *p = drawing.PathPoints(path);
         include(p[0], p[1]);
         for (int j = 0; j + 3 < path.pointCount; j += 3) {
             const float *s = p + 2 * j;
-            buffer->count = 0;
-            FlattenCubic(*buffer, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], kFlattenTolerance, 0);
-            for (int i = 0; i < buffer->count; ++i)
-                include(buffer->points[i].x, buffer->points[i].y);
+            include(s[6], s[7]);
+            for (int axis = 0; axis < 2; ++axis) {
+                double t[2];
+                const int n = TurningParameters(s[axis], s[2 + axis], s[4 + axis], s[6 + axis], t);
+                for (int k = 0; k < n; ++k)
+                    include(CubicAt(s[0], s[2], s[4], s[6], t[k]), CubicAt(s[1], s[3], s[5], s[7], t[k]));
+            }
         }
         m.pointCount += path.pointCount - 1;
     }
@@ -227,6 +269,17 @@ Axis MapAxis(double extent, double frameStart, double frameSize, double directio
     if (extent > 0 && std::isfinite(scale))
         return {frameStart, scale};
     return {frameStart + direction * frameSize / 2, fallbackScale};
+}
+
+// The tolerance in mm as drawing units at `scale` mm per unit, never finer
+// than float coordinates of a drawing of that `extent` can follow.
+float FlattenTolerance(double toleranceMm, double scale, double extent)
+{
+    double t = toleranceMm / scale;
+    const double finest = kFinestFlattening * extent;
+    if (!(t >= finest))
+        t = finest;
+    return t < FLT_MAX ? float(t) : FLT_MAX;
 }
 
 float Below(double value) { const float f = float(value); return double(f) > value ? std::nextafter(f, -FLT_MAX) : f; }
@@ -262,11 +315,18 @@ DrawingMapping MapDrawing(const SvgDrawing &drawing, const DrawingMeasure &measu
     m.scaleX = x.scale;
     m.originY = y.origin;
     m.scaleY = y.scale;
-    // The box in float, rounded outwards: points on the page's edge stay inside.
-    m.left = Below(left);
-    m.top = Below(top);
-    m.right = Above(left + width);
-    m.bottom = Above(top + height);
+    m.unitLeft = Below(left);
+    m.unitTop = Below(top);
+    // The box in float, with its margin, rounded outwards: points on the
+    // page's edge stay inside.
+    const double extent = std::fmax(width, height);
+    const double margin = kPageEdgeTolerance * extent;
+    m.left = Below(left - margin);
+    m.top = Below(top - margin);
+    m.right = Above(left + width + margin);
+    m.bottom = Above(top + height + margin);
+    m.flattenTolerance = FlattenTolerance(params.tolerance, std::fmax(m.scaleX, m.scaleY),
+                                          std::fmax(extent, std::fmax(std::fabs(left), std::fabs(top))));
     return m;
 }
 

@@ -152,12 +152,13 @@ void GrblContourWriter::DrawTo(double x, double y)
 void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const std::size_t recordCount = table.records.size();
+    const float tolerance = mapping_.flattenTolerance;
     float fromX = lastX_, fromY = lastY_;
     int moved = 0;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
-        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, tolerance, 0);
         if (flatten_.overflowed) {
             PrintDiagnostic(params_.diagnostics, "!bez count");
             flatten_.overflowed = false;

@@ -27,8 +27,8 @@ constexpr std::size_t kMaxHeaderLength = 63;
 enum class VectorPathOrder { Nearest, Random };
 
 struct VectorParams {
-    std::int32_t width = 100;   // frame width on the machine; the page's width maps onto it
-    std::int32_t height = 100;  // frame height; the page's height maps onto it
+    double width = 100;   // frame width on the machine; the page's width maps onto it
+    double height = 100;  // frame height; the page's height maps onto it
     float feedSpeed = 500.0f;
     float travelSpeed = 2000.0f;
     float printZ = 1.0f;        // CNC: plunge height at a path start
@@ -44,6 +44,9 @@ struct VectorParams {
     Gcode::DialectOptions dialect;   // the house format unless set
     VectorPathOrder pathOrder = VectorPathOrder::Nearest;
     Gcode::MotionLimits motionLimits;  // the machine the estimate is for
+    // How far, in mm on the machine, the straight moves a curve is flattened
+    // into may lie from the curve (whatever units the drawing declares).
+    double tolerance = 0.01;
     // Off: the file is written without timing it (the estimate is 0), for
     // benchmarks of the model's share.
     bool timed = true;
@@ -58,8 +61,9 @@ struct VectorParams {
     void SetHeader(const std::string &latin1Text) { header = latin1Text.substr(0, kMaxHeaderLength); }
 };
 
-// Flattening tolerance of curves, in drawing units.
-constexpr float kFlattenTolerance = 0.5f;
+// The finest flattening tolerance, as a fraction of the drawing's extent:
+// finer ones lie within the rounding of float coordinates.
+constexpr double kFinestFlattening = 1e-6;
 
 // Where the drawing lands on the machine: the box (drawing units, y downwards)
 // maps onto the job's frame, `width` x `height` mm whose top-left corner is
@@ -68,17 +72,23 @@ constexpr float kFlattenTolerance = 0.5f;
 //   Y = 200 - yOffset - (py - top) * height / (bottom - top)
 // A box without extent along an axis puts the drawing on the frame's middle
 // line of that axis. Points outside the box are not burnt, and every written
-// position is held inside the frame (which takes off rounding at its edges),
-// so nothing leaves the frame. Computed in double; every result of a finite
+// position is held inside the frame, so nothing leaves the frame. The box
+// reaches a little past the page (kPageEdgeTolerance of svgreader.h): what the
+// reader keeps on the page's edge, and what rounding puts a hair beyond it, is
+// burnt on the frame's edge. Computed in double; every result of a finite
 // point is finite.
 struct DrawingMapping {
-    float left, top, right, bottom;  // the box; a point on its edge is inside
+    float left, top, right, bottom;  // the box with its edge margin; a point on its edge is inside
+    double unitLeft, unitTop;        // the page's top-left corner, in drawing units
     double scaleX, scaleY;           // mm per drawing unit
-    double originX, originY;         // machine position of (left, top)
+    double originX, originY;         // machine position of (unitLeft, unitTop)
     float frameLeft, frameTop, frameRight, frameBottom;  // the frame on the machine
+    // The flattening tolerance in drawing units: the parameters' tolerance in
+    // mm over the larger scale (never finer than kFinestFlattening of the box).
+    float flattenTolerance;
 
-    float MachineX(float px) const { return float(originX + (double(px) - left) * scaleX); }
-    float MachineY(float py) const { return float(originY - (double(py) - top) * scaleY); }
+    float MachineX(float px) const { return float(originX + (double(px) - unitLeft) * scaleX); }
+    float MachineY(float py) const { return float(originY - (double(py) - unitTop) * scaleY); }
     bool InsideX(float px) const { return px >= left && px <= right; }
     bool InsideY(float py) const { return py >= top && py <= bottom; }
     float ClampX(float x) const { return x < frameLeft ? frameLeft : x > frameRight ? frameRight : x; }

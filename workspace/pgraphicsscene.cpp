@@ -191,10 +191,12 @@ void PGraphicsScene::AddSvgItem()
         return;
     }
 
+    const QSizeF placed = Placement::DrawingPlacedSize(Placement::DrawingDefaultSize(*renderer),
+                                                       SvgRootMillimetres(document));
     auto *item = new SvgItem();
     renderer->setParent(item);
     item->setSharedRenderer(renderer.release());
-    item->SetArtworkRect(QRectF(QPointF(0, 0), Placement::DrawingPlacedSize(ds, SvgRootMillimetres(document))));
+    item->SetArtworkRect(QRectF(QPointF(0, 0), placed));
     addItem(item);
     item->setPos(0, 0);
 

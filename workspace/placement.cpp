@@ -16,7 +16,16 @@ QSizeF PicturePlacedSize(const QSize &pixels)
     return QSizeF(pixels.width() * s, pixels.height() * s);
 }
 
-QSizeF DrawingPlacedSize(const QSize &defaultSize, const QSizeF &statedMm)
+QSizeF DrawingDefaultSize(const QSvgRenderer &renderer)
+{
+    const QSize rounded = renderer.defaultSize();
+    const QSizeF box = renderer.viewBoxF().size();
+    if (box.width() > 0 && box.height() > 0 && QSize(qRound(box.width()), qRound(box.height())) == rounded)
+        return box;
+    return QSizeF(rounded);
+}
+
+QSizeF DrawingPlacedSize(const QSizeF &defaultSize, const QSizeF &statedMm)
 {
     const double s = ArtworkGeometry::FitFactor(
         defaultSize, QSizeF(ArtworkGeometry::kAreaWidth, ArtworkGeometry::kAreaWidth));
@@ -36,7 +45,7 @@ QSizeF DrawingPlacedSize(const QByteArray &svg)
     const QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return QSizeF();
-    return DrawingPlacedSize(renderer.defaultSize(), SvgRootMillimetres(svg));
+    return DrawingPlacedSize(DrawingDefaultSize(renderer), SvgRootMillimetres(svg));
 }
 
 QSizeF ScaledToWidth(const QSizeF &size, double width)
