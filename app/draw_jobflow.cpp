@@ -434,7 +434,7 @@ void Draw::on_btnExportGcode_clicked()
     if (IsRasterModeChecked() && JobExport::IsSvgFile(sourceFile)) {
         AppendLog(Pick("请选择轮廓模式!!!", "Warning,Please select Outline mode!!!",
                        "경고, 윤곽 모드를 선택하세요!!!"));
-        Warn(Pick("请选择轮廓模式!!!", "Please select outPut mode!!!", "윤곽 모드를 선택하세요!!!"));
+        Warn(Pick("请选择轮廓模式!!!", "Please select the Outline mode!!!", "윤곽 모드를 선택하세요!!!"));
         return;
     }
     if (!HasPlacedArtwork(renderForm)) {

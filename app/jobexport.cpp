@@ -257,6 +257,7 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds)
     converter.SetPower(float(art.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    converter.SetOptions(art.raster);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (art.kind == JobKind::RasterBlackWhite)

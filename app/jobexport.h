@@ -22,6 +22,7 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -173,6 +174,7 @@ struct Artwork {
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
 // A job: the machine it is written for, and its artwork. Everything a

@@ -36,6 +36,7 @@ struct ArtworkChoice {
     JobExport::MachineParams params;
     float cncFeedZ = 0;
     float cncTravelZ = 0;
+    RasterOptions raster;  // raster jobs
 };
 
 // The artwork of a job: the choice, placed where the job's frame lies inside
