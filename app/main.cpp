@@ -1,10 +1,16 @@
 // Start-up: the main window is built first (it reads Config.ini, chooses the
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
-// Long options run the command line instead (headlessexport.h, headlesssend.h).
+// Long options run the command line instead (headlessexport.h, headlesssend.h);
+// a file named without options is opened in the window. Before either, what
+// an earlier run killed while writing left in the working folder is removed:
+// its temporary files and its settings locks.
 #include "app/draw.h"
 #include "app/headlessexport.h"
 #include "app/headlesssend.h"
+#include "app/jobexport.h"
+#include "common/settings.h"
+#include "common/temporaryfiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,6 +62,9 @@ void ShowSplash(int milliseconds)
 
 int main(int argc, char *argv[])
 {
+    TemporaryFiles::RemoveStale(QStringLiteral("."), JobExport::ProgramFiles());
+    IniSettings::RemoveStaleLocks();
+    IniSettings::ReleaseLocksOnSignals();
     if (HeadlessSend::IsRequested(argc, argv))
         return HeadlessSend::Main(argc, argv);
     if (HeadlessExport::IsRequested(argc, argv))
@@ -70,5 +79,9 @@ int main(int argc, char *argv[])
     ApplyStyleSheet(app);
     ShowSplash(2000);
     window.showNormal();
+    // `kestrova FILE` opens a picture or drawing in the window.
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty())
+        window.OpenFile(files.first());
     return app.exec();
 }

@@ -35,6 +35,7 @@ constexpr char kFolder[] = "pre_vector_path";           // folder of the last pi
 constexpr char kXOffset[] = "xoffset";                  // artwork position for the vector conversion
 constexpr char kYOffset[] = "yoffset";
 constexpr char kMachineControls[] = "machine_controls"; // "on" shows the machine controls
+constexpr char kRecentFiles[] = "recent_files";         // files opened in the window, newest first
 
 QVariant Read(const char *key);
 void Store(const char *key, const QVariant &value);
@@ -60,6 +61,16 @@ void StoreFolder(const QString &folder);
 QVariant ReadThreshold();
 void StoreThreshold(int threshold);
 } // namespace Slice
+
+// Qt's settings class holds "<file>.lock" beside a settings file while it
+// writes it. RemoveStaleLocks, at start, removes the locks of Config.ini and
+// Slice.ini that a process killed while writing left behind (a lock of a
+// running process stays). ReleaseLocksOnSignals makes SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT remove this process's own locks before the signal ends
+// it as it would have (POSIX; installed once, on the main thread, for the
+// working folder current then).
+void RemoveStaleLocks();
+void ReleaseLocksOnSignals();
 
 // One group of one settings file, open while this object lives.
 class Group {

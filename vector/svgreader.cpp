@@ -440,6 +440,7 @@ public:
         SetFontSize(kDefaultFontSize);
         ctm_.Multiply(kMmPerPx, 0, 0, kMmPerPx, 0, 0);
         clipsViewport_ = clipPage;
+        clipsPage_ = clipPage;
         skipped_ = !ConditionsHold(root);
     }
 
@@ -488,8 +489,11 @@ public:
     void set_viewport(double x, double y, double width, double height)
     {
         lengths_.set_viewport_size(width, height);
-        if (clipsViewport_ && (!overflowVisible_ || IsRoot()))
-            ClipTo(x, y, width, height);
+        if (clipsViewport_ && (!overflowVisible_ || IsRoot())) {
+            // The page keeps what lies a rounding error outside it.
+            const double margin = clipsPage_ ? kPageEdgeTolerance * std::fmax(width, height) : 0;
+            ClipTo(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
+        }
         if (IsRoot()) {
             rootPage_->viewport = MapBox({x, y, width, height});
             if (rootPage_->statesSize && !rootPage_->hasViewBox)
@@ -849,6 +853,7 @@ private:
     bool skipped_ = false;  // a failed condition, an unchosen switch child, an unused symbol
     bool transparent_ = false;  // opacity 0 here or above
     bool clipsViewport_ = false;
+    bool clipsPage_ = false;  // the root, clipping to the page
     bool overflowVisible_ = false;
     bool isSwitch_ = false;
     bool switchChosen_ = false;

@@ -26,6 +26,26 @@
         <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
         <translation>无法读取图形 %1（文件不存在、为空，或不是带尺寸的有效 SVG 文档），没有放置任何内容。</translation>
     </message>
+    <message>
+        <source>Preview Area</source>
+        <translation>预览区域</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>放置</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>缩放</translation>
+    </message>
 </context>
 <context>
     <name>CPSerialPort</name>
@@ -82,14 +102,62 @@
     </message>
 </context>
 <context>
-    <name>JobExport</name>
+    <name>Draw</name>
+    <message>
+        <source>Place</source>
+        <translation>放置</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Gcode Header</source>
+        <translation>Gcode头</translation>
+    </message>
+    <message>
+        <source>Gcode Footer</source>
+        <translation>Gcode尾</translation>
+    </message>
+</context>
+<context>
+    <name>AllKindPic</name>
+    <message>
+        <source>Form</source>
+        <translation>图像效果</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingForm</name>
+    <message>
+        <source>Form</source>
+        <translation>请稍候</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
     <message>
         <source>no space is left on the disk</source>
         <translation>磁盘已没有剩余空间</translation>
     </message>
+</context>
+<context>
+    <name>PictureFile</name>
     <message>
-        <source>the file could not be written completely</source>
-        <translation>文件未能完整写入</translation>
+        <source>its header states no picture size</source>
+        <translation>其文件头没有给出图片尺寸</translation>
+    </message>
+    <message>
+        <source>its %1 bytes cannot hold the %2 x %3 pixels its header states</source>
+        <translation>它的 %1 字节装不下文件头所写的 %2 x %3 像素</translation>
+    </message>
+    <message>
+        <source>the decoder made %1 x %2 pixels of a picture whose header states %3 x %4</source>
+        <translation>文件头写的是 %3 x %4，解码得到的却是 %1 x %2 像素</translation>
+    </message>
+    <message>
+        <source>a JPEG picture holds at most %1 pixels a side; this one is %2 x %3</source>
+        <translation>JPEG 图片每边最多 %1 像素，这张是 %2 x %3</translation>
     </message>
 </context>
 </TS>
