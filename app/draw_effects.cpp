@@ -12,7 +12,7 @@
 void Draw::on_btnEffects_clicked()
 {
     QString picture;
-    if (!sourceFile.isEmpty() && !JobExport::IsSvgFile(sourceFile))
+    if (!sourceFile.isEmpty() && !JobExport::IsDrawingFile(sourceFile))
         picture = sourceFile;
     else if (QFileInfo::exists(JobExport::kWorkingPicture))
         picture = JobExport::kWorkingPicture;

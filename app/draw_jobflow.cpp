@@ -87,8 +87,8 @@ QString Draw::PictureProblemText(const PictureFile::Picture &read, const QString
             .arg(file);
     case Problem::NotADrawing:
         if (!read.detail.isEmpty())
-            return Pick("文件 %1 不是可以读取的 SVG 图形：%2", "The file %1 is not an SVG drawing Kestrova can read: %2",
-                        "파일 %1은(는) 읽을 수 있는 SVG 도면이 아닙니다: %2").arg(file, read.detail);
+            return Pick("文件 %1 不是可以读取的图形：%2", "The file %1 is not a drawing Kestrova can read: %2",
+                        "파일 %1은(는) 읽을 수 있는 도면이 아닙니다: %2").arg(file, read.detail);
         return Pick("文件 %1 不是有效的 SVG 图形。", "The file %1 is not an SVG drawing (it does not parse as SVG).",
                     "파일 %1은(는) 올바른 SVG 도면이 아닙니다.").arg(file);
     case Problem::TooLarge: {
@@ -143,7 +143,10 @@ QImage Draw::ReadUserPicture(const QString &path)
 bool Draw::AcceptUserDrawing(const QString &path)
 {
     PictureFile::Picture read;
-    read.problem = JobExport::ReadDrawing(path, nullptr, &read.detail);
+    QStringList notes;
+    read.problem = JobExport::ReadDrawing(path, nullptr, &read.detail, &notes);
+    for (const QString &note : notes)
+        AppendLog(QDir::toNativeSeparators(path) + QLatin1String(": ") + note);
     if (read.problem == PictureFile::Problem::None)
         return true;
     RefuseUserFile(PictureProblemText(read, path));
@@ -199,7 +202,7 @@ void Draw::LoadArtwork(const QString &path)
     ClearEstimate();
     artworkFile = path;
     placedPixelWidth = thresholdEditor->SourceWidth();
-    if (JobExport::IsSvgFile(path)) {
+    if (JobExport::IsDrawingFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
     } else {
@@ -254,12 +257,12 @@ void Draw::on_file_clicked()
     if (folder.isEmpty())
         folder = QStringLiteral(".");
     sourceFile = UserPrompts::OpenFileName(this, tr("Open File"), folder,
-                                           tr("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg)"));
+                                           tr("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg *.dxf *.DXF)"));
     StoreSetting(kFolderKey, sourceFile.isEmpty() ? folder : QFileInfo(sourceFile).absolutePath());
     if (sourceFile.isEmpty())
         return;
     RememberRecentFile(sourceFile);
-    if (JobExport::IsSvgFile(sourceFile)) {
+    if (JobExport::IsDrawingFile(sourceFile)) {
         if (AcceptUserDrawing(sourceFile))
             LoadArtwork(sourceFile);
         return;
@@ -284,7 +287,7 @@ void Draw::ProcessDroppedFile(const QString &path)
     RememberRecentFile(path);
     if (IsCncJob())
         return;
-    if (JobExport::IsSvgFile(path)) {
+    if (JobExport::IsDrawingFile(path)) {
         if (AcceptUserDrawing(path))
             LoadArtwork(path);
     } else if (IsGrayJob())
@@ -434,7 +437,7 @@ void Draw::on_btnExportGcode_clicked()
         Warn(Pick("请选择图片!!!", "Please select the image!!!", "이미지를 선택하세요!!!"));
         return;
     }
-    if (IsRasterModeChecked() && JobExport::IsSvgFile(sourceFile)) {
+    if (IsRasterModeChecked() && JobExport::IsDrawingFile(sourceFile)) {
         AppendLog(Pick("请选择轮廓模式!!!", "Warning,Please select Outline mode!!!",
                        "경고, 윤곽 모드를 선택하세요!!!"));
         Warn(Pick("请选择轮廓模式!!!", "Please select the Outline mode!!!", "윤곽 모드를 선택하세요!!!"));

@@ -73,16 +73,21 @@ struct Input {
 std::variant<Input, Failure> ReadInput(const Options &o)
 {
     Input in;
-    in.svg = JobExport::IsSvgFile(o.input);
+    in.svg = JobExport::IsDrawingFile(o.input);
     if (in.svg) {
         QString detail;
-        const PictureFile::Problem problem = JobExport::ReadDrawing(o.input, &in.drawing, &detail);
+        QStringList notes;
+        const PictureFile::Problem problem = JobExport::ReadDrawing(o.input, &in.drawing, &detail, &notes);
+        for (const QString &note : notes)
+            in.warning += (in.warning.isEmpty() ? QString() : QStringLiteral("\nkestrova: warning: "))
+                + QStringLiteral("%1: %2").arg(o.input, note);
         if (problem != PictureFile::Problem::None)
             return Failure{kFailed, PictureFile::DescribeProblem(problem, o.input, detail)};
         if (!JobExport::IsVectorJob(o.kind))
-            return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
+            return Failure{kFailed, QStringLiteral("%1 is %2 drawing: it can only be exported in "
                                                    "outline or cnc mode (please select the outline mode).")
-                                        .arg(o.input)};
+                                        .arg(o.input, JobExport::IsDxfFile(o.input) ? QStringLiteral("a DXF")
+                                                                                    : QStringLiteral("an SVG"))};
         return in;
     }
     PictureFile::Picture read = PictureFile::Read(o.input);
@@ -392,7 +397,7 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     // widget with its forms and fonts, is made here (about 10 ms); a drawing
     // is read here, as Qt's SVG renderer may touch fonts.
     std::future<std::variant<Input, Failure>> reading =
-        std::async(JobExport::IsSvgFile(o.input) ? std::launch::deferred : std::launch::async,
+        std::async(JobExport::IsDrawingFile(o.input) ? std::launch::deferred : std::launch::async,
                    [&o] { return ReadInput(o); });
     ImgBinaryEdit editor;
     editor.SetPreviewsShown(false);

@@ -312,8 +312,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             return BadCommandLine(QStringLiteral("--threshold takes a whole number from 0 to 255."));
         if (o.kind == JobKind::RasterGray)
             return BadCommandLine(QStringLiteral("--threshold does not apply to gray mode."));
-        if (JobExport::IsSvgFile(o.input))
-            return BadCommandLine(QStringLiteral("--threshold does not apply to an SVG drawing."));
+        if (JobExport::IsDrawingFile(o.input))
+            return BadCommandLine(QStringLiteral("--threshold does not apply to a drawing (SVG or DXF)."));
     }
     for (const auto &[option, target] : {std::pair{&xOption, 0}, std::pair{&yOption, 1}}) {
         if (!parser.isSet(*option))

@@ -8,6 +8,7 @@
 #include "raster/bitmap2gcode.h"
 #include "imageprep/bitmap2svg.h"
 #include "vector/contourconversion.h"
+#include "vector/dxfreader.h"
 #include "vector/svgreader.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,12 @@ bool IsSvgFile(const QString &path)
     return QFileInfo(path).suffix() == QLatin1String("svg");
 }
 
-PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text, QString *detail)
+bool IsDxfFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0;
+}
+
+PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text, QString *detail, QStringList *notes)
 {
     const PictureFile::Problem problem = PictureFile::CheckFile(path, detail);
     if (problem != PictureFile::Problem::None)
@@ -101,7 +107,21 @@ PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text, QString 
             *detail = file.errorString();
         return PictureFile::Problem::Unopenable;
     }
-    const QByteArray document = file.readAll();
+    QByteArray document = file.readAll();
+    if (IsDxfFile(path)) {
+        DxfDocument converted;
+        std::string why;
+        if (!ConvertDxf(document.constData(), std::size_t(document.size()), MachineConfig::Load().tolerance,
+                        converted, why)) {
+            if (detail)
+                *detail = QString::fromStdString(why);
+            return PictureFile::Problem::NotADrawing;
+        }
+        document = QByteArray::fromStdString(converted.svg);
+        if (notes)
+            for (const std::string &note : converted.messages)
+                *notes << QString::fromStdString(note);
+    }
     if (!QSvgRenderer(document).isValid()) {
         // The reader names what it refused (an entity bomb, a bound passed).
         SvgDrawing drawing;
@@ -143,13 +163,17 @@ bool CopySvgToWorkingDrawing(const QString &path)
 {
     if (path == kWorkingDrawing)
         return true;
+    QByteArray bytes;
+    if (IsDxfFile(path) && ReadDrawing(path, &bytes) != PictureFile::Problem::None)
+        return false;
     QFile::remove(kWorkingDrawing);
     // Whole or not at all: a cut copy must not pass for the drawing.
     QFile source(path);
     QSaveFile copy(kWorkingDrawing);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+    if ((!IsDxfFile(path) && !source.open(QIODevice::ReadOnly)) || !copy.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = source.readAll();
+    if (!IsDxfFile(path))
+        bytes = source.readAll();
     if (!PictureFile::WriteAll(copy, bytes.constData(), bytes.size(), nullptr)) {
         copy.cancelWriting();
         return false;

@@ -68,11 +68,19 @@ QString WorkingFileBlockedByFolder();
 
 // True when the file name's suffix is exactly "svg" (so "SVG" counts as a picture).
 bool IsSvgFile(const QString &path);
+// True when the file name's suffix is "dxf" in any case (CAD programs write "DXF").
+bool IsDxfFile(const QString &path);
+// A drawing rather than a picture: an SVG or a DXF file.
+inline bool IsDrawingFile(const QString &path) { return IsSvgFile(path) || IsDxfFile(path); }
 
-// Reads an SVG file the user chose: the same file checks as a picture, then a
-// parse with Qt's SVG renderer. The text comes back in `text`.
+// Reads a drawing the user chose: the same file checks as a picture, then a
+// parse with Qt's SVG renderer; a DXF file is first made into the SVG
+// document in millimetres that stands for it (vector/dxfreader.h, splines
+// within Machine/tolerance). The SVG text comes back in `text`; `detail`
+// says why a drawing cannot be read where the readers tell, `notes` what a
+// DXF conversion left out.
 PictureFile::Problem ReadDrawing(const QString &path, QByteArray *text = nullptr,
-                                 QString *detail = nullptr);
+                                 QString *detail = nullptr, QStringList *notes = nullptr);
 
 enum class JobKind { RasterBlackWhite, RasterGray, VectorLaser, VectorCnc };
 
@@ -98,7 +106,8 @@ MachineParams ComputeMachineParams(int speed, int power, int speedFactor = 30,
 QString FormatEstimatedTime(float seconds);
 
 // Puts an opened SVG file in place as the working drawing (a copy, unless the
-// path is the working drawing itself). False when the copy failed.
+// path is the working drawing itself; a DXF file's SVG document for a DXF
+// file). False when the copy failed.
 bool CopySvgToWorkingDrawing(const QString &path);
 
 // Traces the working picture into a fresh working drawing. False, with no

@@ -154,7 +154,7 @@ QString DescribeProblem(Problem problem, const QString &path, const QString &det
                   "TIFF, GIF).").arg(file);
     case Problem::NotADrawing:
         if (!detail.isEmpty())
-            return Tr("The file %1 is not an SVG drawing Kestrova can read: %2").arg(file, detail);
+            return Tr("The file %1 is not a drawing Kestrova can read: %2").arg(file, detail);
         return Tr("The file %1 is not an SVG drawing (it does not parse as SVG).").arg(file);
     case Problem::TooLarge: {
         const qint64 pixels = qint64(size.width()) * size.height();

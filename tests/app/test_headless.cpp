@@ -442,6 +442,41 @@ private slots:
         QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
     }
 
+    // A DXF drawing opens at its real size (inches here: 2 x 1.5 in) in the
+    // vector modes, and what it leaves out is said on standard error.
+    void dxfDrawingExportsAtItsRealSize_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("corner");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("inches, outline") << "inches.dxf" << "outline" << QByteArray("G0 X60.80 Y131.90 \n") << QString();
+        QTest::newRow("inches, cnc") << "inches.dxf" << "cnc" << QByteArray("G0 X60.80 Y131.90 \n") << QString();
+        QTest::newRow("text left out") << "layers_and_text.dxf" << "outline" << QByteArray("G0 X20.00 Y160.00 \n")
+                                       << QStringLiteral("left out (TEXT)");
+    }
+
+    void dxfDrawingExportsAtItsRealSize()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, corner);
+        QFETCH(QString, warning);
+        QFile::remove(QStringLiteral("part.DXF"));
+        QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../vector/dxf/") + fixture), QStringLiteral("part.DXF")));
+        const Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", mode, "--x", "10", "--y", "30", "part.DXF"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(gcode.contains("G0 X10.00 Y170.00 F4600\n"), gcode.left(300).constData());
+        QVERIFY2(gcode.contains(corner), gcode.left(300).constData());
+        QVERIFY(gcode.count("G1 ") > 20);
+        if (warning.isEmpty())
+            QVERIFY2(o.err.isEmpty(), qPrintable(o.err));
+        else
+            QVERIFY2(o.err.contains(warning), qPrintable(o.err));
+        QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
+    }
+
     void speedPowerAndMaterial_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -222,6 +222,37 @@ private slots:
         QVERIFY(gcode.contains("M106 S232"));
     }
 
+    // A DXF drawing, opened or dropped, is placed at once at its real size
+    // (2 x 1.5 inches) and converted like a drawing.
+    void dxfIsPlacedAtItsRealSizeAndConverted_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("opened") << false;
+        QTest::newRow("dropped") << true;
+    }
+
+    void dxfIsPlacedAtItsRealSizeAndConverted()
+    {
+        QFETCH(bool, dropped);
+        QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../vector/dxf/inches.dxf")), QStringLiteral("part.dxf")));
+        Draw w;
+        if (dropped) {
+            QMetaObject::invokeMethod(&w, "SlotPixitemDropped", Q_ARG(QString, QStringLiteral("part.dxf")));
+        } else {
+            prompts->answers << QStringLiteral("part.dxf");
+            Invoke(&w, "on_file_clicked");
+        }
+        QVERIFY(!ThresholdEditor()->isVisible());
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(Text(w, "w_line").toDouble(), 50.8);
+        QCOMPARE(Text(w, "h_line").toDouble(), 38.1);
+        QVERIFY(ReadBytes(QStringLiteral("black_white.svg")).contains("width=\"50.8mm\""));
+        Export(w, QStringLiteral("job.gcode"));
+        const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
+        QVERIFY2(gcode.startsWith("G1 F2000 \n"), gcode.left(40).constData());
+        QVERIFY(gcode.count("G1 X") > 20);
+    }
+
     void svgIsRefusedInRasterModes_data()
     {
         QTest::addColumn<QString>("language");
@@ -313,7 +344,8 @@ private slots:
         QVERIFY(!open.save);
         QCOMPARE(open.caption, QStringLiteral("Open File"));
         QCOMPARE(open.folder, QStringLiteral("."));
-        QCOMPARE(open.filter, QStringLiteral("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg)"));
+        QCOMPARE(open.filter,
+                 QStringLiteral("Images (*.jpeg *.jpg *.png *.bmp *.webp *.tif *.tiff *.gif *.svg *.dxf *.DXF)"));
         QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::current().absoluteFilePath("in"));
 
         Export(w, QDir::current().absoluteFilePath(QStringLiteral("out/job.gcode")));

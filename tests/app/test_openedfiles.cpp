@@ -68,6 +68,10 @@ private slots:
                                               << "is empty (0 bytes)";
         QTest::newRow("not SVG") << "words.svg" << QByteArray("hello") << "radioButtonOut" << false
                                  << "is not an SVG drawing";
+        QTest::newRow("DXF of nothing") << "empty.dxf" << QByteArray("0\nEOF\n") << "radioButtonOut" << false
+                                        << "not a drawing Kestrova can read: It draws nothing";
+        QTest::newRow("not DXF, dropped") << "words.DXF" << QByteArray("hello\nworld\n") << "radioButtonOut" << true
+                                          << "not an ASCII DXF file";
         QTest::newRow("folder") << "photos.jpg" << QByteArray("-") << "radioButtonGray" << false << "is a folder";
         QTest::newRow("oversized") << "bomb.png" << PictureFixtures::PngClaimingSize(30000, 30000)
                                    << "radioButtonBlackWhite" << false << "is too large: 30000 x 30000 pixels";
