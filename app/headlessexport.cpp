@@ -337,6 +337,7 @@ JobExport::Job JobOfOptions(const Options &o)
         job.nearestPathOrder = *o.nearestPathOrder;
     if (o.tolerance)
         job.tolerance = *o.tolerance;
+    job.solidDashes = o.solidDashes;
     job.artwork.kind = o.kind;
     job.artwork.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
     job.artwork.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);

@@ -231,12 +231,12 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                  valued("gamma", "G")};
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
-                             noTravelOption(QStringLiteral("no-travel"));
+                             noTravelOption(QStringLiteral("no-travel")), solidDashesOption(QStringLiteral("solid-dashes"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
                        noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
-                       toleranceOption, feedOption, travelFeedOption});
+                       toleranceOption, feedOption, travelFeedOption, solidDashesOption});
     for (const QCommandLineOption *option : raster.All())
         parser.addOption(*option);
     if (!parser.parse(arguments))
@@ -362,6 +362,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                       .arg(MachineConfig::kMaxTolerance));
         o.tolerance = value;
     }
+    o.solidDashes = parser.isSet(solidDashesOption);
     if (std::optional<Failure> f = ParseRasterOptions(parser, raster, o))
         return *f;
     if (o.threshold && o.raster.dither != Raster::DitherKind::Threshold)
@@ -416,6 +417,8 @@ QString Usage()
         "  --tolerance MM      outline and CNC: how far the straight moves a curve is\n"
         "                      cut into may lie from it on the machine (default key\n"
         "                      tolerance of group Machine, else 0.01)\n"
+        "  --solid-dashes      outline and CNC: a drawing's dashed lines burn solid\n"
+        "                      (default: as their dashes)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"

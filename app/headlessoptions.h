@@ -46,6 +46,7 @@ struct Options {
     std::optional<int> feed;
     std::optional<int> travelFeed;
     std::optional<double> tolerance;  // mm; unset: Config.ini's
+    bool solidDashes = false;         // a drawing's dashed strokes burn solid
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

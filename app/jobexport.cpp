@@ -328,6 +328,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.dialect = job.dialect;
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
     params.tolerance = job.tolerance;
+    params.dashes = !job.solidDashes;
     params.diagnostics = diagnostics;
     return params;
 }

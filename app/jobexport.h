@@ -193,6 +193,7 @@ struct Job {
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
     double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
+    bool solidDashes = false;       // vector jobs: a drawing's dashed strokes burn solid
     Artwork artwork;
 };
 

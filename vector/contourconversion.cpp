@@ -339,7 +339,9 @@ ConversionResult ConvertSvgFile(const char *svgPath, const char *gcodePath, cons
     return Guarded(params, progress, [&](Run &run) {
         const auto start = std::chrono::steady_clock::now();
         SvgDrawing drawing;
-        if (!TakeRead(drawing, ReadSvgDrawing(svgPath, drawing), svgPath, run))
+        SvgReadOptions options;
+        options.dashes = params.dashes;
+        if (!TakeRead(drawing, ReadSvgDrawing(svgPath, drawing, options), svgPath, run))
             return -1;
         return WriteDrawing(drawing, gcodePath, run, start);
     });

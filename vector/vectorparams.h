@@ -47,6 +47,8 @@ struct VectorParams {
     // How far, in mm on the machine, the straight moves a curve is flattened
     // into may lie from the curve (whatever units the drawing declares).
     double tolerance = 0.01;
+    // An SVG's unfilled dashed strokes burn as their dashes; off: solid.
+    bool dashes = true;
     // Off: the file is written without timing it (the estimate is 0), for
     // benchmarks of the model's share.
     bool timed = true;

@@ -477,6 +477,22 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("black_white.svg")));
     }
 
+    // A dashed line burns as its dashes, or solid with --solid-dashes: five
+    // paths against one.
+    void dashedLinesBurnAsDashesUnlessSolid()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("dashed.svg"),
+                           "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='10mm' viewBox='0 0 100 10'>"
+                           "<line x1='0' y1='5' x2='100' y2='5' stroke='black' stroke-dasharray='10 10'/></svg>"));
+        const auto pathCount = [](const QStringList &extra) {
+            const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--dialect", "grbl"} + extra
+                                             + QStringList{"dashed.svg"});
+            return o.code == 0 ? ReadBytes(QStringLiteral("out.gcode")).count("\nG0 X") : -1;
+        };
+        const int dashed = pathCount({}), solid = pathCount({"--solid-dashes"});
+        QVERIFY2(dashed == solid + 4, qPrintable(QStringLiteral("%1 against %2").arg(dashed).arg(solid)));
+    }
+
     void speedPowerAndMaterial_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -28,3 +28,4 @@ int FuzzSvgReader(const std::uint8_t *data, std::size_t size);
 int FuzzGcodeReader(const std::uint8_t *data, std::size_t size);
 int FuzzPresets(const std::uint8_t *data, std::size_t size);
 int FuzzPictureFile(const std::uint8_t *data, std::size_t size);
+int FuzzDxfReader(const std::uint8_t *data, std::size_t size);

@@ -33,7 +33,8 @@ private slots:
         const std::pair<const char *, Body> targets[] = {{"fuzz_svgreader", FuzzSvgReader},
                                                          {"fuzz_gcodereader", FuzzGcodeReader},
                                                          {"fuzz_presets", FuzzPresets},
-                                                         {"fuzz_picturefile", FuzzPictureFile}};
+                                                         {"fuzz_picturefile", FuzzPictureFile},
+                                                         {"fuzz_dxfreader", FuzzDxfReader}};
         for (const auto &target : targets) {
             const QDir seeds(QStringLiteral(KESTROVA_FUZZ_SEEDS "/") + QLatin1String(target.first));
             const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
