@@ -6,6 +6,7 @@
 #include "app/draw.h"
 #include "app/headlessexport.h"
 #include "app/headlesssend.h"
+#include "app/stopsignals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     Draw window;
+    // Ctrl-C, SIGTERM and SIGHUP close the window as its close button does:
+    // during a job it asks, and a stop switches the laser off first.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::Sig_signal, &window, &QWidget::close);
     ApplyStyleSheet(app);
     ShowSplash(2000);
     window.showNormal();
