@@ -552,7 +552,8 @@ private slots:
             QVERIFY2(w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
         child<QPushButton>(w, "btnSendFile")->click();
         UserPrompts::SetFileHandler({});
-        QVERIFY(WaitUntil([&] { return stand.machine->LineCount() > 10; }, 30000));
+        QVERIFY2(WaitUntil([&] { return stand.machine->LineCount() > 10; }, 30000),
+                 qPrintable(child<QTextBrowser>(w, "textBrowser")->toPlainText()));
         for (const QString &name : waiting)
             QVERIFY2(!w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
         for (const char *name : {"stop", "recovery", "cancle"})
