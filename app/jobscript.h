@@ -36,6 +36,7 @@ struct ArtworkChoice {
     JobExport::MachineParams params;
     float cncFeedZ = 0;
     float cncTravelZ = 0;
+    CuttingParams cutting;  // vector jobs: outline or fill, passes, kerf, bridges, hatch
 };
 
 // The artwork of a job: the choice, placed where the job's frame lies inside

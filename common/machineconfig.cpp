@@ -88,6 +88,7 @@ Values Load(const QString &iniPath)
     v.port = settings.value(QLatin1String(kPort)).toString().trimmed();
     const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
     if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
+    v.airAssist = settings.value(QLatin1String(kAirAssist)).toString().trimmed().toLower() == QLatin1String("on");
     return v;
 }
 
