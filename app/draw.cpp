@@ -212,8 +212,10 @@ void Draw::dragEnterEvent(QDragEnterEvent *event)
 void Draw::closeEvent(QCloseEvent *event)
 {
     for (QWidget *window : {static_cast<QWidget *>(thresholdEditor), static_cast<QWidget *>(effectsWindow),
-                            static_cast<QWidget *>(waitingForm), static_cast<QWidget *>(portPanel)})
-        window->close();
+                            static_cast<QWidget *>(waitingForm), static_cast<QWidget *>(portPanel)}) {
+        if (window->isWindow())  // the port panel lies in the window with the machine controls
+            window->close();
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -46,7 +46,6 @@ void Draw::RetranslateAll()
     effectsWindow->Retranslate();
     toolpathSwitch->SetToggleText(tr("路径预览"));
     toolpathSwitch->Toggle()->setToolTip(tr("用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）"));
-    ui->comboDialect->setItemText(0, tr("自有格式"));
     RetranslateMenus();
 }
 

@@ -4,6 +4,7 @@
 #include "app/headlessestimate.h"
 #include "app/headlessoptions.h"
 #include "app/headlesspreview.h"
+#include "app/rastersettings.h"
 
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
@@ -80,7 +81,7 @@ std::variant<Input, Failure> ReadInput(const Options &o)
             return Failure{kFailed, PictureFile::DescribeProblem(problem, o.input, detail)};
         if (!JobExport::IsVectorJob(o.kind))
             return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
-                                                   "outline or cnc mode (Please select outPut mode!!!).")
+                                                   "outline or cnc mode (please select the outline mode).")
                                         .arg(o.input)};
         return in;
     }
@@ -150,9 +151,13 @@ bool HasRememberedThreshold()
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
                     QString *error, const std::function<void(const QImage &)> &prepared = {})
 {
-    const bool thresholded = o.kind != JobKind::RasterGray;
+    const bool raster = !JobExport::IsVectorJob(o.kind);
+    const bool thresholded = o.kind != JobKind::RasterGray && o.raster.dither == Raster::DitherKind::Threshold;
     if (thresholded && !o.threshold && !HasRememberedThreshold())
         *automatic = OtsuThreshold(in.picture);
+    // A raster job's tone and dither shape the working picture.
+    if (raster)
+        editor.SetRasterLook(o.raster);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
     if (!thresholded)
@@ -284,6 +289,34 @@ Gcode::MotionLimits MachineLimits(const Options &o)
                                         o.junctionDeviation.value_or(machine.junctionDeviation));
 }
 
+// The feeds: the speed slider's, or those given in mm/min; a given feed above
+// the machine's max_feed is refused, the slider's are kept within it.
+std::optional<Failure> ApplyFeeds(const Options &o, double maxFeed, JobExport::MachineParams &params)
+{
+    for (const auto &[given, name] : {std::pair{o.feed, "feed"}, std::pair{o.travelFeed, "travel-feed"}}) {
+        if (given && maxFeed > 0 && *given > maxFeed)
+            return Failure{kFailed, QStringLiteral("--%1 %2 mm/min is faster than the machine's max_feed of %3 mm/min "
+                                                   "(Config.ini [Machine]); nothing was written.")
+                                        .arg(QLatin1String(name)).arg(*given).arg(maxFeed)};
+    }
+    params.feed = RasterSettings::Bounded(o.feed.value_or(params.feed), maxFeed);
+    params.travel = RasterSettings::Bounded(o.travelFeed.value_or(params.travel), maxFeed);
+    return std::nullopt;
+}
+
+// The raster settings of the command line over those of the machine.
+RasterOptions RasterOptionsOf(const Options &o, const MachineConfig::Values &machine, Gcode::Dialect dialect)
+{
+    RasterOptions options = RasterSettings::WithMachine(o.raster, machine, dialect);
+    if (o.overscanGiven) {
+        options.overscanMm = o.raster.overscanMm;
+        options.overscanAuto = o.raster.overscanAuto;
+    }
+    if (o.scanOffsetGiven)
+        options.scanOffsetMm = o.raster.scanOffsetMm;
+    return options;
+}
+
 // The job for the machine of Config.ini, with the command line's dialect,
 // machine limits and path order over it; the artwork's CNC heights are the
 // command line's, else Config.ini's.
@@ -335,6 +368,9 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
     if (!outcome.drawingMessages.isEmpty())
         return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
                                     .arg(o.input, outcome.drawingMessages.join(QLatin1Char(' ')), o.output)};
+    if (!outcome.detail.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot write the working G-code %1: %2; %3 was not written.")
+                                    .arg(JobExport::kWorkingGcode, outcome.detail, o.output)};
     return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
 }
 
@@ -345,6 +381,10 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     // Refused before anything is read or written.
     if (const JobExport::Job heights = JobOfOptions(o); JobExport::CncHeightsRefused(heights))
         return HeightsRefused(heights);
+    JobExport::MachineParams feeds;
+    const MachineConfig::Values machine = MachineConfig::Load();
+    if (std::optional<Failure> f = ApplyFeeds(o, machine.maxFeed, feeds))
+        return *f;
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -437,10 +477,12 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     choice.size = size;
     choice.sourcePixelWidth = editor.SourceWidth();
     choice.params = JobExport::ComputeMachineParams(o.speed, o.power);
+    ApplyFeeds(o, machine.maxFeed, choice.params);
     choice.cncFeedZ = job.artwork.cncFeedZ;
     choice.cncTravelZ = job.artwork.cncTravelZ;
     choice.cutting = o.cutting;
     choice.cutting.traced = !in.svg;
+    choice.raster = RasterOptionsOf(o, machine, job.dialect.dialect);
     job.artwork = JobScript::PlacedArtwork(choice);
     job.artwork.drawing = traced;
     job.artwork.picture = editor.WrittenPicture();
@@ -457,7 +499,11 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             return unwritten;
         return QString();
     };
+    // A converter's notice of a file it could not write comes back in the
+    // outcome, which the command line words itself.
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
     const JobScript::Outcome outcome = JobScript::Export(job, o.output, seams);
+    UserPrompts::SetNoticeHandler(before);
     return Report(outcome, job, o);
 }
 

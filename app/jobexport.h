@@ -23,6 +23,7 @@
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
 #include "vector/vectorparams.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -177,6 +178,7 @@ struct Artwork {
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
 // A job: the machine it is written for, and its artwork. Everything a
@@ -203,6 +205,7 @@ struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the running time on `machine`, timed as the file was written
     QStringList drawingMessages;  // vector jobs: why the drawing was refused, or what was left out of it
+    QString failure;       // why local.gcode could not be written (a full disk named as such); empty otherwise
 };
 
 // The motion limits of group Machine in Config.ini (every axis alike).

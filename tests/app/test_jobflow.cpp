@@ -230,7 +230,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("Chinese") << "Chinese" << "请选择轮廓模式!!!" << "警告" << "请选择轮廓模式!!!";
         QTest::newRow("English") << "English" << "Warning,Please select Outline mode!!!" << "Warning"
-                                 << "Please select outPut mode!!!";
+                                 << "Please select the Outline mode!!!";
         QTest::newRow("Korean") << "Korean" << "경고, 윤곽 모드를 선택하세요!!!" << "경고"
                                 << "윤곽 모드를 선택하세요!!!";
     }
