@@ -1,7 +1,7 @@
 #include "app/headlessoptions.h"
 
 #include "common/machineconfig.h"
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
 
 #include <QCommandLineParser>
 
@@ -98,10 +98,10 @@ std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, con
         return BadCommandLine(QStringLiteral("--pixel and --no-travel belong to --preview OUT.png."));
     if (parser.isSet(pixel)) {
         const std::optional<double> value = ParseNumber(parser.value(pixel));
-        if (!value || !Gcode::ToolpathPreview::PixelSizeAllowed(*value))
+        if (!value || !Toolpath::ToolpathPreview::PixelSizeAllowed(*value))
             return BadCommandLine(QStringLiteral("--pixel takes a size in millimetres from %1 to %2.")
-                                      .arg(Gcode::kSmallestPixelMm)
-                                      .arg(Gcode::kLargestPixelMm));
+                                      .arg(Toolpath::kSmallestPixelMm)
+                                      .arg(Toolpath::kLargestPixelMm));
         o.previewPixel = *value;
     }
     o.previewTravels = !parser.isSet(noTravel);

@@ -1,7 +1,7 @@
 #include "imageprep/bitmap2svg.h"
 
 #include "common/picturefile.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "imageprep/imagefile.h"
 
 #include <QFile>

@@ -4,7 +4,10 @@
 // then "end", and it measures the file: the number of lines that begin with
 // "G", the extent of the X/Y values of its plain G0/G1 moves (millimetres,
 // computed in single precision), how many command lines it hands out, and the
-// running time a ";TIME:seconds" comment states, where the file has one.
+// running time a ";TIME:seconds" comment states, where the file has one, or
+// else the motion model's (gcode/linetimer.h) of the file as the one G-code
+// reader reads it (gcode/gcodefile.h: memory is one line, whatever the file;
+// no time for a file that holds a NUL byte or does not end).
 //
 // OpenJob measures in one pass before it returns. StartJob is for jobs of any
 // size: the file is ready for NextCommand at once and the measuring pass runs

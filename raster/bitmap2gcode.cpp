@@ -20,12 +20,7 @@
 
 #include <future>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
-
-void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
-{
-    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
-}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -133,7 +128,6 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         ReportFileFailure();
         return;
     }
-    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterSettings settings = Settings(scale);
     const int step = Raster::RowStep(scale);
     const bool blackWhite = scan == Scan::BlackWhite;
@@ -167,7 +161,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     Gcode::JobClock clock(motionLimits);
     Gcode::LineTimer timer(clock);
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate);
+        GrblRasterWriter writer(out, settings, style, dialect, image.width());
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
@@ -185,7 +179,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
             + RasterFile::FramePreviewAndPauseText(lines, frame);
         timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
-        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate);
+        RasterGroupWriter writer(out, lines, settings, style, image.width());
         writer.SetClock(&clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)

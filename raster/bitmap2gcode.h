@@ -22,7 +22,6 @@
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
-#include "gcode/movetime.h"
 
 #include <QImage>
 #include <QObject>
@@ -45,10 +44,6 @@ public:
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
-
-    // The estimator each export charges its moves to (default: the trapezoid
-    // rule of gcode/movetime.h); an empty factory restores the default.
-    void SetEstimator(Gcode::EstimatorFactory factory);
 
     // The machine the estimate of the default dialect's files is for: their
     // running time by the motion model (gcode/jobclock.h), worked out as they
@@ -95,7 +90,6 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
-    Gcode::EstimatorFactory newEstimator;
     Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;
     std::function<void(int, int)> rowProgress;

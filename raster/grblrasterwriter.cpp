@@ -30,8 +30,8 @@ char *Put(char *out, const char *text, int size)
 
 GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
                                    const Gcode::DialectOptions &options, int width,
-                                   Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), lines(out), settings(settings), options(options), estimate(estimate)
+                                   QImage *preview)
+    : out(out), lines(out), settings(settings), options(options)
 {
     if (preview)
         this->preview = std::make_unique<PowerPreview>(*preview, settings.power);
@@ -54,9 +54,6 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
     columnX.reserve(size_t(width));
     while (int(columnX.size()) < width)
         AddColumn();
-    const FrameCorners start = RasterGroupWriter::Frame(settings, width, 0);
-    currentX = float(start.x0);
-    currentY = float(start.y0);
 }
 
 void GrblRasterWriter::AddColumn()
@@ -87,8 +84,9 @@ void GrblRasterWriter::WriteStart(int width, int height, int headerFeed)
     atColumn = 0;
     atRow = 0;
     // The scanned lines are told to the clock directly, in the header's
-    // absolute millimetres.
-    if (timer && timer->AbsoluteMillimetres()) {
+    // absolute millimetres; a G1 line without a feed is refused by the
+    // reader, so such a file is read as its text.
+    if (timer && timer->AbsoluteMillimetres() && feedValue > 0) {
         out.SetReader(nullptr);
         clock = &timer->Clock();
         motion = timer->Motion();
@@ -208,25 +206,10 @@ void GrblRasterWriter::Group(RasterGroup group, int column, int gray)
         MoveTo(column, laserOn);
         laserOn = false;
     }
-    moveX.push_back(float(columnX[size_t(column)]));
-    moveY.push_back(float(rowY));
-    moveFeed.push_back(float(burns ? settings.feedSpeed : settings.travelSpeed));
 }
 
 void GrblRasterWriter::ContinueRun(int column)
 {
     if (preview)
         preview->ContinueRun(column);
-}
-
-void GrblRasterWriter::EndRow()
-{
-    if (moveX.empty())
-        return;
-    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(moveX.size()));
-    currentX = moveX.back();
-    currentY = moveY.back();
-    moveX.clear();
-    moveY.clear();
-    moveFeed.clear();
 }

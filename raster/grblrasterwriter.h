@@ -7,13 +7,10 @@
 // lines: in M4 mode the laser is dark during G0 moves.
 //
 // Coordinates as in rastergroupwriter.h (X = origin.x + column * scale,
-// Y = area height - row * scale - origin.y, mm). The time estimate is charged
-// the same moves as in the house format, so both dialects give one estimate.
-// The power preview is set as in the house format (raster/powerpreview.h).
+// Y = area height - row * scale - origin.y, mm). The power preview is set as in the house format (raster/powerpreview.h).
 
 #include "gcode/dialect.h"
 #include "gcode/linetimer.h"
-#include "gcode/movetime.h"
 #include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
@@ -28,8 +25,7 @@
 class GrblRasterWriter final : public RasterGroupSink {
 public:
     GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
-                     const Gcode::DialectOptions &options, int width, Gcode::MoveEstimator &estimate,
-                     QImage *preview = nullptr);
+                     const Gcode::DialectOptions &options, int width, QImage *preview = nullptr);
 
     // Called at the start of every scanned row with the row and the picture's
     // height, on the writing thread (progress reports).
@@ -47,7 +43,6 @@ public:
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray) override;
     void ContinueRun(int column) override;
-    void EndRow() override;
 
 private:
     void WriteStart(int width, int height, int headerFeed);
@@ -66,7 +61,6 @@ private:
     Gcode::Grbl::ModalLines lines;
     RasterSettings settings;
     Gcode::DialectOptions options;
-    Gcode::MoveEstimator &estimate;
     std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
     // What repeats is formatted once: " X.." of every column, " S.." of
@@ -96,8 +90,4 @@ private:
     int atColumn = 0, atRow = 0;
     int lastS = -1;
     bool feedSet = false;
-
-    // The row's moves for the estimate, charged at its end.
-    std::vector<float> moveX, moveY, moveFeed;
-    float currentX = 0, currentY = 0;
 };

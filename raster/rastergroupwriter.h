@@ -13,8 +13,7 @@
 // preview (raster/powerpreview.h) is set as the groups arrive, on the
 // scanning thread.
 
-#include "gcode/movetime.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "gcode/jobclock.h"
 #include "raster/gcodelines.h"
 #include "raster/rasterscan.h"
@@ -34,11 +33,10 @@ class RowPipeline;
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `estimate` is charged the moves of each row, in file order.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
     RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, Gcode::MoveEstimator &estimate, QImage *preview = nullptr);
+                      PowerStyle style, int width, QImage *preview = nullptr);
     ~RasterGroupWriter() override;
 
     // The machine corners of a width x height picture.
@@ -59,7 +57,7 @@ public:
 
     // Tells `clock` every group's lines as they are written, with the values
     // their texts read as (none: not timed). The clock's time is then the
-    // job's; `estimate` stays the plain rule's.
+    // job's.
     void SetClock(Gcode::JobClock *jobClock) { clock = jobClock; }
 
 private:
@@ -72,7 +70,6 @@ private:
 
     Gcode::Writer &out;
     RasterSettings settings;
-    Gcode::MoveEstimator &estimate;
     Gcode::JobClock *clock = nullptr;
     RowTexts texts;
     std::unique_ptr<RowTimer> timer;        // made with the first pipeline

@@ -1,6 +1,6 @@
 #include "raster/rowtext.h"
 
-#include "gcode/linetimer.h"
+#include "gcode/linereader.h"
 #include "raster/graypower.h"
 
 #include <algorithm>
@@ -22,8 +22,6 @@ void RowTexts::BuildShapes(const RasterLines &lines, const RasterSettings &setti
     size = int(GcodeNumbers::FormatInteger(number, settings.travelSpeed) - number);
     const QByteArray travelLine = lines.feedG0.Filled({number, size});
     travelValue = Gcode::NumberValue(number, size_t(size));
-    feed = float(settings.feedSpeed);
-    travel = float(settings.travelSpeed);
 
     auto switchOn = [&](const TextTemplate &burn) {
         TextTemplate shape = lines.moveG0;
@@ -57,13 +55,11 @@ void RowTexts::BuildShapes(const RasterLines &lines, const RasterSettings &setti
 void RowTexts::FormatColumns(const RasterSettings &settings, int width)
 {
     columnStart.reserve(size_t(width) + 1);
-    columnX.reserve(size_t(width));
     columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::kMaxNumberChars];
     for (int c = 0; c < width; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = settings.origin.x() + c * settings.scale;
-        columnX.push_back(float(x));
         const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
         columnText.insert(columnText.end(), number, number + size);
@@ -183,32 +179,13 @@ void RowFormatter::BindShape(RowShape shape, const RowBatch::Row &row)
 
 void RowTimer::Time(const RowBatch &batch)
 {
+    if (!clock)
+        return;
     int first = 0;
     for (const RowBatch::Row &row : batch.rows) {
-        ChargeRow(batch, first, row);
-        if (clock)
-            TellClock(batch, first, row);
+        TellClock(batch, first, row);
         first = row.groupEnd;
     }
-}
-
-// The moves to the row's groups, summed in their order.
-void RowTimer::ChargeRow(const RowBatch &batch, int first, const RowBatch::Row &row)
-{
-    const size_t count = size_t(row.groupEnd - first);
-    moveX.resize(count);
-    moveY.assign(count, row.y);
-    moveFeed.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const RowBatch::Group &group = batch.groups[size_t(first) + i];
-        moveX[i] = texts.columnX[size_t(group.column)];
-        // A switch-on group is reached by its G0, every other by the burn.
-        const bool travelsTo = group.shape == SwitchOnShape || group.shape == GraySwitchOnLeftToRight;
-        moveFeed[i] = travelsTo ? texts.travel : texts.feed;
-    }
-    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(count));
-    currentX = moveX[count - 1];
-    currentY = row.y;
 }
 
 // The lines of a group as the machine runs them: every group but a switch-on
@@ -229,7 +206,8 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
         case GraySwitchOnLeftToRight:
             clock->Rapid(at);
             clock->LaserOn(texts.powerValues[group.gray]);
-            clock->Feed(texts.feedValue);
+            if (texts.feedValue > 0)  // "G1 F0" is refused: the feed before it holds
+                clock->Feed(texts.feedValue);
             break;
         case PowerChangeLeftToRight:
         case PowerChangeRightToLeft:

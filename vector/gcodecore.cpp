@@ -31,7 +31,6 @@ VectorParams g_params;
 VectorPathOrder g_pathOrder = VectorPathOrder::Nearest;
 float g_estimatedTime = 0.0f;
 std::vector<std::string> g_drawingMessages;
-Gcode::EstimatorFactory g_newEstimator = Gcode::NewTrapezoidEstimator;
 Gcode::MotionLimits g_motionLimits;
 bool g_timed = true;
 std::atomic<bool> g_running{false};
@@ -159,7 +158,6 @@ int ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhase
     Gcode::Writer file;
     if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
         return -1;
-    const std::unique_ptr<Gcode::MoveEstimator> estimate = g_newEstimator();
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(g_motionLimits);
     Gcode::LineTimer timer(clock);
@@ -167,10 +165,10 @@ int ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, VectorPhase
         file.SetReader(&timer);
     std::chrono::steady_clock::time_point writeStart;
     if (g_params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing,
+        WriteFile(GrblContourWriter(file, g_params, mapping, g_timed ? &timer : nullptr), drawing,
                   measure, random, times, writeStart);
     else
-        WriteFile(ContourWriter(file, g_params, mapping, *estimate, g_timed ? &timer : nullptr), drawing, measure,
+        WriteFile(ContourWriter(file, g_params, mapping, g_timed ? &timer : nullptr), drawing, measure,
                   random, times, writeStart);
     if (!file.Close()) {
         file.Discard();
@@ -340,11 +338,6 @@ void SetVectorPrintMode(std::int32_t mode) { g_params.printMode = mode; }
 void SetVectorMotionLimits(const Gcode::MotionLimits &limits) { g_motionLimits = limits; }
 
 void SetVectorTimed(bool timed) { g_timed = timed; }
-
-void SetEstimator(Gcode::EstimatorFactory factory)
-{
-    g_newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
-}
 
 void SetVectorDialect(const Gcode::DialectOptions &options) { g_params.dialect = options; }
 

@@ -21,7 +21,6 @@
 // <name>", output untouched) or the output cannot be created or fully written
 // (no output file is left behind). Never throws.
 
-#include "gcode/movetime.h"
 #include "gcode/motionplanner.h"
 #include "vector/vectorparams.h"
 
@@ -89,10 +88,6 @@ void SetVectorTimed(bool timed);
 // refused, or what it left out (English sentences without the file name; see
 // svgreader.h). Empty when it had nothing to say.
 const std::vector<std::string> &LastDrawingMessages();
-
-// The estimator each run charges its drawn points to (default: the trapezoid
-// rule of gcode/movetime.h); an empty factory restores the default.
-void SetEstimator(Gcode::EstimatorFactory factory);
 
 void SetVectorWidth(std::int32_t width);
 void SetVectorHeight(std::int32_t height);

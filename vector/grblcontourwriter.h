@@ -19,7 +19,6 @@
 #include "gcode/dialect.h"
 #include "gcode/jobclock.h"
 #include "gcode/linetimer.h"
-#include "gcode/movetime.h"
 #include "gcode/writer.h"
 #include "vector/flatten.h"
 #include "vector/segmenttable.h"
@@ -30,7 +29,7 @@
 class GrblContourWriter {
 public:
     GrblContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                      Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
+                      Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
     void WriteHeader();
@@ -51,17 +50,11 @@ private:
     Gcode::Grbl::ModalLines lines_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    Gcode::MoveEstimator &estimate_;
     int laserS_;
     Gcode::LineTimer *const timer_;
     Gcode::JobClock *clock_ = nullptr;  // while the lines are told to it directly
     int motion_ = 0;                    // the modal G0 / G1 of the lines told
     double feedValue_, printZValue_, travelZValue_;  // as their texts read
     double modalX_, modalY_;            // the last point ModalLines was given
-    float lastX_, lastY_;
     FlattenBuffer flatten_;
-    // The drawn points of a path, charged to the estimate together (in
-    // batches of a few segments for long paths).
-    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
-    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

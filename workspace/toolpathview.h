@@ -5,7 +5,7 @@
 // dragging as the workspace view is. Zoomed out, it shows the picture from
 // copies averaged down by 2, 4, 8, ..., so that thin lines and fine raster rows
 // keep their tone instead of flickering into stripes. It only shows what it is given; the
-// drawing is done elsewhere (gcode/toolpathpreview.h). GUI thread only.
+// drawing is done elsewhere (workspace/toolpathpreview.h). GUI thread only.
 
 #include <QWidget>
 

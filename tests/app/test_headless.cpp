@@ -161,13 +161,13 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines\n";
+        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines read, 0 skipped\n";
         QTest::newRow("Config.ini machine")
-            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines\n";
+            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines read, 0 skipped\n";
         QTest::newRow("command line over Config.ini")
             << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n")
             << QStringList{"--max-rate", "6000", "--acceleration", "500", "--junction-deviation", "0.02"}
-            << "3s\n3 lines\n";
+            << "3s\n3 lines read, 0 skipped\n";
     }
 
     void estimateOfAFile()
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(WriteBytes(QStringLiteral("odd.gcode"), "G1 X100 F3000\nG1 X#\n"));
         const Outcome odd = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("odd.gcode")});
         QCOMPARE(odd.code, 0);
-        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines, 1 of them not understood and skipped\n"));
+        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines read, 1 skipped (first: line 2, no number after X)\n"));
     }
 
     void refusedInputsLeaveTheTarget_data()
@@ -334,7 +334,7 @@ private slots:
         // The file read back is timed as its export was.
         const Outcome e = RunCommandLine({"--estimate", "out.gcode"});
         QCOMPARE(e.code, 0);
-        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines\n").arg(gcode.count('\n')));
+        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines read, 0 skipped\n").arg(gcode.count('\n')));
     }
 
     // On another machine, from Config.ini or the command line, the export and

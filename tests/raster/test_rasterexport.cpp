@@ -415,9 +415,8 @@ private slots:
         RasterSettings settings;
         settings.scale = scale;
         settings.power = 255;
-        Gcode::TrapezoidEstimator estimate;
         const RasterLines lines = RasterLines::Translated();
-        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
+        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), &image);
         ScanGray(picture, RowStep(scale), writer);
         QVERIFY(out.Close());
         QVector<int> found;
