@@ -28,7 +28,7 @@ std::optional<FileEstimate> EstimateFile(const QString &path, const Gcode::Motio
             *error = gcode.StopText();
         return std::nullopt;
     }
-    return FileEstimate{clock.Seconds(), gcode.Counts()};
+    return FileEstimate{clock.Seconds(), gcode.Counts(), gcode.State(), runner.BurnMillimetres()};
 }
 
 QString Report(const FileEstimate &estimate)

@@ -22,6 +22,8 @@ namespace HeadlessEstimate {
 struct FileEstimate {
     double seconds = 0;
     Gcode::ReadCounts counts;
+    Gcode::ModalState end;  // in force after the last line
+    double burnMm = 0;      // length of the moves that burn (Gcode::Burns)
 };
 
 std::optional<FileEstimate> EstimateFile(const QString &path, const Gcode::MotionLimits &limits,

@@ -10,7 +10,7 @@
 // X -170 to 340, Y -200 to 400 mm, farther than any move a file for this
 // machine makes) is one straight move, flagged `beyondReach`. So an arc
 // costs at most a few hundred chords, whatever its radius
-// ("G2 X0 Y0 I1e12 J0" is one move, not ten million chords).
+// ("G2 X0 Y0 I1000000000000 J0" is one move, not ten million chords).
 // Z runs evenly along the chords (a helix).
 //
 // Units: mm and radians. Pure functions, any thread.

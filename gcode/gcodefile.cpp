@@ -23,12 +23,12 @@ bool GcodeFile::Refill()
         room = std::min(room, byteLimit);
     const bool unsized = device && device->isSequential();
     if (unsized)
-        room = std::min(room, kMostUnsizedBytes - bytesRead);
+        room = std::min(room, unsizedLimit - bytesRead);
     const qint64 got = device && room > 0 ? device->read(chunk.get(), room) : 0;
     if (got < 0) {
         stop = ReadStop::ReadError;
         errorText = device->errorString();
-    } else if (got == 0 && unsized && bytesRead >= kMostUnsizedBytes) {
+    } else if (got == 0 && unsized && bytesRead >= unsizedLimit) {
         stop = ReadStop::Unending;
     }
     if (got <= 0) {
@@ -78,7 +78,7 @@ bool GcodeFile::Next(Block &block)
     return false;
 }
 
-QString GcodeFile::StopText(ReadStop stop, std::int64_t line, const QString &error)
+QString GcodeFile::StopText(ReadStop stop, std::int64_t line, const QString &error, qint64 unsizedLimit)
 {
     switch (stop) {
     case ReadStop::None: break;
@@ -88,7 +88,7 @@ QString GcodeFile::StopText(ReadStop stop, std::int64_t line, const QString &err
             .arg(line);
     case ReadStop::Unending:
         return QStringLiteral("it did not end within %1 MiB (a device or a pipe?); reading stopped there")
-            .arg(kMostUnsizedBytes >> 20);
+            .arg(unsizedLimit >> 20);
     case ReadStop::ReadError:
         return QStringLiteral("it could not be read to its end (line %1): %2").arg(line).arg(error);
     }

@@ -47,6 +47,9 @@ public:
     void SetByteLimit(qint64 bytes) { byteLimit = bytes; }
     // Starts from `state` instead of the defaults (before the first read).
     void SetState(const ModalState &state) { reader.SetState(state); }
+    // The most bytes read from a device without a size (default
+    // kMostUnsizedBytes).
+    void SetUnsizedLimit(qint64 bytes) { unsizedLimit = bytes; }
 
     // The next block; false at the end of the input or where reading stopped.
     bool Next(Block &block);
@@ -65,8 +68,9 @@ public:
     std::int64_t StopLine() const { return stopLine; }
     // Why reading stopped, for people: "it holds a NUL byte in line 1: ...";
     // empty when it did not.
-    QString StopText() const { return StopText(stop, stopLine, errorText); }
-    static QString StopText(ReadStop stop, std::int64_t line, const QString &error);
+    QString StopText() const { return StopText(stop, stopLine, errorText, unsizedLimit); }
+    static QString StopText(ReadStop stop, std::int64_t line, const QString &error,
+                            qint64 unsizedLimit = kMostUnsizedBytes);
     const QString &ErrorText() const { return errorText; }
 
 private:
@@ -78,6 +82,7 @@ private:
     bool atEnd = false;
     qint64 byteLimit = -1;  // bytes left to read; -1 for no limit
     qint64 bytesRead = 0;
+    qint64 unsizedLimit = kMostUnsizedBytes;
     ReadStop stop = ReadStop::None;
     std::int64_t stopLine = 0;
     QString errorText;

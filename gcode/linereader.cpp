@@ -298,13 +298,14 @@ RefusedLine LineReader::Parse(const char *p, const char *end, Words &w) const
             c = char(c - 'a' + 'A');
         if (c < 'A' || c > 'Z')
             return Refused(c == 0 ? Refusal::NulByte : Refusal::NoWordLetter, c);
-        const std::uint32_t bit = Letter(c);
-        if (!(kKnownLetters & bit))
-            return Refused(Refusal::UnknownWord, c);
+        // The number first, then the letter, in grbl's order.
         double value = 0;
         const char *read = ReadNumber(SkipFiller(p + 1, end), end, value);
         if (!read)
             return Refused(Refusal::NoNumber, c);
+        const std::uint32_t bit = Letter(c);
+        if (!(kKnownLetters & bit))
+            return Refused(Refusal::UnknownWord, c);
         if (!(std::fabs(value) <= kLargestValue))
             return Refused(Refusal::NumberTooLarge, c);
         p = SkipFiller(read, end);

@@ -16,9 +16,10 @@ SpindleState StateOf(ToolCommand tool)
     return SpindleState::Off;
 }
 
+// As seen from above, as the toolpath preview measures it.
 double Distance(const Point3 &a, const Point3 &b)
 {
-    return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    return std::hypot(b[0] - a[0], b[1] - a[1]);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace Gcode {
 // What the firmware does with one block, on the clock: the feed, the power
 // (and the stops it makes), the laser or spindle, the dwell, the move (arcs
 // as their chords), the pause; "$H" and "$32". Also sums the length of the
-// moves that burn (Burns).
+// moves that burn (Burns), in X and Y.
 class BlockClock {
 public:
     explicit BlockClock(JobClock &clock) : clock(clock) {}

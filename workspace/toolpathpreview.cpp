@@ -532,6 +532,7 @@ PreviewResult RenderStream(QFile &file, const PreviewOptions &options)
     }
     result.picture = whole.Picture();
     result.report = whole.Report(gcode.Counts());
+    result.report.end = gcode.State().position;
     return result;
 }
 
@@ -598,6 +599,7 @@ PreviewResult RenderPreview(const QString &path, const PreviewOptions &options)
     }
     result.picture = MergeAndPaint(whole, merged, int(parts.size()));
     result.report = whole.Report(counts);
+    result.report.end = state.position;
     return result;
 }
 

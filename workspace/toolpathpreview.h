@@ -64,6 +64,7 @@ struct PreviewReport {
     double burnMm = 0;                  // length of burnt moves, the frame preview not included
     double frameMm = 0;                 // length of the frame preview
     double travelMm = 0;                // length of moves that do not burn
+    Gcode::Point3 end{0.0, 0.0, 0.0};   // where the last move ended
     bool laserCommandsM106 = false;     // M106/M107 seen (the default dialect)
     bool laserCommandsM3M4 = false;     // M3/M4/M5 seen (grbl)
 };

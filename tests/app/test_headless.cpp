@@ -199,6 +199,20 @@ private slots:
         QCOMPARE(odd.out, QStringLiteral("2s\n2 lines read, 1 skipped (first: line 2, no number after X)\n"));
     }
 
+    // A device that holds no G-code text (NUL bytes, and no end) stops the
+    // reading at once, and both commands say what they found.
+    void estimateAndPreviewOfADevice()
+    {
+        for (const QStringList &arguments :
+             {QStringList{"--estimate", "/dev/zero"}, QStringList{"--preview", "z.png", "/dev/zero"}}) {
+            const Outcome o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("/dev/zero: it holds a NUL byte in line 1")), qPrintable(o.err));
+            QVERIFY(o.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("z.png")));
+    }
+
     void refusedInputsLeaveTheTarget_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -539,7 +553,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QSize, size);
         QFETCH(bool, travels);
-        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190\nM107\nG0 X0 Y0\n"));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190 F600\nM107\nG0 X0 Y0\n"));
         const Outcome o = RunCommandLine(QStringList{"--preview", "out.png"} + options + QStringList{"job.gcode"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QCOMPARE(o.out, QStringLiteral("preview out.png: 5 lines read, 0 skipped, 0 moves outside the work area, "
