@@ -192,7 +192,8 @@ void RowTimer::Time(const RowBatch &batch)
 // is reached by a burn, a switch-on by a travel; the laser commands on their
 // own lines make the machine stop where they change it. The group's last move
 // goes to the point its first one reached: it moves nothing and changes
-// nothing, so the clock is not told of it.
+// nothing, so the clock is not told of it; only without a feed, where the
+// firmware refuses the burn, the travel after it does move.
 void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &row)
 {
     float counter = row.z;
@@ -221,6 +222,8 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
             clock->Linear(at);
             clock->LaserOff();
             clock->Feed(texts.travelValue);
+            if (!(texts.feedValue > 0))
+                clock->Rapid(at);
             break;
         }
         counter = NextZ(counter);
