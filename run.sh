@@ -19,7 +19,7 @@ fi
 workdir=${KESTROVA_WORKDIR:-$root/workdir}
 mkdir -p "$workdir"
 # A new working folder gets the sample material presets; edited ones are kept.
-for preset in dataFile_zh.json dataFile_en.json; do
+for preset in dataFile_zh.json dataFile_en.json dataFile_ko.json; do
   [ -e "$workdir/$preset" ] || cp "$root/resources/presets/$preset" "$workdir/$preset"
 done
 cd "$workdir"

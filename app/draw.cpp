@@ -10,8 +10,11 @@
 #include "app/waitingform.h"
 #include "app/toolpathswitch.h"
 
+#include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTextCursor>
 
@@ -19,18 +22,21 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 {
     // setupUi ends with the retranslation, tab 1 current and connect-by-name.
     ui->setupUi(this);
+    // The translation is installed first, so that every window made below
+    // (the tool windows, the workspace's labels) is in the interface's language.
+    ChooseLanguage();
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
     WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
+    SetUpHistory();
     ReadMachineSettings();
     HideUnusedControls();
-    ChooseLanguage();
-    RetranslateAll();
     // The toggle goes beside the frame of the export button, which has no room.
     toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
-    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
+    SetUpMenus();
+    RetranslateAll();
     setWindowTitle(tr("Kestrova V1.0.1"));
     setWindowIcon(QIcon(QStringLiteral(":/img/icon.png")));
     SetUpSlidersAndFontBox();
@@ -124,6 +130,10 @@ void Draw::SetUpSlidersAndFontBox()
     for (QRadioButton *radio : {ui->radioButtonCNC, ui->radioButtonLaser, ui->radioButtonOut,
                                 ui->radioButtonGray, ui->radioButtonBlackWhite})
         connect(radio, &QRadioButton::toggled, this, &Draw::ClearEstimate);
+    // So do the machine's motion limits and the dialect.
+    for (QDoubleSpinBox *spin : {ui->spinMaxRate, ui->spinAcceleration, ui->spinJunctionDeviation})
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &Draw::ClearEstimate);
+    connect(ui->comboDialect, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Draw::ClearEstimate);
 
     ui->speedHorizontalSlider->setValue(33);
     ui->powerHorizontalSlider->setValue(91);
@@ -195,4 +205,37 @@ void Draw::SlotChoosFileType(int) {}
 void Draw::dragEnterEvent(QDragEnterEvent *event)
 {
     event->acceptProposedAction();
+}
+
+// The tool windows belong to the main window's job: they close with it, so
+// that the program ends with its main window.
+void Draw::closeEvent(QCloseEvent *event)
+{
+    for (QWidget *window : {static_cast<QWidget *>(thresholdEditor), static_cast<QWidget *>(effectsWindow),
+                            static_cast<QWidget *>(waitingForm), static_cast<QWidget *>(portPanel)}) {
+        if (window->isWindow())  // the port panel lies in the window with the machine controls
+            window->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QString Draw::WithGcodeSuffix(const QString &chosen)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString file = chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("gcode")
+                                                          : chosen + QStringLiteral(".gcode");
+    if (QFileInfo::exists(file)
+        && !UserPrompts::AskYesNo(this, Pick("保存文件", "Save file", "파일 저장"),
+                                  Pick("%1 已存在。要替换它吗？", "%1 already exists. Do you want to replace it?",
+                                       "%1이(가) 이미 있습니다. 바꾸시겠습니까?")
+                                      .arg(QDir::toNativeSeparators(file))))
+        return QString();
+    return file;
+}
+
+void Draw::LogWrittenFile(const QString &file)
+{
+    AppendLog(Pick("Gcode文件已写入 %1", "The G-code file was written to %1", "G-code 파일을 %1에 저장했습니다")
+                  .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }

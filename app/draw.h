@@ -4,6 +4,7 @@
 // shows are workspace millimetres. GUI thread only.
 
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "common/machineconfig.h"
 
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class Draw;
@@ -25,9 +27,13 @@ class CPSerialPort;
 class FrontEnd;
 class ImgBinaryEdit;
 struct Material;
+class QAction;
+class QCloseEvent;
+class QMenu;
 class QDropEvent;
 class QShowEvent;
 class QTranslator;
+class QUndoStack;
 class RenderForm;
 class ToolpathSwitch;
 class WaitingForm;
@@ -46,6 +52,16 @@ class Draw : public QMainWindow {
 public:
     explicit Draw(QWidget *parent = nullptr);
     ~Draw() override;
+
+    // The undo history of the job: the workspace's changes of the artwork and
+    // the window's own (opening, placing, deleting).
+    QUndoStack *UndoStack() const;
+    // What an undone or redone step brings back besides the workspace's items.
+    struct JobState;
+    // Opens a picture or drawing as if it were dropped on the window (a
+    // recent file, a file named on the command line); a file that has gone
+    // is named in the log and leaves the recent files.
+    void OpenFile(const QString &file);
 
 signals:
     void SigStartSaveGcode(QString filename, QPointF pos);
@@ -126,6 +142,8 @@ public slots:
     void on_file_clicked();
     void on_w_line_returnPressed();
     void on_h_line_returnPressed();
+    void on_x_line_returnPressed();
+    void on_y_line_returnPressed();
     void on_btndelete_clicked();
     void on_radioButtonGray_clicked();
     void on_radioButtonOut_clicked();
@@ -148,6 +166,7 @@ public slots:
     void on_btnEffects_clicked();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -161,11 +180,17 @@ private:
     void SetUpSlidersAndFontBox();
     void ApplyTextFont();
     void AppendLog(const QString &line);
+    // The export's target: `chosen` with ".gcode" appended when it names no
+    // suffix; empty when chosen is empty, or when the name made so exists and
+    // the user does not want it replaced (the dialog asked about another name).
+    QString WithGcodeSuffix(const QString &chosen);
+    void LogWrittenFile(const QString &file);
 
     // Settings.
     void ReadMachineSettings();
     void StoreSetting(const QString &key, const QString &value);
     void StoreGcodeCopy(const QString &caption, const QString &target);
+    static int DialectIndex(MachineConfig::Dialect dialect);
 
     // Machine controls.
     bool MachineControlsWanted() const;
@@ -196,8 +221,13 @@ private:
     void ApplyTypedSize(bool widthTyped);
     void RestoreSizeFields();
     bool IsCncJob() const;
+    bool IsQrCodeJob() const;
+    bool KeepQrCodeRaster();
     bool IsGrayJob() const;
     bool IsRasterModeChecked() const;
+    // The export's job from the window's settings, and what it did (draw_jobflow.cpp).
+    JobExport::Job JobOfWindow(const QPointF &pos) const;
+    void ReportExport(const JobScript::Outcome &outcome, const JobExport::Job &job, const QString &filename);
     // Message text of the interface language (Chinese, English or Korean).
     QString Pick(const char *chinese, const char *english, const char *korean) const;
     void Warn(const QString &text);
@@ -208,6 +238,43 @@ private:
     void RefuseUserFile(const QString &reason);
     QString PictureProblemText(const PictureFile::Picture &read, const QString &path) const;
     bool TargetIsFree(const QString &target);
+
+    // The workspace's size and position boxes and the undo history (draw_workspace.cpp).
+    void SetUpHistory();
+    void ShowJobSize(const QSizeF &size);
+    void UpdatePositionFields();
+    void OnArtworkChanged();
+    void ApplyTypedPosition();
+    JobState CaptureJobState() const;
+    void RestoreJobState(const JobState &state);
+    // One undoable step of the window for as long as it lives: what the
+    // workspace pushes meanwhile, and the job's state before and after it.
+    // With `whenEmpty` false a step that starts from an empty job records
+    // nothing (deleting nothing is no step).
+    class HistoryStep {
+    public:
+        HistoryStep(Draw *window, const QString &text, bool whenEmpty = true);
+        ~HistoryStep();
+        HistoryStep(const HistoryStep &) = delete;
+        HistoryStep &operator=(const HistoryStep &) = delete;
+
+    private:
+        Draw *window;
+        std::unique_ptr<JobState> before;
+    };
+    bool HasJob() const;
+
+    // Menus, recent files, title, help and about (draw_menus.cpp).
+    void SetUpMenus();
+    void RetranslateMenus();
+    void SyncMachineActions();
+    void SaveToLastFile();
+    QStringList RecentFiles() const;
+    void RememberRecentFile(const QString &path);
+    void FillRecentMenu();
+    void UpdateTitle();
+    void ShowHelp();
+    void ShowAbout();
 
     // Material panel.
     void InitMaterialPanel();
@@ -227,6 +294,33 @@ private:
     double artworkHeight = 0;
     double jogStep = 1.0;
     QRectF artworkRect;
+    // The placed artwork's size as the job uses it (six significant digits;
+    // the boxes show it to 0.1 mm), and the pixel width of its picture.
+    QSizeF jobSize;
+    int placedPixelWidth = 0;
+    QUndoStack *undoStack = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *recentMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *machineMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    QAction *actionOpen = nullptr;
+    QAction *actionSave = nullptr;
+    QAction *actionExport = nullptr;
+    QAction *actionQuit = nullptr;
+    QAction *actionUndo = nullptr;
+    QAction *actionRedo = nullptr;
+    QAction *actionDelete = nullptr;
+    QAction *actionSettings = nullptr;
+    QAction *actionStart = nullptr;
+    QAction *actionPause = nullptr;
+    QAction *actionResume = nullptr;
+    QAction *actionCancel = nullptr;
+    QAction *actionHelp = nullptr;
+    QAction *actionAbout = nullptr;
+    QAction *actionAboutQt = nullptr;
+    // Set while Save runs the export: the last exported file is the target.
+    bool saveToLastFile = false;
     QString sourceFile;
     ImgBinaryEdit *thresholdEditor = nullptr;
     CPSerialPort *portPanel = nullptr;

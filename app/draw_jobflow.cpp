@@ -4,13 +4,13 @@
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
 #include "app/toolpathswitch.h"
-#include "common/machineconfig.h"
 #include "common/settings.h"
 #include "ui_draw.h"
 
 #include "imageprep/imagefile.h"
 #include "imageprep/imgbinaryedit.h"
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "workspace/placement.h"
 #include "workspace/pgraphicsscene.h"
 #include "workspace/renderform.h"
@@ -34,8 +34,6 @@ QString ReadRememberedFolder()
 {
     return IniSettings::Vorlix::Read(IniSettings::Vorlix::kFolder).toString();
 }
-
-using Placement::SizeText;
 
 bool HasPlacedArtwork(RenderForm *form)
 {
@@ -194,8 +192,10 @@ bool Draw::IsRasterModeChecked() const
 
 void Draw::LoadArtwork(const QString &path)
 {
+    const HistoryStep step(this, tr("Place"));
     ClearEstimate();
     artworkFile = path;
+    placedPixelWidth = thresholdEditor->SourceWidth();
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
@@ -255,6 +255,7 @@ void Draw::on_file_clicked()
     StoreSetting(kFolderKey, sourceFile.isEmpty() ? folder : QFileInfo(sourceFile).absolutePath());
     if (sourceFile.isEmpty())
         return;
+    RememberRecentFile(sourceFile);
     if (JobExport::IsSvgFile(sourceFile)) {
         if (AcceptUserDrawing(sourceFile))
             LoadArtwork(sourceFile);
@@ -277,6 +278,7 @@ void Draw::ProcessDroppedFile(const QString &path)
     }
     on_btndelete_clicked();
     sourceFile = path;
+    RememberRecentFile(path);
     if (IsCncJob())
         return;
     if (JobExport::IsSvgFile(path)) {
@@ -345,6 +347,8 @@ void Draw::SlotLoadBlackWhite()
 void Draw::OnModeChanged()
 {
     ClearEstimate();
+    if (KeepQrCodeRaster())
+        return;
     if (!textImage.isNull()) {
         renderForm->RemoveArtworkItems();
         PictureHandOff(false);
@@ -364,6 +368,8 @@ void Draw::on_radioButtonBlackWhite_clicked() { OnModeChanged(); }
 void Draw::ClearEstimate()
 {
     ui->timeLabel->clear();
+    if (toolpathSwitch)
+        toolpathSwitch->Clear();
 }
 
 void Draw::SlotGetRect(QRectF m)
@@ -372,15 +378,13 @@ void Draw::SlotGetRect(QRectF m)
     artworkRect = m;
     artworkWidth = m.width();
     artworkHeight = m.height();
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(QSizeF(Placement::AsShown(artworkWidth), Placement::AsShown(artworkHeight)));
 }
 
 void Draw::RestoreSizeFields()
 {
     AppendLog(Pick("请选择图片!!!", "Please select the image!!!", "이미지를 선택하세요!!!"));
-    ui->w_line->setText(SizeText(artworkWidth));
-    ui->h_line->setText(SizeText(artworkHeight));
+    ShowJobSize(jobSize);
 }
 
 // A typed width rescales the height by the same ratio (and the other way
@@ -388,7 +392,6 @@ void Draw::RestoreSizeFields()
 void Draw::ApplyTypedSize(bool widthTyped)
 {
     QLineEdit *typed = widthTyped ? ui->w_line : ui->h_line;
-    QLineEdit *other = widthTyped ? ui->h_line : ui->w_line;
     const double value = typed->text().toDouble();
     const double before = widthTyped ? artworkRect.width() : artworkRect.height();
     // An artwork without a known size has nothing to scale from.
@@ -398,11 +401,12 @@ void Draw::ApplyTypedSize(bool widthTyped)
     }
     if (widthTyped)
         qDebug() << "the current_rect width = " << artworkRect.width();
-    other->setText(SizeText(Placement::FollowingSide(other->text().toDouble(), value, before)));
-    const float width = ui->w_line->text().toFloat();
-    const float height = ui->h_line->text().toFloat();
+    const double following =
+        Placement::FollowingSide(widthTyped ? jobSize.height() : jobSize.width(), value, before);
+    const float width = float(widthTyped ? value : following);
+    const float height = float(widthTyped ? following : value);
     SlotGetRect(QRectF(0, 0, width, height));
-    emit SigResetScaleFromLineEdit(ui->w_line->text().toDouble());
+    emit SigResetScaleFromLineEdit(jobSize.width());
 }
 
 void Draw::on_w_line_returnPressed() { ApplyTypedSize(true); }
@@ -410,14 +414,14 @@ void Draw::on_h_line_returnPressed() { ApplyTypedSize(false); }
 
 void Draw::on_btndelete_clicked()
 {
+    const HistoryStep step(this, tr("Delete"), false);
     ClearEstimate();
     renderForm->RemoveArtworkItems();
     JobExport::RemoveWorkingFiles();
     sourceFile.clear();
     textImage = QImage();
     effectPicture = false;
-    ui->w_line->setText(QStringLiteral("0"));
-    ui->h_line->setText(QStringLiteral("0"));
+    ShowJobSize(QSizeF());
 }
 
 void Draw::on_btnExportGcode_clicked()
@@ -430,7 +434,7 @@ void Draw::on_btnExportGcode_clicked()
     if (IsRasterModeChecked() && JobExport::IsSvgFile(sourceFile)) {
         AppendLog(Pick("请选择轮廓模式!!!", "Warning,Please select Outline mode!!!",
                        "경고, 윤곽 모드를 선택하세요!!!"));
-        Warn(Pick("请选择轮廓模式!!!", "Please select outPut mode!!!", "윤곽 모드를 선택하세요!!!"));
+        Warn(Pick("请选择轮廓模式!!!", "Please select the Outline mode!!!", "윤곽 모드를 선택하세요!!!"));
         return;
     }
     if (!HasPlacedArtwork(renderForm)) {
@@ -450,8 +454,10 @@ void Draw::on_btnExportGcode_clicked()
     }
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QString file = UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"),
-                                                   folder, tr("Gcode (*.gcode)"));
+    const QString file = saveToLastFile && !lastExportedFile.isEmpty()
+        ? lastExportedFile
+        : WithGcodeSuffix(UserPrompts::SaveFileName(this, Pick("保存文件", "Save file", "파일 저장"), folder,
+                                                    tr("Gcode (*.gcode)")));
     if (file.isEmpty() || !TargetIsFree(file))
         return;
     AppendLog(Pick("请等待Gcode文件正在生成", "Please wait for the Gcode file to be generated!!!",
@@ -461,48 +467,63 @@ void Draw::on_btnExportGcode_clicked()
     emit SigStartSaveGcode(file, pos);
 }
 
+// The window's settings for the placed artwork, over the machine of Config.ini.
+JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
+{
+    JobScript::ArtworkChoice choice;
+    if (ui->radioButtonBlackWhite->isChecked())
+        choice.kind = JobExport::JobKind::RasterBlackWhite;
+    else if (ui->radioButtonGray->isChecked())
+        choice.kind = JobExport::JobKind::RasterGray;
+    else
+        choice.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
+    choice.position = pos;
+    choice.size = jobSize;
+    choice.sourcePixelWidth = placedPixelWidth;
+    choice.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
+                                                    ui->powerHorizontalSlider->value(), speedFactor, powerScale);
+    choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
+    choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    JobExport::Job job = JobExport::JobForConfiguredMachine();
+    job.artwork = JobScript::PlacedArtwork(choice);
+    return job;
+}
+
 void Draw::startSaveGcode(QString filename, QPointF pos)
 {
-    pos = Placement::ExportOrigin(pos, QSizeF(ui->w_line->text().toDouble(), ui->h_line->text().toDouble()));
-    JobExport::StoreArtworkOffset(pos);
-    JobExport::Conversion job;
-    job.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
-                                                 ui->powerHorizontalSlider->value(), speedFactor,
-                                                 powerScale);
-    if (ui->radioButtonBlackWhite->isChecked())
-        job.kind = JobExport::JobKind::RasterBlackWhite;
-    else if (ui->radioButtonGray->isChecked())
-        job.kind = JobExport::JobKind::RasterGray;
-    else
-        job.kind = IsCncJob() ? JobExport::JobKind::VectorCnc : JobExport::JobKind::VectorLaser;
-    job.origin = pos;
-    job.widthMm = ui->w_line->text().toDouble();
-    job.heightMm = ui->h_line->text().toDouble();
-    job.sourcePixelWidth = thresholdEditor->SourceWidth();
-    job.nearestPathOrder = MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest;
-    job.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
-    job.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
-    job.machine = JobExport::MachineMotionLimits();
-    job.dialect = Gcode::DialectFromConfig(MachineConfig::Load());
-    if (JobExport::CncHeightsRefused(job)) {
+    const JobExport::Job job = JobOfWindow(pos);
+    // The window remembers where the artwork was exported.
+    JobExport::StoreArtworkOffset(job.artwork.origin);
+
+    JobScript::Seams seams;
+    const WorkUnit unit = JobExport::IsVectorJob(job.artwork.kind) ? WorkUnit::Paths : WorkUnit::Rows;
+    seams.convert = [this, unit](JobExport::ConversionRun &run) {
+        JobExport::ConversionResult result;
+        RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); }, unit);
+        return result;
+    };
+    const JobScript::Outcome outcome = JobScript::Export(job, filename, seams);
+    ReportExport(outcome, job, filename);
+}
+
+// What the export did, in the log and (for a failure) a notice; a file handed
+// over is shown in the toolpath preview.
+void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job &job, const QString &filename)
+{
+    if (outcome.stop == JobScript::Stop::HeightsRefused) {
         const QString text = Pick("抬刀Z高度 (%1 mm) 必须高于雕刻Z高度 (%2 mm)，文件没有写入!!!",
                                   "The travel Z (%1 mm) must lie above the cut Z (%2 mm); the file was not written!!!",
                                   "이동 Z 높이(%1 mm)는 가공 Z 높이(%2 mm)보다 높아야 합니다. 파일을 쓰지 않았습니다!!!")
-                                 .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ));
+                                 .arg(double(job.artwork.cncTravelZ)).arg(double(job.artwork.cncFeedZ));
         AppendLog(text);
         Warn(text);
         return;
     }
-
-    JobExport::ConversionResult result;
-    JobExport::ConversionRun run(job);
-    RunOffGuiThread([&](const JobExport::Progress &progress) { result = run.Run(progress); },
-                    JobExport::IsVectorJob(job.kind) ? WorkUnit::Paths : WorkUnit::Rows);
     // The reader's own words about the drawing, with the user's file name.
     QString drawingNote;
-    for (const QString &message : result.drawingMessages)
+    for (const QString &message : outcome.drawingMessages)
         drawingNote += QStringLiteral("\n%1: %2").arg(QFileInfo(sourceFile).fileName(), message);
-    if (!result.written) {
+    if (outcome.stop == JobScript::Stop::NotConverted) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
@@ -515,20 +536,21 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
     }
     if (!drawingNote.isEmpty())
         AppendLog(drawingNote.mid(1));
-    const QString time = JobExport::FormatEstimatedTime(result.seconds);
+    const QString time = outcome.timeText;
     AppendLog(Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
     ui->timeLabel->setText(tr("%1").arg(time));
 
-    QString error;
-    if (!JobExport::CopyLocalGcodeTo(filename, &error)) {
+    if (!outcome.Exported()) {
         const QString text = Pick("无法写入文件：%1", "Cannot write the file: %1",
-                                  "파일을 쓸 수 없습니다: %1").arg(filename + QStringLiteral(" (") + error + QLatin1Char(')'));
+                                  "파일을 쓸 수 없습니다: %1").arg(filename + QStringLiteral(" (") + outcome.detail + QLatin1Char(')'));
         AppendLog(text);
         Warn(text);
         return;
     }
     lastExportedFile = filename;
     lastExportedDialect = job.dialect.dialect;
-    toolpathSwitch->SetToggleText(Pick("路径预览", "Toolpath", "경로 미리보기"));
-    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time));
+    LogWrittenFile(filename);
+    toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),
+                             JobExport::IsVectorJob(job.artwork.kind) ? ToolpathView::Reduction::Lines
+                                                              : ToolpathView::Reduction::Tone);
 }

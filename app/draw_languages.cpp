@@ -3,10 +3,13 @@
 #include "app/draw.h"
 #include "ui_draw.h"
 
-#include "machine/cpserialport.h"
+#include "app/toolpathswitch.h"
+#include "imageprep/allkindpic.h"
 #include "imageprep/imgbinaryedit.h"
+#include "machine/cpserialport.h"
 #include "materials/materialstore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTranslator>
 
@@ -40,6 +43,10 @@ void Draw::RetranslateAll()
     ui->lineEditGcodeLine->setText(QString());
     portPanel->Retranslate();
     thresholdEditor->Retranslate();
+    effectsWindow->Retranslate();
+    toolpathSwitch->SetToggleText(tr("路径预览"));
+    toolpathSwitch->Toggle()->setToolTip(tr("用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）"));
+    RetranslateMenus();
 }
 
 void Draw::on_btnEn_clicked()

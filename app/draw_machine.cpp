@@ -10,6 +10,7 @@
 #include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/frontend.h"
+#include "machine/machineprotocol.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -23,6 +24,14 @@ QString ExecutableSuffix()
 #else
     return QString();
 #endif
+}
+
+// The machine Config.ini describes, speaking `dialect`.
+MachineConfig::Values MachineConfigOf(MachineConfig::Dialect dialect)
+{
+    MachineConfig::Values config = MachineConfig::Load();
+    config.dialect = dialect;
+    return config;
 }
 
 } // namespace
@@ -66,14 +75,15 @@ void Draw::on_start_clicked()
         AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
         return;
     }
-    // A grbl file does not pause after its frame preview: the operator
-    // confirms here instead, before anything moves.
-    if (lastExportedDialect == MachineConfig::Dialect::Grbl
-        && !UserPrompts::AskYesNo(this, languageIndex == 0 ? tr("提示") : tr("Notice"),
-                                  languageIndex == 0
-                                      ? tr("机器先以低功率描出边框，然后不停顿地开始雕刻。材料已放好吗？")
-                                      : tr("The machine traces the frame at low power and then engraves "
-                                           "without a pause. Is the work piece in place?")))
+    // A file without a frame and pause of its own: the operator confirms
+    // here instead, before anything moves.
+    if (MachineProtocol::For(MachineConfigOf(lastExportedDialect))->ConfirmsPositionBeforeJob()
+        && !UserPrompts::AskYesNo(this, Pick("提示", "Notice", "알림"),
+                                  Pick("文件不描边框，开始后不停顿地雕刻（可先用“边框”查看位置）。材料已放好吗？",
+                                       "The file traces no frame and engraves without a pause (the Frame button "
+                                       "shows the position first). Is the work piece in place?",
+                                       "파일은 테두리를 그리지 않고 멈추지 않고 새깁니다 (먼저 \"테두리\" 버튼으로 "
+                                       "위치를 확인하세요). 재료가 제자리에 있습니까?")))
         return;
     emit Sig_print(lastExportedFile);
 }
@@ -95,7 +105,7 @@ void Draw::on_ya_clicked() { Jog('Y', 1); }
 void Draw::on_yp_clicked() { Jog('Y', -1); }
 
 void Draw::on_home_clicked() { emit Sig_toarduino(FrontEnd::HomeCommand()); }
-void Draw::on_setHome_clicked() { emit Sig_toarduino(QStringLiteral("G92 X0 Y0 \n")); }
+void Draw::on_setHome_clicked() { emit Sig_toarduino(FrontEnd::SetOriginCommand()); }
 void Draw::on_backHome_clicked() { emit Sig_toarduino(FrontEnd::BackHomeCommand()); }
 
 void Draw::on_radioButton01mm_clicked(bool checked)

@@ -128,7 +128,7 @@ void Draw::on_deleteMaterialButton_clicked()
     MaterialStore &store = MaterialStore::instance();
     const QString name = ui->materialComboBox->currentText();
     if (!store.Find(name)) {
-        AppendLog(Pick("此材料不存在!!!", "The material dose not exists ", "없는 재료입니다!!!"));
+        AppendLog(Pick("此材料不存在!!!", "The material does not exist.", "없는 재료입니다!!!"));
         return;
     }
     currentMaterial = nullptr; // the list is about to change

@@ -36,12 +36,20 @@ void Draw::ReadMachineSettings()
     ui->spinMaxRate->setValue(machine.maxRate);
     ui->spinAcceleration->setValue(machine.acceleration);
     ui->spinJunctionDeviation->setValue(machine.junctionDeviation);
-    ui->comboDialect->setCurrentText(MachineConfig::DialectName(MachineConfig::Load().dialect));
+    ui->comboDialect->setCurrentIndex(DialectIndex(machine.dialect));
+}
+
+// The box shows the dialects in the interface's words ("house format",
+// "grbl"); Config.ini keeps their names.
+int Draw::DialectIndex(MachineConfig::Dialect dialect)
+{
+    return dialect == MachineConfig::Dialect::Grbl ? 1 : 0;
 }
 
 void Draw::on_comboDialect_activated(int index)
 {
-    MachineConfig::Store(MachineConfig::kDialect, ui->comboDialect->itemText(index));
+    const MachineConfig::Dialect dialect = index == 1 ? MachineConfig::Dialect::Grbl : MachineConfig::Dialect::Specified;
+    MachineConfig::Store(MachineConfig::kDialect, MachineConfig::DialectName(dialect));
 }
 
 void Draw::StoreSetting(const QString &key, const QString &value)

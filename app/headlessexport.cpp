@@ -4,14 +4,15 @@
 #include "app/headlessestimate.h"
 #include "app/headlessoptions.h"
 #include "app/headlesspreview.h"
+#include "app/rastersettings.h"
 
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "common/machineconfig.h"
 #include "materials/materialstore.h"
 #include "workspace/placement.h"
-#include "vector/vectordiagnostics.h"
 #include "common/picturefile.h"
 #include "common/userprompts.h"
 
@@ -80,7 +81,7 @@ std::variant<Input, Failure> ReadInput(const Options &o)
             return Failure{kFailed, PictureFile::DescribeProblem(problem, o.input, detail)};
         if (!JobExport::IsVectorJob(o.kind))
             return Failure{kFailed, QStringLiteral("%1 is an SVG drawing: it can only be exported in "
-                                                   "outline or cnc mode (Please select outPut mode!!!).")
+                                                   "outline or cnc mode (please select the outline mode).")
                                         .arg(o.input)};
         return in;
     }
@@ -150,9 +151,13 @@ bool HasRememberedThreshold()
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
                     QString *error, const std::function<void(const QImage &)> &prepared = {})
 {
-    const bool thresholded = o.kind != JobKind::RasterGray;
+    const bool raster = !JobExport::IsVectorJob(o.kind);
+    const bool thresholded = o.kind != JobKind::RasterGray && o.raster.dither == Raster::DitherKind::Threshold;
     if (thresholded && !o.threshold && !HasRememberedThreshold())
         *automatic = OtsuThreshold(in.picture);
+    // A raster job's tone and dither shape the working picture.
+    if (raster)
+        editor.SetRasterLook(o.raster);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
     if (!thresholded)
@@ -275,26 +280,6 @@ float ReadSettingNumber(const char *key)
     return IniSettings::Vorlix::Read(key).toString().toFloat();
 }
 
-// The dialect and the CNC heights: the command line's, else Config.ini's.
-void FillDialect(const Options &o, JobExport::Conversion &job)
-{
-    const MachineConfig::Values machine = MachineConfig::Load();
-    job.dialect = Gcode::DialectFromConfig(machine);
-    if (o.dialect)
-        job.dialect.dialect = *o.dialect;
-    if (o.maxS)
-        job.dialect.maxS = *o.maxS;
-    job.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
-    job.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
-}
-
-Failure HeightsRefused(const JobExport::Conversion &job)
-{
-    return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
-                                    "nothing was written.")
-                         .arg(double(job.cncTravelZ)).arg(double(job.cncFeedZ))};
-}
-
 // The machine of group Machine in Config.ini, with the command line's limits.
 Gcode::MotionLimits MachineLimits(const Options &o)
 {
@@ -304,17 +289,98 @@ Gcode::MotionLimits MachineLimits(const Options &o)
                                         o.junctionDeviation.value_or(machine.junctionDeviation));
 }
 
+// The feeds: the speed slider's, or those given in mm/min; a given feed above
+// the machine's max_feed is refused, the slider's are kept within it.
+std::optional<Failure> ApplyFeeds(const Options &o, double maxFeed, JobExport::MachineParams &params)
+{
+    for (const auto &[given, name] : {std::pair{o.feed, "feed"}, std::pair{o.travelFeed, "travel-feed"}}) {
+        if (given && maxFeed > 0 && *given > maxFeed)
+            return Failure{kFailed, QStringLiteral("--%1 %2 mm/min is faster than the machine's max_feed of %3 mm/min "
+                                                   "(Config.ini [Machine]); nothing was written.")
+                                        .arg(QLatin1String(name)).arg(*given).arg(maxFeed)};
+    }
+    params.feed = RasterSettings::Bounded(o.feed.value_or(params.feed), maxFeed);
+    params.travel = RasterSettings::Bounded(o.travelFeed.value_or(params.travel), maxFeed);
+    return std::nullopt;
+}
+
+// The raster settings of the command line over those of the machine.
+RasterOptions RasterOptionsOf(const Options &o, const MachineConfig::Values &machine, Gcode::Dialect dialect)
+{
+    RasterOptions options = RasterSettings::WithMachine(o.raster, machine, dialect);
+    if (o.overscanGiven) {
+        options.overscanMm = o.raster.overscanMm;
+        options.overscanAuto = o.raster.overscanAuto;
+    }
+    if (o.scanOffsetGiven)
+        options.scanOffsetMm = o.raster.scanOffsetMm;
+    return options;
+}
+
+// The job for the machine of Config.ini, with the command line's dialect,
+// machine limits and path order over it; the artwork's CNC heights are the
+// command line's, else Config.ini's.
+JobExport::Job JobOfOptions(const Options &o)
+{
+    JobExport::Job job = JobExport::JobForConfiguredMachine();
+    if (o.dialect)
+        job.dialect.dialect = *o.dialect;
+    if (o.maxS)
+        job.dialect.maxS = *o.maxS;
+    job.machine = MachineLimits(o);
+    if (o.nearestPathOrder)
+        job.nearestPathOrder = *o.nearestPathOrder;
+    if (o.tolerance)
+        job.tolerance = *o.tolerance;
+    job.artwork.kind = o.kind;
+    job.artwork.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
+    job.artwork.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
+    return job;
+}
+
+Failure HeightsRefused(const JobExport::Job &job)
+{
+    return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
+                                    "nothing was written.")
+                         .arg(double(job.artwork.cncTravelZ)).arg(double(job.artwork.cncFeedZ))};
+}
+
+// The export's outcome as the command line tells it: the time text, or a
+// failure; what the SVG reader said about the drawing goes to standard error.
+std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const JobExport::Job &job, const Options &o)
+{
+    switch (outcome.stop) {
+    case JobScript::Stop::None:
+    case JobScript::Stop::NotHandedOver:
+        for (const QString &message : outcome.drawingMessages)
+            std::fprintf(stderr, "warning: %s: %s\n", qPrintable(o.input), qPrintable(message));
+        if (outcome.Exported())
+            return outcome.timeText;
+        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, outcome.detail)};
+    case JobScript::Stop::HeightsRefused:
+        return HeightsRefused(job);
+    case JobScript::Stop::Interrupted:
+        return DrawingNotWritten(o, outcome.detail);
+    case JobScript::Stop::NotConverted:
+        break;
+    }
+    if (!outcome.drawingMessages.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
+                                    .arg(o.input, outcome.drawingMessages.join(QLatin1Char(' ')), o.output)};
+    return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
+}
+
 // Everything after a valid command line; returns the time text or a failure.
 // Notes on how the job was made (the automatic threshold) go to `err`.
 std::variant<QString, Failure> Export(Options o, QTextStream &err)
 {
-    {
-        JobExport::Conversion heights;
-        heights.kind = o.kind;
-        FillDialect(o, heights);
-        if (JobExport::CncHeightsRefused(heights))
-            return HeightsRefused(heights);
-    }
+    // Refused before anything is read or written.
+    if (const JobExport::Job heights = JobOfOptions(o); JobExport::CncHeightsRefused(heights))
+        return HeightsRefused(heights);
+    JobExport::MachineParams feeds;
+    const MachineConfig::Values machine = MachineConfig::Load();
+    if (std::optional<Failure> f = ApplyFeeds(o, machine.maxFeed, feeds))
+        return *f;
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -400,49 +466,35 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
                                                "must lie inside the 170 x 200 mm work area.")
                                     .arg(size.width()).arg(size.height()).arg(o.position.x()).arg(o.position.y())};
 
-    const QPointF origin = Placement::ExportOrigin(o.position, size);
-    JobExport::StoreArtworkOffset(origin);
-    JobExport::Conversion job;
-    job.kind = o.kind;
-    job.origin = origin;
-    job.widthMm = size.width();
-    job.heightMm = size.height();
-    job.sourcePixelWidth = editor.SourceWidth();
-    job.params = JobExport::ComputeMachineParams(o.speed, o.power);
-    job.machine = MachineLimits(o);
-    FillDialect(o, job);
-    if (JobExport::CncHeightsRefused(job))
-        return HeightsRefused(job);
-    job.nearestPathOrder = o.nearestPathOrder.value_or(
-        MachineConfig::Load().pathOrder == MachineConfig::PathOrder::Nearest);
-    job.drawing = traced;
-    job.picture = editor.WrittenPicture();
-    JobExport::ConversionResult result;
-    {
-        // Standard output carries the time text alone.
-        const QuietDiagnostics quiet;
-        result = JobExport::ConvertToLocalGcode(job);
-    }
+    JobExport::Job job = JobOfOptions(o);
+    JobScript::ArtworkChoice choice;
+    choice.kind = o.kind;
+    choice.position = o.position;
+    choice.size = size;
+    choice.sourcePixelWidth = editor.SourceWidth();
+    choice.params = JobExport::ComputeMachineParams(o.speed, o.power);
+    ApplyFeeds(o, machine.maxFeed, choice.params);
+    choice.cncFeedZ = job.artwork.cncFeedZ;
+    choice.cncTravelZ = job.artwork.cncTravelZ;
+    choice.raster = RasterOptionsOf(o, machine, job.dialect.dialect);
+    job.artwork = JobScript::PlacedArtwork(choice);
+    job.artwork.drawing = traced;
+    job.artwork.picture = editor.WrittenPicture();
+
+    JobScript::Seams seams;
+    // Standard output carries the time text alone.
+    seams.diagnostics = nullptr;
     // The drawing's file was finished beside the conversion; a job whose
     // working drawing is not whole hands nothing over.
-    QSize page;
-    QString unwritten;
-    if (traced && !trace.Finish(&page, &unwritten)) {
-        QFile::remove(JobExport::kWorkingGcode);
-        return DrawingNotWritten(o, unwritten);
-    }
-    for (const QString &message : result.drawingMessages)
-        if (result.written)
-            std::fprintf(stderr, "warning: %s: %s\n", qPrintable(o.input), qPrintable(message));
-    if (!result.written && !result.drawingMessages.isEmpty())
-        return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
-                                    .arg(o.input, result.drawingMessages.join(QLatin1Char(' ')), o.output)};
-    if (!result.written)
-        return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
-    QString error;
-    if (!JobExport::CopyLocalGcodeTo(o.output, &error))
-        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, error)};
-    return JobExport::FormatEstimatedTime(result.seconds);
+    seams.afterConversion = [&]() -> QString {
+        QSize page;
+        QString unwritten;
+        if (traced && !trace.Finish(&page, &unwritten))
+            return unwritten;
+        return QString();
+    };
+    const JobScript::Outcome outcome = JobScript::Export(job, o.output, seams);
+    return Report(outcome, job, o);
 }
 
 std::variant<QString, Failure> Estimate(const Options &o)

@@ -86,6 +86,101 @@ std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, con
     return std::nullopt;
 }
 
+// The raster settings: --overscan, --interval or --lines-per-mm,
+// --unidirectional, --scan-offset, --dither, --brightness, --contrast and
+// --gamma, for raster jobs only (--dither for black/white ones).
+struct RasterOptionSet {
+    QCommandLineOption overscan, interval, linesPerMm, unidirectional, scanOffset, dither, brightness, contrast, gamma;
+    QList<const QCommandLineOption *> All() const
+    {
+        return {&overscan, &interval, &linesPerMm, &unidirectional, &scanOffset, &dither, &brightness, &contrast, &gamma};
+    }
+};
+
+std::optional<Failure> ParseRasterOptions(const QCommandLineParser &parser, const RasterOptionSet &set, Options &o)
+{
+    for (const QCommandLineOption *option : set.All()) {
+        if (parser.isSet(*option) && JobExport::IsVectorJob(o.kind))
+            return BadCommandLine(QStringLiteral("--%1 applies to a raster job (--mode bw or gray).")
+                                      .arg(option->names().first()));
+    }
+    RasterOptions &r = o.raster;
+    if (parser.isSet(set.overscan)) {
+        std::optional<double> distance;
+        if (!MachineConfig::ParseOverscan(parser.value(set.overscan), distance, r.overscanAuto))
+            return BadCommandLine(QStringLiteral("--overscan takes auto or a distance from 0 to %1 mm.")
+                                      .arg(Raster::kOverscanMax));
+        r.overscanMm = distance.value_or(0);
+        o.overscanGiven = true;
+    }
+    if (parser.isSet(set.interval) && parser.isSet(set.linesPerMm))
+        return BadCommandLine(QStringLiteral("Give --interval or --lines-per-mm, not both."));
+    for (const QCommandLineOption *option : {&set.interval, &set.linesPerMm}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        const double value = parser.value(*option).toDouble(&ok);
+        const double interval = option == &set.interval ? value : 1.0 / value;
+        if (!ok || !(interval >= Raster::kIntervalMin && interval <= Raster::kIntervalMax))
+            return BadCommandLine(option == &set.interval
+                                      ? QStringLiteral("--interval takes a row spacing from %1 to %2 mm.")
+                                            .arg(Raster::kIntervalMin).arg(Raster::kIntervalMax)
+                                      : QStringLiteral("--lines-per-mm takes %1 to %2 rows per millimetre.")
+                                            .arg(1 / Raster::kIntervalMax).arg(1 / Raster::kIntervalMin));
+        r.intervalMm = interval;
+    }
+    r.unidirectional = parser.isSet(set.unidirectional);
+    if (parser.isSet(set.scanOffset)) {
+        bool ok = false;
+        r.scanOffsetMm = parser.value(set.scanOffset).toDouble(&ok);
+        if (!ok || !(std::abs(r.scanOffsetMm) <= Raster::kScanOffsetMax))
+            return BadCommandLine(QStringLiteral("--scan-offset takes a distance from -%1 to %1 mm.")
+                                      .arg(Raster::kScanOffsetMax));
+        o.scanOffsetGiven = true;
+    }
+    if (parser.isSet(set.dither)) {
+        if (o.kind != JobKind::RasterBlackWhite)
+            return BadCommandLine(QStringLiteral("--dither applies to a black/white job (--mode bw)."));
+        if (!Raster::ParseDither(parser.value(set.dither), r.dither))
+            return BadCommandLine(QStringLiteral("Unknown dither '%1': use threshold, floyd, jarvis, stucki, atkinson, "
+                                                 "sierra, bayer or halftone.")
+                                      .arg(parser.value(set.dither)));
+    }
+    for (const auto &[option, target] : {std::pair{&set.brightness, &r.tone.brightness},
+                                         std::pair{&set.contrast, &r.tone.contrast}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = ParseWhole(parser.value(*option), -Raster::kToneLimit, Raster::kToneLimit);
+        if (!value)
+            return BadCommandLine(QStringLiteral("--%1 takes a whole number from -%2 to %2.")
+                                      .arg(option->names().first()).arg(Raster::kToneLimit));
+        *target = *value;
+    }
+    if (parser.isSet(set.gamma)) {
+        bool ok = false;
+        r.tone.gamma = parser.value(set.gamma).toDouble(&ok);
+        if (!ok || !(r.tone.gamma >= Raster::kGammaMin && r.tone.gamma <= Raster::kGammaMax))
+            return BadCommandLine(QStringLiteral("--gamma takes a number from %1 to %2 (1: unchanged).")
+                                      .arg(Raster::kGammaMin).arg(Raster::kGammaMax));
+    }
+    return std::nullopt;
+}
+
+// --feed and --travel-feed, whole mm/min.
+std::optional<Failure> ParseFeeds(const QCommandLineParser &parser, const QCommandLineOption &feed,
+                                  const QCommandLineOption &travelFeed, Options &o)
+{
+    for (const auto &[option, target] : {std::pair{&feed, &o.feed}, std::pair{&travelFeed, &o.travelFeed}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *target = ParseWhole(parser.value(*option), 1, 100000);
+        if (!*target)
+            return BadCommandLine(QStringLiteral("--%1 takes a whole number of mm/min from 1 to 100000.")
+                                      .arg(option->names().first()));
+    }
+    return std::nullopt;
+}
+
 // --preview OUT.png, --pixel MM and --no-travel.
 std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, const QCommandLineOption &preview,
                                            const QCommandLineOption &pixel, const QCommandLineOption &noTravel,
@@ -126,14 +221,24 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              pathOrderOption = valued("path-order", "ORDER"),
                              estimateOption = valued("estimate", "FILE"), maxRateOption = valued("max-rate", "MM/MIN"),
                              accelerationOption = valued("acceleration", "MM/S2"),
-                             junctionOption = valued("junction-deviation", "MM");
+                             junctionOption = valued("junction-deviation", "MM"),
+                             toleranceOption = valued("tolerance", "MM"),
+                             feedOption = valued("feed", "MM/MIN"), travelFeedOption = valued("travel-feed", "MM/MIN");
+    const RasterOptionSet raster{valued("overscan", "MM"),      valued("interval", "MM"),
+                                 valued("lines-per-mm", "N"),   QCommandLineOption(QStringLiteral("unidirectional")),
+                                 valued("scan-offset", "MM"),   valued("dither", "KIND"),
+                                 valued("brightness", "N"),     valued("contrast", "N"),
+                                 valued("gamma", "G")};
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
-                       noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption});
+                       noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
+                       toleranceOption, feedOption, travelFeedOption});
+    for (const QCommandLineOption *option : raster.All())
+        parser.addOption(*option);
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -180,10 +285,14 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                                : QStringLiteral("Give exactly one input file."));
     o.input = inputs.first();
     if (o.PreviewOnly()) {
-        for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
-                                                 &heightOption, &speedOption, &powerOption, &materialOption,
-                                                 &pathOrderOption, &dialectOption, &maxSOption, &cutZOption,
-                                                 &travelZOption})
+        QList<const QCommandLineOption *> exportOptions{&modeOption,      &thresholdOption, &xOption,
+                                                        &yOption,         &widthOption,     &heightOption,
+                                                        &speedOption,     &powerOption,     &materialOption,
+                                                        &pathOrderOption, &dialectOption,   &maxSOption,
+                                                        &cutZOption,      &travelZOption,   &feedOption,
+                                                        &travelFeedOption, &toleranceOption};
+        exportOptions += raster.All();
+        for (const QCommandLineOption *option : exportOptions)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
                                           .arg(option->names().first()));
@@ -246,6 +355,19 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         return BadCommandLine(QStringLiteral("--material needs a name."));
     if (std::optional<Failure> f = ParseDialectOptions(parser, dialectOption, maxSOption, cutZOption, travelZOption, o))
         return *f;
+    if (parser.isSet(toleranceOption)) {
+        const std::optional<double> value = ParseNumber(parser.value(toleranceOption));
+        if (!value || !(*value > 0) || *value > MachineConfig::kMaxTolerance)
+            return BadCommandLine(QStringLiteral("--tolerance takes millimetres greater than 0, at most %1.")
+                                      .arg(MachineConfig::kMaxTolerance));
+        o.tolerance = value;
+    }
+    if (std::optional<Failure> f = ParseRasterOptions(parser, raster, o))
+        return *f;
+    if (o.threshold && o.raster.dither != Raster::DitherKind::Threshold)
+        return BadCommandLine(QStringLiteral("--threshold does not apply to a dither: give one or the other."));
+    if (std::optional<Failure> f = ParseFeeds(parser, feedOption, travelFeedOption, o))
+        return *f;
     return o;
 }
 
@@ -260,8 +382,8 @@ QString Usage()
         "or an SVG drawing into a G-code file without opening the window. OUT must\n"
         "not be INPUT nor one of Kestrova's own files. The current folder is the\n"
         "working folder: the same working files are written there as by the window\n"
-        "(black_white.jpg, black_white.svg, local.gcode; Slice.ini and the offsets\n"
-        "in Config.ini).\n"
+        "(black_white.jpg, black_white.svg, local.gcode; Slice.ini); the artwork's\n"
+        "place is not stored in Config.ini.\n"
         "The estimated running time is printed on standard output.\n"
         "\n"
         "Options:\n"
@@ -276,10 +398,14 @@ QString Usage()
         "  --width MM          width of the artwork; the height follows its proportions\n"
         "  --height MM         height of the artwork; the width follows\n"
         "                      (default: the size the window gives it when placed)\n"
-        "  --speed P           speed slider, 0 to 100 (default 33)\n"
+        "  --speed P           speed slider, 0 to 100 (default 33): feed P x 18 mm/min,\n"
+        "                      travel P x 360 mm/min\n"
+        "  --feed MM/MIN       the burn (or cut) feed, over the speed slider's\n"
+        "  --travel-feed MM/MIN  the travel feed, over the speed slider's (both kept\n"
+        "                      within max_feed of group Machine in Config.ini)\n"
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
-        "                      dataFile_zh.json (dataFile_en.json with the English interface)\n"
+        "                      dataFile_zh.json (dataFile_en.json with the English interface, dataFile_ko.json with the Korean)\n"
         "  --path-order ORDER  travel order of outline and CNC paths: nearest\n"
         "                      (deterministic nearest-neighbour tour) or specified\n"
         "                      (random improvement seeded from the clock); default:\n"
@@ -287,10 +413,32 @@ QString Usage()
         "  --dialect NAME      specified (the house format) or grbl (grbl 1.1 laser mode);\n"
         "                      default: key dialect of group Machine in Config.ini\n"
         "  --max-s S           grbl: the S of full power, grbl's $30 (default max_s, 1000)\n"
+        "  --tolerance MM      outline and CNC: how far the straight moves a curve is\n"
+        "                      cut into may lie from it on the machine (default key\n"
+        "                      tolerance of group Machine, else 0.01)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
+        "\n"
+        "Raster jobs (--mode bw or gray):\n"
+        "  --dither KIND       bw: threshold (default), floyd, jarvis, stucki, atkinson,\n"
+        "                      sierra, bayer (8 x 8) or halftone; any but the threshold\n"
+        "                      dithers the picture at the burn resolution\n"
+        "  --brightness N      -100 to 100, before the threshold or dither (default 0)\n"
+        "  --contrast N        -100 to 100 (default 0)\n"
+        "  --gamma G           0.1 to 10, above 1 lightens the middle grays (default 1)\n"
+        "  --interval MM       row spacing, 0.02 to 5 mm; the picture is resampled\n"
+        "                      (area averaging) to it along both axes (default: the\n"
+        "                      picture's pixels, rows at least 0.1 mm apart)\n"
+        "  --lines-per-mm N    the same as rows per millimetre\n"
+        "  --overscan MM       each burnt stretch is entered and left over MM with the\n"
+        "                      laser off, or auto: v^2/2a + 0.5 mm for the feed and the\n"
+        "                      acceleration (default: overscan of Config.ini [Machine],\n"
+        "                      else 0 in the house format, auto in grbl)\n"
+        "  --unidirectional    every row burns left to right\n"
+        "  --scan-offset MM    right-to-left rows are shifted by MM, -5 to 5 (default:\n"
+        "                      scan_offset of Config.ini [Machine], else 0)\n"
         "  --estimate FILE     print the running time of any G-code file and the\n"
         "                      lines read and refused (by grbl's rules, the first\n"
         "                      named), timed as an export is; nothing is written\n"
@@ -320,8 +468,12 @@ QString Usage()
         "\n"
         "Sending a G-code file to the machine:\n"
         "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
-        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
-        "  machine gone or Ctrl-C, 2 bad command line)\n");
+        "           [--on-error pause|stop|continue]\n"
+        "  --on-error          what an error answer does: pause (the default; with\n"
+        "                      nobody to ask, the job stops), stop, or continue\n"
+        "  (see README; exit 0 every line answered ok and the machine at rest, 1\n"
+        "  errors, an alarm, a file for the other dialect, no answer in time, machine\n"
+        "  gone, Ctrl-C, SIGTERM or SIGHUP, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

@@ -6,8 +6,7 @@
 
 #include "raster/bitmap2gcode.h"
 #include "imageprep/bitmap2svg.h"
-#include "vector/gcodecore.h"
-#include "vector/svg2gcodep.h"
+#include "vector/contourconversion.h"
 #include "vector/svgreader.h"
 
 #include <QCoreApplication>
@@ -42,7 +41,7 @@ QStringList ProgramFiles()
 {
     QStringList names = WorkingFiles();
     for (const char *name : {WorkingFile::kQrPicture, IniSettings::kConfigFile, IniSettings::kSliceFile,
-                             "dataFile_zh.json", "dataFile_en.json", WorkingFile::kGcodeHeader,
+                             "dataFile_zh.json", "dataFile_en.json", "dataFile_ko.json", WorkingFile::kGcodeHeader,
                              WorkingFile::kGcodeFooter})
         names << QString::fromLatin1(name);
     return names;
@@ -243,23 +242,25 @@ bool HasGcode()
 }
 
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
+bool RunRaster(const Job &job, const Progress &progress, float *seconds)
 {
-    const QImage picture = job.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : job.picture;
-    if (picture.isNull() || job.sourcePixelWidth <= 0)
+    const Artwork &art = job.artwork;
+    const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
+    if (picture.isNull() || art.sourcePixelWidth <= 0)
         return false;
-    const double scale = job.widthMm / job.sourcePixelWidth;
+    const double scale = art.widthMm / art.sourcePixelWidth;
     qDebug() << "the image width scale is:" << scale;
     Bitmap2Gcode converter;
-    converter.origin = job.origin;
-    converter.SetTravelSpeed(job.params.travel);
-    converter.SetFeedSpeed(job.params.feed);
-    converter.SetPower(float(job.params.laser));
+    converter.origin = art.origin;
+    converter.SetTravelSpeed(art.params.travel);
+    converter.SetFeedSpeed(art.params.feed);
+    converter.SetPower(float(art.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    converter.SetOptions(art.raster);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
-    if (job.kind == JobKind::RasterBlackWhite)
+    if (art.kind == JobKind::RasterBlackWhite)
         converter.ExportBlackPix(picture, kWorkingGcode, scale);
     else
         converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
@@ -269,40 +270,48 @@ bool RunRaster(const Conversion &job, const Progress &progress, float *seconds)
     return true;
 }
 
-// Sets every parameter of the vector converter, in the order the window
-// always used; the parameters live in the vector core until the next job.
-void SetUpVector(Svg2GcodeP &converter, const Conversion &job)
+// The vector conversion's parameters of the job: its frame where the artwork
+// lies, the feeds, the power, the mode and the heights, the dialect, the path
+// order and the machine the estimate is for.
+VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 {
-    const int width = static_cast<int>(job.widthMm);
-    const int height = static_cast<int>(job.heightMm);
-    qDebug() << "Now the width is:" << width;
-    converter.SetgGcodeWidth(width, height);
-    converter.SetFeedSpeed(job.params.feed);
-    converter.SetPrintMode(job.kind == JobKind::VectorCnc ? 1 : 0);
-    converter.SetTravelSpeed(job.params.travel);
-    converter.SetLaser(job.params.laser);
-    converter.SetPrintZValue(job.cncFeedZ);
-    converter.SetTravelZValue(job.cncTravelZ);
-    converter.SetMotionLimits(job.machine);
-    converter.SetDialect(job.dialect);
-    converter.SetNearestPathOrder(job.nearestPathOrder);
+    const Artwork &art = job.artwork;
+    VectorParams params;
+    params.width = art.widthMm;
+    params.height = art.heightMm;
+    params.xOffset = float(art.origin.x());
+    params.yOffset = float(art.origin.y());
+    params.feedSpeed = float(art.params.feed);
+    params.travelSpeed = float(art.params.travel);
+    params.printMode = art.kind == JobKind::VectorCnc ? 1 : 0;
+    params.SetLaserPower(art.params.laser);
+    params.printZ = art.cncFeedZ;
+    params.travelZ = art.cncTravelZ;
+    params.motionLimits = job.machine;
+    params.dialect = job.dialect;
+    params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
+    params.tolerance = job.tolerance;
+    params.diagnostics = diagnostics;
+    return params;
 }
 
-// The conversion reads its offsets and runs the vector core on the drawing at
-// hand, or else on the working drawing's file; it touches none of the
-// converter's widget state, so it may run on a worker thread.
-void RunVector(Svg2GcodeP &converter, const SvgDrawing *drawing, const Progress &progress, float *seconds,
+// The vector conversion of the drawing at hand, or else of the working
+// drawing's file.
+void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
                QStringList *messages)
 {
+    const VectorParams params = VectorParamsOf(job, diagnostics);
+    VectorCore::ConversionProgress paths;
     if (progress)
-        VectorCore::SetVectorProgress([&progress](long written, long paths) { progress(written, paths); });
-    if (drawing)
-        converter.DrawingToGcode(*drawing, kWorkingGcode);
-    else
-        converter.SvgToGcode(kWorkingDrawing, kWorkingGcode);
-    VectorCore::SetVectorProgress({});
-    *seconds = converter.TakeEstimatedTime();
-    *messages = converter.DrawingMessages();
+        paths = [&progress](long written, long total) { progress(written, total); };
+    const QByteArray output = QFile::encodeName(kWorkingGcode);
+    const VectorCore::ConversionResult result =
+        job.artwork.drawing ? VectorCore::ConvertDrawing(*job.artwork.drawing, output.constData(), params, paths)
+                            : VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(),
+                                                         output.constData(), params, paths);
+    *seconds = result.seconds;
+    for (const std::string &message : result.drawingMessages)
+        *messages << QString::fromStdString(message);
 }
 
 }  // namespace
@@ -313,21 +322,24 @@ Gcode::MotionLimits MachineMotionLimits()
     return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
 }
 
-bool CncHeightsRefused(const Conversion &job)
+Job JobForConfiguredMachine()
 {
-    return job.kind == JobKind::VectorCnc && job.dialect.dialect == Gcode::Dialect::Grbl
-        && !Gcode::Grbl::TravelAboveCut(job.cncFeedZ, job.cncTravelZ);
+    const MachineConfig::Values machine = MachineConfig::Load();
+    Job job;
+    job.machine = Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+    job.dialect = Gcode::DialectFromConfig(machine);
+    job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
+    job.tolerance = machine.tolerance;
+    return job;
 }
 
-ConversionRun::ConversionRun(const Conversion &job) : job(job)
+bool CncHeightsRefused(const Job &job)
 {
-    if (IsVectorJob(job.kind)) {
-        vector = std::make_unique<Svg2GcodeP>();
-        SetUpVector(*vector, job);
-    }
+    return job.artwork.kind == JobKind::VectorCnc && job.dialect.dialect == Gcode::Dialect::Grbl
+        && !Gcode::Grbl::TravelAboveCut(job.artwork.cncFeedZ, job.artwork.cncTravelZ);
 }
 
-ConversionRun::~ConversionRun() = default;
+ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
 
 ConversionResult ConversionRun::Run(const Progress &progress)
 {
@@ -336,17 +348,17 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     ConversionResult result;
     if (CncHeightsRefused(job))
         return result;
-    if (vector)
-        RunVector(*vector, job.drawing.get(), progress, &result.seconds, &result.drawingMessages);
+    if (IsVectorJob(job.artwork.kind))
+        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
     else if (!RunRaster(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();
     return result;
 }
 
-ConversionResult ConvertToLocalGcode(const Conversion &job, const Progress &progress)
+ConversionResult ConvertToLocalGcode(const Job &job, const Progress &progress, std::FILE *diagnostics)
 {
-    return ConversionRun(job).Run(progress);
+    return ConversionRun(job, diagnostics).Run(progress);
 }
 
 bool CopyLocalGcodeTo(const QString &target, QString *error)

@@ -10,7 +10,9 @@
 //
 // Threads: everything here runs on the GUI thread, except Run() of a
 // ConversionRun or a TraceRun, which may run on a worker thread (the window
-// does so, the command line does not). One conversion or trace at a time.
+// does so, the command line does not). One trace and one conversion at a
+// time, as both write working files; a conversion takes all its settings from
+// its job.
 //
 // Failure reporting: ConvertToLocalGcode answers whether a G-code file was
 // written; CopyLocalGcodeTo answers whether the target now holds it, and leaves
@@ -20,6 +22,7 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -27,11 +30,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 class Bitmap2Svg;
-class Svg2GcodeP;
 struct SvgDrawing;
 
 namespace JobExport {
@@ -150,10 +153,13 @@ private:
 };
 
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of
-// Config.ini, where the vector conversion reads it.
+// Config.ini, where the window remembers it (no conversion reads it).
 void StoreArtworkOffset(const QPointF &pos);
 
-struct Conversion {
+// One artwork of a job: where it lies, its size, how it is burnt and its
+// prepared source. A job holds one today; once artworks come in layers, each
+// keeps its own of these.
+struct Artwork {
     JobKind kind = JobKind::VectorLaser;
     QPointF origin;            // the artwork's top-left corner on the work area
     double widthMm = 0;        // placed size of the artwork
@@ -162,20 +168,32 @@ struct Conversion {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
-    Gcode::MotionLimits machine;  // the machine the estimate is for
-    Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
-    bool nearestPathOrder = true;  // vector jobs: nearest-neighbour order, or the random improvement
     // Vector jobs: the working drawing as read (TraceRun::Drawing), converted
     // instead of reading its file; null: the file is read.
     std::shared_ptr<const SvgDrawing> drawing;
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
+
+// A job: the machine it is written for, and its artwork. Everything a
+// conversion needs travels in it (nothing is read from Config.ini on the way).
+struct Job {
+    Gcode::MotionLimits machine;    // the machine the estimate is for
+    Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
+    bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
+    double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
+    Artwork artwork;
+};
+
+// A job for the machine of group Machine in Config.ini: its motion limits,
+// dialect, path order and tolerance; the artwork is left for the caller.
+Job JobForConfiguredMachine();
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose
 // travel Z is not above its cut Z. Such a job is not converted.
-bool CncHeightsRefused(const Conversion &job);
+bool CncHeightsRefused(const Job &job);
 
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
@@ -189,23 +207,23 @@ Gcode::MotionLimits MachineMotionLimits();
 // Removes local.gcode, then converts the working picture (raster jobs) or the
 // working drawing (vector jobs) into it. A raster job whose working picture
 // cannot be read, or whose source width is unknown, is not converted, nor is
-// a job that CncHeightsRefused.
-ConversionResult ConvertToLocalGcode(const Conversion &job, const Progress &progress = {});
+// a job that CncHeightsRefused. `diagnostics` takes the vector conversion's
+// progress lines (nullptr: none).
+ConversionResult ConvertToLocalGcode(const Job &job, const Progress &progress = {},
+                                     std::FILE *diagnostics = stdout);
 
-// The same conversion in two steps: made on the GUI thread (which sets up the
-// vector converter, a Qt object of that thread), Run() once on any thread,
-// destroyed on the GUI thread after Run() has returned.
+// The same conversion in two steps: made on any thread, Run() once on any
+// thread (the window runs it on a worker), destroyed after Run() has returned.
 class ConversionRun {
 public:
-    explicit ConversionRun(const Conversion &job);
-    ~ConversionRun();
+    explicit ConversionRun(const Job &job, std::FILE *diagnostics = stdout);
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
     ConversionResult Run(const Progress &progress = {});
 
 private:
-    Conversion job;
-    std::unique_ptr<Svg2GcodeP> vector;
+    Job job;
+    std::FILE *diagnostics;
 };
 
 // Copies local.gcode to `target` in blocks, through a temporary file that

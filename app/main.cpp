@@ -1,7 +1,8 @@
 // Start-up: the main window is built first (it reads Config.ini, chooses the
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
-// Long options run the command line instead (headlessexport.h, headlesssend.h).
+// Long options run the command line instead (headlessexport.h, headlesssend.h);
+// a file named without options is opened in the window.
 #include "app/draw.h"
 #include "app/headlessexport.h"
 #include "app/headlesssend.h"
@@ -70,5 +71,9 @@ int main(int argc, char *argv[])
     ApplyStyleSheet(app);
     ShowSplash(2000);
     window.showNormal();
+    // `kestrova FILE` opens a picture or drawing in the window.
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty())
+        window.OpenFile(files.first());
     return app.exec();
 }

@@ -64,7 +64,7 @@ QAbstractButton *ToolpathSwitch::Toggle() const
     return toggle;
 }
 
-bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate)
+bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate, ToolpathView::Reduction reduction)
 {
     Toolpath::PreviewOptions options;
     options.grblMaxS = MachineConfig::Load().maxS;
@@ -76,9 +76,19 @@ bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate)
     const QString separator = QStringLiteral("  |  ");
     view->ShowPicture(result.picture, options.pixelMm,
                       QFileInfo(gcodeFile).fileName() + separator + estimate + separator
-                          + Toolpath::DescribeReport(result.report));
+                          + Toolpath::DescribeReport(result.report),
+                      reduction);
     toggle->setEnabled(true);
     return true;
+}
+
+void ToolpathSwitch::Clear()
+{
+    if (!toggle->isEnabled())
+        return;
+    toggle->setChecked(false);
+    toggle->setEnabled(false);
+    view->ShowPicture(QImage(), 0.1, QString());
 }
 
 void ToolpathSwitch::ShowPreview(bool shown)

@@ -49,9 +49,11 @@ void FitAndCentre(QWidget *window, const QWidget *anchor, const QRect &available
     const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
     const QMargins frame = FrameOf(window);
     const QRect fitted = FittedGeometry(window->size(), minimum, frame, available, centre);
-    window->resize(fitted.size());
-    // A window's position is that of its frame's top-left corner.
-    window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+    // The client geometry is set, not the frame's position: before a window
+    // is first shown its frame is unknown, and a window manager that places
+    // the client where a frame position was asked for (openbox does) would
+    // put the title bar above the screen.
+    window->setGeometry(fitted);
 }
 
 void FitAndCentre(QWidget *window, const QWidget *anchor)

@@ -44,6 +44,43 @@ bool ParsePathOrder(const QString &text, PathOrder &order)
     return true;
 }
 
+bool ParseOverscan(const QString &text, std::optional<double> &distance, bool &automatic)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("auto")) {
+        distance.reset();
+        automatic = true;
+        return true;
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !(value >= 0 && value <= kOverscanMax))
+        return false;
+    distance = value;
+    automatic = false;
+    return true;
+}
+
+QString OnErrorName(OnError choice)
+{
+    switch (choice) {
+    case OnError::Stop: return QStringLiteral("stop");
+    case OnError::Continue: return QStringLiteral("continue");
+    case OnError::Pause: break;
+    }
+    return QStringLiteral("pause");
+}
+
+bool ParseOnError(const QString &text, OnError &choice)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("pause")) choice = OnError::Pause;
+    else if (t == QLatin1String("stop")) choice = OnError::Stop;
+    else if (t == QLatin1String("continue")) choice = OnError::Continue;
+    else return false;
+    return true;
+}
+
 Values Load(const QString &iniPath)
 {
     QSettings settings(iniPath, QSettings::IniFormat);
@@ -60,6 +97,20 @@ Values Load(const QString &iniPath)
     v.replyTimeout = PositiveNumber(settings, kReplyTimeout, v.replyTimeout);
     v.characterCounting = settings.value(QLatin1String(kStreaming)).toString().trimmed().toLower()
                           == QLatin1String("counting");
+    v.maxRateZ = PositiveNumber(settings, kMaxRateZ, v.maxRateZ);
+    v.accelerationZ = PositiveNumber(settings, kAccelerationZ, v.accelerationZ);
+    const double framePower = PositiveNumber(settings, kFramePower, v.framePower);
+    if (framePower <= 100) v.framePower = framePower;
+    ParseOnError(settings.value(QLatin1String(kOnError)).toString(), v.onError);
+    v.port = settings.value(QLatin1String(kPort)).toString().trimmed();
+    ParseOverscan(settings.value(QLatin1String(kOverscan)).toString(), v.overscan, v.overscanAuto);
+    bool ok = false;
+    const double offset = settings.value(QLatin1String(kScanOffset)).toString().toDouble(&ok);
+    if (ok && std::abs(offset) <= kScanOffsetMax)
+        v.scanOffset = offset;
+    v.maxFeed = PositiveNumber(settings, kMaxFeed, v.maxFeed);
+    const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
+    if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
     return v;
 }
 

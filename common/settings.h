@@ -35,6 +35,7 @@ constexpr char kFolder[] = "pre_vector_path";           // folder of the last pi
 constexpr char kXOffset[] = "xoffset";                  // artwork position for the vector conversion
 constexpr char kYOffset[] = "yoffset";
 constexpr char kMachineControls[] = "machine_controls"; // "on" shows the machine controls
+constexpr char kRecentFiles[] = "recent_files";         // files opened in the window, newest first
 
 QVariant Read(const char *key);
 void Store(const char *key, const QVariant &value);

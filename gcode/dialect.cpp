@@ -145,24 +145,9 @@ void WriteCncHeader(Writer &out, const DialectOptions &options, double travelZ)
     ModalLines(out).TravelZ(travelZ);
 }
 
-void WriteFrame(ModalLines &lines, const Frame &frame, int frameS, double feed)
+void WriteCncSpindleStart(ModalLines &lines, double x, double y, int spindleS)
 {
-    lines.Travel(frame.x0, frame.y0);
-    for (int pass = 0; pass < 2; ++pass) {
-        lines.Cut(frame.x1, frame.y0, frameS, feed);
-        lines.Cut(frame.x1, frame.y1, frameS, feed);
-        lines.Cut(frame.x0, frame.y1, frameS, feed);
-        lines.Cut(frame.x0, frame.y0, frameS, feed);
-    }
-}
-
-void WriteCncFrameAndSpindle(ModalLines &lines, const Frame &frame, int spindleS)
-{
-    lines.Travel(frame.x0, frame.y0);
-    lines.Travel(frame.x1, frame.y0);
-    lines.Travel(frame.x1, frame.y1);
-    lines.Travel(frame.x0, frame.y1);
-    lines.Travel(frame.x0, frame.y0);
+    lines.Travel(x, y);
     char text[32 + GcodeNumbers::kMaxNumberChars];
     *GcodeNumbers::FormatInteger(Put(text, "M3 S"), spindleS) = '\0';
     lines.Line(text);

@@ -6,8 +6,10 @@
 // grbl 1.1 in laser mode ($32=1): a header of G21, G90 and "M4 S0" (dynamic
 // power: the laser is off while the machine stands and during G0), power as S
 // words on G1 moves scaled from the 0..255 power scale to 0..maxS (grbl's $30),
-// each S written only when it changes, no Z words, travels as G0; the frame
-// preview as G1 moves at a low S and no pause; the end "M5" and "G0 X0 Y0".
+// each S written only when it changes, no Z words, travels as G0; no frame
+// (a job file that traced one would mark the material around every job: the
+// window traces it as an action, machine/grblprotocol.h); the end "M5" and
+// "G0 X0 Y0".
 // Homing "$H" only when asked for; never G28. A CNC job in the grbl dialect
 // runs the spindle with M3 (constant, $32=0 semantics) and real cut and
 // travel heights, and is refused when the travel Z is not above the cut Z.
@@ -38,7 +40,6 @@ DialectOptions DialectFromConfig(const MachineConfig::Values &values);
 namespace Grbl {
 
 constexpr double kFullPower = 255.0;  // top of the converters' power scale
-constexpr double kFramePower = 5.0;   // frame preview power on that scale
 
 // S of `power` (0..255): power * maxS / 255 rounded half away from zero,
 // kept within 0..maxS; a power that is not a number gives 0.
@@ -46,11 +47,6 @@ int ScaledS(double power, int maxS);
 
 // A number as grbl reads it: at most three decimals, no trailing zeros, no exponent.
 char *FormatNumber(char *out, double value);
-
-// The machine's rectangle for the frame preview.
-struct Frame {
-    double x0, x1, y0, y1;
-};
 
 // Writes words only when they change: the motion command (G0/G1), X and Y
 // texts, S and F. Every line it writes is one complete grbl block.
@@ -86,10 +82,8 @@ private:
 void WriteLaserHeader(Writer &out, const DialectOptions &options);
 // "$H" when homing is on, then G21, G90 and the lift to the travel Z.
 void WriteCncHeader(Writer &out, const DialectOptions &options, double travelZ);
-// The frame traced twice at the frame power and `feed`, starting with a G0 to its first corner.
-void WriteFrame(ModalLines &lines, const Frame &frame, int frameS, double feed);
-// A CNC frame: the same corners as travels at the travel height, then the spindle started.
-void WriteCncFrameAndSpindle(ModalLines &lines, const Frame &frame, int spindleS);
+// A CNC job's start: a travel to (x, y) at the travel height, then the spindle started.
+void WriteCncSpindleStart(ModalLines &lines, double x, double y, int spindleS);
 // "M5" and the return to X0 Y0 (lifted to travelZ first in a CNC job).
 void WriteLaserFooter(ModalLines &lines);
 void WriteCncFooter(ModalLines &lines, double travelZ);

@@ -7,6 +7,7 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/threshold.h"
 #include "common/userprompts.h"
+#include "raster/burnpicture.h"
 
 #include <QDebug>
 #include <QFile>
@@ -19,11 +20,14 @@ namespace {
 
 const char *const kResultFile = WorkingFile::kPicture;
 
-// The threshold applied last, 0 when none was stored; kept inside the slider's range.
-int ReadSavedThreshold()
+// The threshold applied last, kept inside the slider's range; for the first
+// picture (none stored yet) Otsu's threshold of that picture.
+int StartingThreshold(const QImage &picture)
 {
-    const int t = IniSettings::Slice::ReadThreshold().toInt();
-    return qBound(0, t, 255);
+    const QVariant stored = IniSettings::Slice::ReadThreshold();
+    if (!stored.isValid())
+        return OtsuThreshold(picture);
+    return qBound(0, stored.toInt(), 255);
 }
 
 // Slice.ini is written only when the threshold changes: a threshold chosen
@@ -73,6 +77,7 @@ void ImgBinaryEdit::LoadImage(QString path)
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
     sourceImage = image;
+    grayMode = false;
     qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
     StartWithSource();
 }
@@ -83,12 +88,15 @@ void ImgBinaryEdit::SetImage(QImage image)
     // gray again, as other pictures are, it would come back unchanged.
     if (grayForNextPicture && image.format() == QImage::Format_Grayscale8) {
         grayForNextPicture = false;
+        grayMode = true;
         sourceImage = image;
         resultImage = image;
-        ShowResult(resultImage);
+        ShowNothingDark(false);
+        ShowResult(Raster::Toned(resultImage, look.tone));
         ShowSource();
         return;
     }
+    grayMode = false;
     // A 32-bit picture is kept as it is (shared, not copied): every rule of
     // threshold.h reads RGB32 and ARGB32 pixels alike.
     const bool is32Bit = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
@@ -101,14 +109,17 @@ void ImgBinaryEdit::SetImage(QImage image)
 void ImgBinaryEdit::StartWithSource()
 {
     if (grayForNextPicture) {
-        // A gray job: the thresholded picture would never be used.
         grayForNextPicture = false;
-        resultImage = GrayscaleOnWhite(sourceImage);
-        ShowResult(resultImage);
+        grayMode = true;
+    }
+    if (grayMode || Dithered()) {
+        // A gray or dithered job: the thresholded picture would never be used.
+        ApplyGrayResult();
         ShowSource();
         return;
     }
-    const int t = ReadSavedThreshold();
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
+    const int t = StartingThreshold(sourceImage);
     const bool applied = ui->horizontalSlider->value() != t;
     ui->horizontalSlider->setValue(t); // applies t as well when the value changes
     ui->label->setNum(t);
@@ -120,8 +131,8 @@ void ImgBinaryEdit::StartWithSource()
 
 void ImgBinaryEdit::ShowThresholdControls(bool)
 {
-    ui->horizontalSlider->show();
-    ui->label->show();
+    ui->horizontalSlider->setVisible(!Dithered());
+    ui->label->setVisible(!Dithered());
 }
 
 void ImgBinaryEdit::SetGrayMode(bool on)
@@ -130,13 +141,56 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     ui->horizontalSlider->hide();
     ui->label->hide();
+    ShowNothingDark(false);
     if (sourceImage.isNull()) {
         // Before the picture: it is made gray once it comes, never thresholded.
         grayForNextPicture = true;
         return;
     }
+    grayMode = true;
+    ApplyGrayResult();
+}
+
+bool ImgBinaryEdit::Dithered() const
+{
+    return look.dither != Raster::DitherKind::Threshold;
+}
+
+void ImgBinaryEdit::ApplyGrayResult()
+{
     resultImage = GrayscaleOnWhite(sourceImage);
-    ShowResult(resultImage);
+    ShowNothingDark(false);
+    if (!previewsShown)
+        return;
+    if (grayMode) {
+        ShowResult(Raster::Toned(resultImage, look.tone));
+        return;
+    }
+    // Without a placed size the dither is shown at the picture's own pixels.
+    RasterOptions shown = look;
+    if (!(lookScale > 0))
+        shown.intervalMm = 0;
+    ShowResult(Raster::PrepareBurn(resultImage, lookScale > 0 ? lookScale : 0.1, shown, false).image);
+}
+
+void ImgBinaryEdit::SetRasterLook(const RasterOptions &options, double scale)
+{
+    const bool dithered = options.dither != Raster::DitherKind::Threshold;
+    const bool changed = options != look || scale != lookScale;
+    look = options;
+    lookScale = scale;
+    if (!grayMode && !grayForNextPicture) {
+        ui->horizontalSlider->setVisible(!dithered);
+        ui->label->setVisible(!dithered);
+    }
+    if (!changed || sourceImage.isNull())
+        return;
+    if (grayMode || dithered) {
+        ApplyGrayResult();
+        return;
+    }
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
+    ApplyThreshold(ui->horizontalSlider->value());
 }
 
 int ImgBinaryEdit::SourceWidth() const
@@ -144,14 +198,42 @@ int ImgBinaryEdit::SourceWidth() const
     return sourceImage.width();
 }
 
+void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
+{
+    sourceImage = blackWhite;
+    resultImage = blackWhite;
+    grayForNextPicture = false;
+    ShowNothingDark(false);
+    on_btnFinish_clicked();
+}
+
+int ImgBinaryEdit::Threshold() const
+{
+    return ui->horizontalSlider->value();
+}
+
 void ImgBinaryEdit::ApplyThreshold(int t)
 {
+    if (grayMode || Dithered())
+        return;  // the result is not thresholded
     qDebug() << "ImgBinaryEdit: threshold on format" << sourceImage.format();
-    const QImage thresholded = ThresholdImage(sourceImage, t);
+    // The tone curve comes before the threshold (a neutral one changes nothing).
+    const QImage thresholded = ThresholdImage(Raster::Toned(sourceImage, look.tone), t);
     ShowResult(thresholded);
     WriteSavedThreshold(t);
     resultImage = thresholded;
     ui->label->setNum(t);
+    ShowNothingDark(!sourceImage.isNull() && t < darkestGray);
+}
+
+// A picture with nothing dark would burn nothing (and trace into an empty
+// drawing): the editor says so and Finish waits for a threshold that gives
+// something to burn.
+void ImgBinaryEdit::ShowNothingDark(bool nothing)
+{
+    nothingDark = nothing;
+    ui->labelNothingDark->setVisible(nothing);
+    ui->btnFinish->setEnabled(!nothing);
 }
 
 void ImgBinaryEdit::ShowSource()

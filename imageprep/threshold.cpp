@@ -166,6 +166,22 @@ int OtsuThreshold(const QImage &source)
     return first < 0 ? 127 : (first + last) / 2;
 }
 
+int DarkestGray(const QImage &source)
+{
+    const QImage in = As32BitPixels(source);
+    uint32_t darkest = 32 * 256;
+    for (int y = 0; y < in.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb p = row[x];
+            const uint32_t sum = ((p >> 16) & 0xFF) * 11 + ((p >> 8) & 0xFF) * 16 + (p & 0xFF) * 5;
+            if (sum < darkest && !(sum < 32 && p < 0x01000000u))
+                darkest = sum;
+        }
+    }
+    return int(darkest / 32);
+}
+
 QImage InvertedThreshold(const QImage &source, int t)
 {
     return MapPixels(source, [t](QRgb p) { return PixelGray(p) < t ? kOpaqueWhite : kOpaqueBlack; });

@@ -26,6 +26,11 @@ QImage ThresholdImage(const QImage &source, int t);
 // with a single gray value, or none, gives 127.
 int OtsuThreshold(const QImage &source);
 
+// The lowest gray value of a pixel that ThresholdImage can turn black (every
+// pixel but fully transparent black ones), or 256 when there is none: at any
+// t below it the thresholded picture has nothing dark.
+int DarkestGray(const QImage &source);
+
 // Inverted threshold: opaque white where the gray value is below t, opaque black
 // elsewhere.
 QImage InvertedThreshold(const QImage &source, int t);

@@ -11,7 +11,7 @@
 #include <iterator>
 
 namespace {
-const char *const kPresetFiles[] = {"dataFile_zh.json", "dataFile_en.json"};
+const char *const kPresetFiles[] = {"dataFile_zh.json", "dataFile_en.json", "dataFile_ko.json"};
 } // namespace
 
 MaterialStore &MaterialStore::instance()

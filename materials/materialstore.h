@@ -1,7 +1,7 @@
 #pragma once
 // Material presets: named power/speed pairs kept in one JSON file per interface
 // language in the working folder (dataFile_zh.json for Chinese, dataFile_en.json
-// for English; the Korean interface has none). One process-wide store, used on
+// for English, dataFile_ko.json for Korean). One process-wide store, used on
 // the GUI thread only. Values are slider positions, 0 to 100.
 //
 // Failure reporting: Load and Save answer false and change nothing on disk or in

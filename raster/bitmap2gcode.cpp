@@ -1,5 +1,6 @@
 #include "raster/bitmap2gcode.h"
 #include "common/workingfiles.h"
+#include "raster/burnpicture.h"
 
 #include "gcode/linetimer.h"
 #include "gcode/movetime.h"
@@ -69,16 +70,25 @@ void Bitmap2Gcode::ExportGrayPixEX(QImage src, QString savefile, double scale)
     ExportRaster(src, savefile, scale, Scan::Gray, PowerStyle::Calibrated);
 }
 
-RasterSettings Bitmap2Gcode::Settings(double scale) const
+RasterSettings Bitmap2Gcode::Settings(const Raster::BurnPicture &burn) const
 {
     RasterSettings settings;
     settings.origin = origin;
-    settings.scale = scale;
+    settings.scale = burn.pitch;
     settings.areaHeight = area_height;
+    settings.areaWidth = area_width;
     settings.travelSpeed = travel_speed;
     settings.feedSpeed = feed_speed;
     settings.power = power;
+    settings.scanOffset = options.scanOffsetMm;
+    settings.overscan = options.overscanAuto ? Raster::AutoOverscan(feed_speed, motionLimits.acceleration[0])
+                                             : options.overscanMm;
     return settings;
+}
+
+void Bitmap2Gcode::SetOptions(const RasterOptions &options)
+{
+    this->options = options;
 }
 
 void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progress)
@@ -128,18 +138,20 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         ReportFileFailure();
         return;
     }
-    const RasterSettings settings = Settings(scale);
-    const int step = Raster::RowStep(scale);
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
-    QImage image;
-    QImage preview;
-    if (blackWhite) {
+    if (blackWhite)
         qDebug() << "image format" << src.format();
-        image = Raster::OpaqueRgb32(src);
-    } else {
-        image = Raster::GrayScanSource(src);
+    const Raster::BurnPicture burn = Raster::PrepareBurn(src, scale, options, !blackWhite);
+    const QImage &image = burn.image;
+    const RasterSettings settings = Settings(burn);
+    ScanRule rule;
+    rule.step = burn.step;
+    rule.unidirectional = options.unidirectional;
+    rule.leadEdges = settings.overscan > 0 ? settings.overscan / burn.pitch : 0;
+    QImage preview;
+    if (!blackWhite) {
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
@@ -150,9 +162,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     // its own.
     std::future<void> previewSaved;
     if (!preview.isNull()) {
-        previewSaved = std::async(std::launch::async, [&preview, &image, &settings, step] {
+        previewSaved = std::async(std::launch::async, [&preview, &image, &settings, &rule] {
             PowerPreview painter(preview, settings.power);
-            Raster::ScanGray(image, step, painter);
+            Raster::ScanGray(image, rule, painter);
             SavePreview(preview);
         });
     }
@@ -165,9 +177,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, image.height(), step, headerFeed);
+            writer.WriteBlackWhite(image, image.height(), rule);
         else
-            writer.WriteGray(image, image.height(), step, headerFeed);
+            writer.WriteGray(image, image.height(), rule);
     } else {
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;
@@ -183,9 +195,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetClock(&clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, step);
+            writer.WriteBlackWhite(image, rule);
         else
-            writer.WriteGray(image, step);
+            writer.WriteGray(image, rule);
         RasterFile::WriteFooter(out, lines);
         const QByteArray footer = RasterFile::FooterText(lines);
         timer.Read(footer.constData(), std::size_t(footer.size()));

@@ -22,6 +22,7 @@
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QObject>
@@ -33,6 +34,9 @@
 class RasterGroupSink;
 struct RasterSettings;
 enum class PowerStyle;
+namespace Raster {
+struct BurnPicture;
+}
 
 class Bitmap2Gcode : public QObject {
     Q_OBJECT
@@ -52,6 +56,11 @@ public:
 
     // The dialect of the files written from now on (default: the house format).
     void SetDialect(const Gcode::DialectOptions &options);
+
+    // The raster settings of the files written from now on (raster/rasteroptions.h;
+    // default: the picture's own pixels, threshold, no overscan, both directions).
+    void SetOptions(const RasterOptions &options);
+    const RasterOptions &Options() const { return options; }
 
     QPointF origin;
 
@@ -82,15 +91,17 @@ private:
 
     void ExportRaster(const QImage &image, const QString &savefile, double scale, Scan scan,
                       PowerStyle style);
-    RasterSettings Settings(double scale) const;
+    RasterSettings Settings(const Raster::BurnPicture &burn) const;
     void ReportFileFailure();
 
     static constexpr int area_height = 200;  // mm, top to bottom of the work area
+    static constexpr double area_width = 170;  // mm, left to right
     int travel_speed = 0;
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
     Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;
+    RasterOptions options;
     std::function<void(int, int)> rowProgress;
 };

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-RowTexts::RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style, int width)
+RowTexts::RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style,
+                   const RowPlaces &places)
 {
     BuildShapes(lines, settings);
-    FormatColumns(settings, width);
+    FormatColumns(places);
     FormatPowers(lines, settings, style);
 }
 
@@ -50,16 +51,18 @@ void RowTexts::BuildShapes(const RasterLines &lines, const RasterSettings &setti
     shapes[SwitchOffShape] = switchOff(lines.moveG0);
     shapes[EdgeLeftToRight] = switchOff(lines.moveG0Wide);
     shapes[GrayEdgeShape] = switchOff(lines.moveG0Spaced);
+    shapes[LeadShape] = lines.moveG0;
 }
 
-void RowTexts::FormatColumns(const RasterSettings &settings, int width)
+void RowTexts::FormatColumns(const RowPlaces &places)
 {
-    columnStart.reserve(size_t(width) + 1);
-    columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
+    const int count = places.Count();
+    columnStart.reserve(size_t(count) + 1);
+    columnText.reserve(size_t(count) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::kMaxNumberChars];
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; c < count; ++c) {
         columnStart.push_back(int(columnText.size()));
-        const double x = settings.origin.x() + c * settings.scale;
+        const double x = places.X(c);
         const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
         columnText.insert(columnText.end(), number, number + size);
@@ -179,9 +182,9 @@ void RowFormatter::BindShape(RowShape shape, const RowBatch::Row &row)
 
 void RowTimer::Time(const RowBatch &batch)
 {
+    int first = 0;
     if (!clock)
         return;
-    int first = 0;
     for (const RowBatch::Row &row : batch.rows) {
         TellClock(batch, first, row);
         first = row.groupEnd;
@@ -214,6 +217,9 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
         case PowerChangeRightToLeft:
             clock->Linear(at);
             clock->LaserOn(texts.powerValues[group.gray]);
+            break;
+        case LeadShape:
+            clock->Rapid(at);
             break;
         case SwitchOffShape:
         case EdgeLeftToRight:

@@ -258,10 +258,15 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
+    const float tolerance = map.flattenTolerance;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
-        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, tolerance, 0);
+        if (flatten_.overflowed) {
+            PrintDiagnostic(params_.diagnostics, "!bez count");
+            flatten_.overflowed = false;
+        }
 
         const int count = flatten_.count;
         for (int i = 0; i < count; ++i) {
@@ -270,11 +275,11 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             // number, and points the mapping sends out of the finite range, are
             // skipped.
             if (!map.InsideX(px) || std::isnan(px)) {
-                PrintSkippedPoint(px, map.left);
+                PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
             if (!map.InsideY(py)) {
-                PrintSkippedPointY(i);
+                PrintSkippedPointY(params_.diagnostics, i);
                 continue;
             }
             // Inside the box is inside the frame; the clamp only takes off
@@ -282,7 +287,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
             const float x = map.ClampX(map.MachineX(px));
             const float y = map.ClampY(map.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, map.left);
+                PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
             const float z = zCounter * 0.0625f;

@@ -1,8 +1,5 @@
 #include "vector/flatten.h"
 
-#include "vector/vectordiagnostics.h"
-
-
 namespace {
 
 constexpr int kMaxLevel = 12;
@@ -23,7 +20,7 @@ inline void Append(FlattenBuffer &buffer, Lanes p34)
 {
     buffer.points[buffer.count++] = {p34[2], p34[3]};
     if (buffer.count == FlattenBuffer::kCapacity) {
-        PrintDiagnostic("!bez count");
+        buffer.overflowed = true;
         buffer.count = FlattenBuffer::kCapacity - 1;
     }
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kFrameFeed = 4600;  // mm/min, as the house format's frame
-
 // The value a reader takes from a number as the dialect writes it.
 double GrblValue(double value)
 {
@@ -42,21 +40,17 @@ GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &pa
 void GrblContourWriter::WritePreamble()
 {
     const double left = params_.xOffset;
-    const double right = double(params_.xOffset) + params_.width;
     const double top = double(kMachineYReference) - params_.yOffset;
-    const double bottom = top - params_.height;
-    const Gcode::Grbl::Frame frame{left, right, top, bottom};
     if (params_.LaserMode()) {
         Gcode::Grbl::WriteLaserHeader(file_, params_.dialect);
-        Gcode::Grbl::WriteFrame(lines_, frame, Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, params_.dialect.maxS),
-                                kFrameFeed);
+        lines_.Travel(left, top);
     } else {
         Gcode::Grbl::WriteCncHeader(file_, params_.dialect, params_.travelZ);
-        Gcode::Grbl::WriteCncFrameAndSpindle(lines_, frame, params_.dialect.maxS);
+        Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
     }
 }
 
-// The frame ends where it began, at (left, top): ModalLines holds that point.
+// The preamble ends at (left, top): ModalLines holds that point.
 // The lines after the header are told to the clock directly when the header
 // changed none of what the clock and the reader hold.
 void GrblContourWriter::WriteHeader()
@@ -153,24 +147,29 @@ void GrblContourWriter::DrawTo(double x, double y)
 void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
 {
     const std::size_t recordCount = table.records.size();
+    const float tolerance = mapping_.flattenTolerance;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
-        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, kFlattenTolerance, 0);
+        FlattenCubic(flatten_, s.x0, s.y0, s.c1x, s.c1y, s.c2x, s.c2y, s.x1, s.y1, tolerance, 0);
+        if (flatten_.overflowed) {
+            PrintDiagnostic(params_.diagnostics, "!bez count");
+            flatten_.overflowed = false;
+        }
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             if (!mapping_.InsideX(px) || std::isnan(px)) {
-                PrintSkippedPoint(px, mapping_.left);
+                PrintSkippedPoint(params_.diagnostics, px, mapping_.left);
                 continue;
             }
             if (!mapping_.InsideY(py)) {
-                PrintSkippedPointY(i);
+                PrintSkippedPointY(params_.diagnostics, i);
                 continue;
             }
             const float x = mapping_.ClampX(mapping_.MachineX(px));
             const float y = mapping_.ClampY(mapping_.MachineY(py));
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                PrintSkippedPoint(px, mapping_.left);
+                PrintSkippedPoint(params_.diagnostics, px, mapping_.left);
                 continue;
             }
             DrawTo(x, y);

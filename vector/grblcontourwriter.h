@@ -1,7 +1,8 @@
 #pragma once
 // Writer of the contour file in the grbl dialect (gcode/dialect.h), with the
-// same pieces as ContourWriter: the preamble (header lines and the frame
-// preview), the header text, one block per path, and the ending.
+// same pieces as ContourWriter: the preamble (header lines and the travel to
+// the frame's first corner; no frame is traced, the window traces it as an
+// action of its own), the header text, one block per path, and the ending.
 //
 // A laser path is a G0 travel to its start and one G1 move with the laser's S
 // per drawn point (S written once, while it stays the same); a closed path

@@ -124,7 +124,8 @@ public:
         return true;
     }
 
-    // Clips one segment; returns true when it lies inside whole.
+    // Clips one segment; returns true when none of it was cut away (its
+    // control points may lie outside while the curve does not).
     bool Segment(const Point p[4], bool firstSegment)
     {
         std::vector<double> &ts = ts_;
@@ -140,7 +141,7 @@ public:
                 allOut = allOut && d[i] < -tolerance_;
             }
             if (allOut) {
-                EndPiece();
+                Drop();
                 return false;
             }
             if (!allIn) {
@@ -154,19 +155,23 @@ public:
         }
         ts.push_back(1);
         std::sort(ts.begin(), ts.end());
+        bool kept = true;
         for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
             const double t0 = ts[i], t1 = ts[i + 1];
             if (t1 - t0 < 1e-12)
                 continue;
-            if (Inside(Evaluate(p, 0.5 * (t0 + t1))))
+            if (Inside(Evaluate(p, 0.5 * (t0 + t1)))) {
                 Keep(p, t0, t1, firstSegment);
-            else
-                EndPiece();
+            } else {
+                Drop();
+                kept = false;
+            }
         }
-        return false;
+        return kept;
     }
 
-    void EndPiece() { open_ = false; }
+    // The curve left the region: the piece kept so far ends.
+    void Drop() { open_ = false; }
 
     // Index in out of the first piece, when it began at the path's start.
     std::size_t firstPiece = std::size_t(-1);
@@ -237,6 +242,8 @@ bool ClipCubicPath(const double *points, int pointCount, bool closed, const std:
         const Point p[4] = {{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}};
         whole = clipper.Segment(p, s == 0) && whole;
     }
+    // Nothing cut away: the path as it was, closed if it was (its control
+    // points alone may stick out).
     if (whole) {
         out.resize(firstOut);
         out.push_back({std::vector<double>(points, points + 2 * pointCount), closed});

@@ -28,6 +28,7 @@ struct ClippedPath {
 bool PathInside(const double *points, int pointCount, const std::vector<ClipHalfPlane> &region);
 
 // Appends the inside parts of the path to out. Returns true when the whole
-// path lies inside (then it is appended unchanged, closed flag kept).
+// curve lies inside, even where control points stick out (then it is
+// appended unchanged, closed flag kept).
 bool ClipCubicPath(const double *points, int pointCount, bool closed, const std::vector<ClipHalfPlane> &region,
                    std::vector<ClippedPath> &out);

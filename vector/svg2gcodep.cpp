@@ -1,8 +1,6 @@
 #include "vector/svg2gcodep.h"
 #include "common/settings.h"
 
-#include "vector/gcodecore.h"
-
 #include <QFile>
 
 #include <cmath>
@@ -16,69 +14,85 @@ float OffsetValue(const IniSettings::Group &settings, const char *key)
     return std::isfinite(value) ? float(value) : 0.0f;
 }
 
-// The drawing's offset, as the window stored it in Config.ini.
-void ReadOffsets()
-{
-    const IniSettings::Group settings(IniSettings::Vorlix::kGroup);
-    VectorCore::SetVectorXOffset(OffsetValue(settings, IniSettings::Vorlix::kXOffset));
-    VectorCore::SetVectorYOffset(OffsetValue(settings, IniSettings::Vorlix::kYOffset));
-}
-
 }  // namespace
 
 Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent) {}
 
-float Svg2GcodeP::TakeEstimatedTime() { return VectorCore::TakeEstimatedTime(); }
-
-QStringList Svg2GcodeP::DrawingMessages() const
+float Svg2GcodeP::TakeEstimatedTime()
 {
-    QStringList messages;
-    for (const std::string &message : VectorCore::LastDrawingMessages())
-        messages << QString::fromStdString(message);
-    return messages;
+    const float seconds = estimatedTime;
+    estimatedTime = 0.0f;
+    return seconds;
 }
 
-void Svg2GcodeP::SetMotionLimits(const Gcode::MotionLimits &limits) { VectorCore::SetVectorMotionLimits(limits); }
+QStringList Svg2GcodeP::DrawingMessages() const { return drawingMessages; }
 
+void Svg2GcodeP::SetMotionLimits(const Gcode::MotionLimits &limits) { params.motionLimits = limits; }
+
+void Svg2GcodeP::SetOffset(const QPointF &at) { offset = at; }
+
+void Svg2GcodeP::SetProgress(VectorCore::ConversionProgress report) { progress = std::move(report); }
+
+// The offset handed over, or else the one the window stored in Config.ini.
+void Svg2GcodeP::PlaceDrawing()
+{
+    if (offset) {
+        params.xOffset = float(offset->x());
+        params.yOffset = float(offset->y());
+        return;
+    }
+    const IniSettings::Group settings(IniSettings::Vorlix::kGroup);
+    params.xOffset = OffsetValue(settings, IniSettings::Vorlix::kXOffset);
+    params.yOffset = OffsetValue(settings, IniSettings::Vorlix::kYOffset);
+}
+
+// The estimate adds up over runs until it is taken.
+void Svg2GcodeP::Take(const VectorCore::ConversionResult &result)
+{
+    estimatedTime += result.seconds;
+    drawingMessages.clear();
+    for (const std::string &message : result.drawingMessages)
+        drawingMessages << QString::fromStdString(message);
+}
 
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
-    ReadOffsets();
+    PlaceDrawing();
     // File names in the file system's own encoding, so any name reaches it intact.
     const QByteArray input = QFile::encodeName(inputfile);
     const QByteArray output = QFile::encodeName(outfile);
-    VectorCore::GenerateVectorGcode(input.constData(), output.constData());
+    Take(VectorCore::ConvertSvgFile(input.constData(), output.constData(), params, progress));
 }
 
 void Svg2GcodeP::DrawingToGcode(const SvgDrawing &drawing, const QString &outfile)
 {
-    ReadOffsets();
-    VectorCore::GenerateVectorGcodeFromDrawing(drawing, QFile::encodeName(outfile).constData());
+    PlaceDrawing();
+    Take(VectorCore::ConvertDrawing(drawing, QFile::encodeName(outfile).constData(), params, progress));
 }
 
 void Svg2GcodeP::SetGcoderHeader(QString str)
 {
     const QByteArray latin1 = str.toLatin1();
-    VectorCore::SetVectorHeader(std::string(latin1.constData(), std::size_t(latin1.size())));
+    params.SetHeader(std::string(latin1.constData(), std::size_t(latin1.size())));
 }
 
-void Svg2GcodeP::SetDialect(const Gcode::DialectOptions &options) { VectorCore::SetVectorDialect(options); }
+void Svg2GcodeP::SetDialect(const Gcode::DialectOptions &options) { params.dialect = options; }
 
-void Svg2GcodeP::SetPrintMode(int mode) { VectorCore::SetVectorPrintMode(mode); }
-void Svg2GcodeP::SetTravelSpeed(int travel_speed) { VectorCore::SetVectorTravelSpeed(float(travel_speed)); }
-void Svg2GcodeP::SetFeedSpeed(int feed_speed) { VectorCore::SetVectorFeedSpeed(float(feed_speed)); }
-void Svg2GcodeP::SetPrintZValue(float z) { VectorCore::SetVectorPrintZ(z); }
-void Svg2GcodeP::SetTravelZValue(float z) { VectorCore::SetVectorTravelZ(z); }
-void Svg2GcodeP::SetMachineYmax(int maxy) { VectorCore::SetVectorMachineYmax(maxy); }
-void Svg2GcodeP::SetLaser(int p) { VectorCore::SetVectorLaserPower(p); }
+void Svg2GcodeP::SetPrintMode(int mode) { params.printMode = mode; }
+void Svg2GcodeP::SetTravelSpeed(int travel_speed) { params.travelSpeed = float(travel_speed); }
+void Svg2GcodeP::SetFeedSpeed(int feed_speed) { params.feedSpeed = float(feed_speed); }
+void Svg2GcodeP::SetPrintZValue(float z) { params.printZ = z; }
+void Svg2GcodeP::SetTravelZValue(float z) { params.travelZ = z; }
+void Svg2GcodeP::SetMachineYmax(int maxy) { params.machineYmax = maxy; }
+void Svg2GcodeP::SetLaser(int p) { params.SetLaserPower(p); }
 
 void Svg2GcodeP::SetNearestPathOrder(bool nearest)
 {
-    VectorCore::SetVectorPathOrder(nearest ? VectorCore::VectorPathOrder::Nearest : VectorCore::VectorPathOrder::Random);
+    params.pathOrder = nearest ? VectorPathOrder::Nearest : VectorPathOrder::Random;
 }
 
 void Svg2GcodeP::SetgGcodeWidth(int w, int h)
 {
-    VectorCore::SetVectorWidth(w);
-    VectorCore::SetVectorHeight(h);
+    params.width = w;
+    params.height = h;
 }

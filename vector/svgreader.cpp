@@ -325,6 +325,7 @@ public:
         SetFontSize(kDefaultFontSize);
         ctm_.Multiply(kMmPerPx, 0, 0, kMmPerPx, 0, 0);
         clipsViewport_ = clipPage;
+        clipsPage_ = clipPage;
         skipped_ = !ConditionsHold(root);
     }
 
@@ -365,8 +366,11 @@ public:
     void set_viewport(double x, double y, double width, double height)
     {
         lengths_.set_viewport_size(width, height);
-        if (clipsViewport_ && !overflowVisible_)
-            ClipTo(x, y, width, height);
+        if (clipsViewport_ && !overflowVisible_) {
+            // The page keeps what lies a rounding error outside it.
+            const double margin = clipsPage_ ? kPageEdgeTolerance * std::fmax(width, height) : 0;
+            ClipTo(x - margin, y - margin, width + 2 * margin, height + 2 * margin);
+        }
         if (IsRoot() && rootPage_->statesSize && !rootPage_->hasViewBox)
             rootPage_->content = {0, 0, width, height};
     }
@@ -492,6 +496,7 @@ private:
     RootPage *rootPage_ = nullptr;  // shared with the child contexts, which are never the root
     bool skipped_ = false;  // a failed condition, an unchosen switch child, an unused symbol
     bool clipsViewport_ = false;
+    bool clipsPage_ = false;  // the root, clipping to the page
     bool overflowVisible_ = false;
     bool isSwitch_ = false;
     bool switchChosen_ = false;

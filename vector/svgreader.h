@@ -85,6 +85,13 @@ struct SvgDrawing {
     void Clear();  // geometry and messages
 };
 
+// Geometry this close outside the page, as a fraction of the page's larger
+// side, counts as on it: drawing programs export edges a rounding error
+// outside (1e-5 of a unit and more), and cutting a shape there would lose
+// that edge. The page clip keeps it, and the converter burns it on the
+// frame's edge.
+constexpr double kPageEdgeTolerance = 1e-4;
+
 // Deepest element nesting accepted; deeper documents are refused as unreadable.
 constexpr int kMaxSvgNesting = 256;
 

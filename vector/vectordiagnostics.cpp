@@ -4,14 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
-
-std::FILE *diagnosticsOutput = stdout;
 
 // One diagnostic line composed in a local buffer, written with one call.
 class DiagnosticLine {
 public:
+    explicit DiagnosticLine(std::FILE *out) : out_(out) {}
     DiagnosticLine &Text(const char *text)
     {
         const std::size_t n = std::strlen(text);
@@ -37,37 +37,35 @@ public:
     {
         if (endLine)
             buffer_[used_++] = '\n';
-        if (!diagnosticsOutput)
+        if (!out_)
             return;
-        std::fwrite(buffer_, 1, used_, diagnosticsOutput);
+        std::fwrite(buffer_, 1, used_, out_);
         if (flush)
-            std::fflush(diagnosticsOutput);
+            std::fflush(out_);
     }
 
 private:
+    std::FILE *out_;
     char buffer_[1024];
     std::size_t used_ = 0;
 };
 
 }  // namespace
 
-void SetDiagnosticsOutput(std::FILE *out) { diagnosticsOutput = out; }
-std::FILE *DiagnosticsOutput() { return diagnosticsOutput; }
+void PrintDiagnostic(std::FILE *out, const char *text) { DiagnosticLine(out).Text(text).Print(); }
 
-void PrintDiagnostic(const char *text) { DiagnosticLine().Text(text).Print(); }
-
-void PrintDiagnosticInts(const char *first, long a, const char *second, long b)
+void PrintDiagnosticInts(std::FILE *out, const char *first, long a, const char *second, long b)
 {
-    DiagnosticLine line;
+    DiagnosticLine line(out);
     line.Text(first).Int(a);
     if (second)
         line.Text(second).Int(b);
     line.Print();
 }
 
-void PrintBounds(float minX, float minY, float maxX, float maxY)
+void PrintBounds(std::FILE *out, float minX, float minY, float maxX, float maxY)
 {
-    DiagnosticLine()
+    DiagnosticLine(out)
         .Text("bounds 0=").Fixed6(minX)
         .Text(" 1=").Fixed6(minY)
         .Text(" 2=").Fixed6(maxX)
@@ -75,27 +73,26 @@ void PrintBounds(float minX, float minY, float maxX, float maxY)
         .Print();
 }
 
-void PrintSkippedPoint(float px, float minX) { DiagnosticLine().Text("bezPoints ").Fixed6(px).Text(" ").Fixed6(minX).Print(); }
+void PrintSkippedPoint(std::FILE *out, float px, float minX) { DiagnosticLine(out).Text("bezPoints ").Fixed6(px).Text(" ").Fixed6(minX).Print(); }
 
-void PrintSkippedPointY(int position) { DiagnosticLine().Text("bezPoints y ").Int(position).Print(); }
+void PrintSkippedPointY(std::FILE *out, int position) { DiagnosticLine(out).Text("bezPoints y ").Int(position).Print(); }
 
-void PrintCantOpen(const char *fileName)
+void PrintCantOpen(std::FILE *out, const char *fileName)
 {
-    // The name may be longer than a line buffer: written in pieces.
-    if (!diagnosticsOutput)
+    // The name may be longer than a line buffer.
+    if (!out)
         return;
-    std::fputs("error: Can't open input ", diagnosticsOutput);
-    std::fputs(fileName, diagnosticsOutput);
-    std::fputs("\n", diagnosticsOutput);
+    const std::string line = std::string("error: Can't open input ") + fileName + '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
 }
 
-void PrintReorderStart() { DiagnosticLine().Text("reorder ").Print(false); }
+void PrintReorderStart(std::FILE *out) { DiagnosticLine(out).Text("reorder ").Print(false); }
 
-void PrintReorderPass(int pass) { DiagnosticLine().Int(pass).Text("... ").Print(false, true); }
+void PrintReorderPass(std::FILE *out, int pass) { DiagnosticLine(out).Int(pass).Text("... ").Print(false, true); }
 
-void PrintReorderEnd() { DiagnosticLine().Print(); }
+void PrintReorderEnd(std::FILE *out) { DiagnosticLine(out).Print(); }
 
-void PrintTravelBelowCut(float travelZ, float cutZ)
+void PrintTravelBelowCut(std::FILE *out, float travelZ, float cutZ)
 {
-    DiagnosticLine().Text("error: travel Z ").Fixed6(travelZ).Text(" is not above the cut Z ").Fixed6(cutZ).Print();
+    DiagnosticLine(out).Text("error: travel Z ").Fixed6(travelZ).Text(" is not above the cut Z ").Fixed6(cutZ).Print();
 }

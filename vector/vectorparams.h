@@ -2,19 +2,33 @@
 // Parameters of the contour converter and the mapping of drawing units onto the
 // machine. Units: drawing units are the reader's millimetres, machine
 // coordinates are millimetres with Y upwards, feeds are mm/min.
+//
+// A conversion takes its parameters as one value (VectorParams): nothing of a
+// conversion is process-wide, so conversions with different parameters may run
+// side by side on different threads.
 
 #include "gcode/dialect.h"
+#include "gcode/motionplanner.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The work area's height: scene Y (downwards) is mirrored about it.
 constexpr float kMachineYReference = 200.0f;
 
+constexpr std::size_t kMaxHeaderLength = 63;
+
+// How the paths are ordered for travel: Nearest (default) is a deterministic
+// nearest-neighbour tour improved by local moves (vector/nearestorder.h); Random
+// is the 30 passes of Park–Miller random 2-opt trials seeded from the clock
+// (vector/pathorder.h). Both keep the document's first and last paths in place.
+enum class VectorPathOrder { Nearest, Random };
+
 struct VectorParams {
-    std::int32_t width = 100;   // frame width on the machine; the page's width maps onto it
-    std::int32_t height = 100;  // frame height; the page's height maps onto it
+    double width = 100;   // frame width on the machine; the page's width maps onto it
+    double height = 100;  // frame height; the page's height maps onto it
     float feedSpeed = 500.0f;
     float travelSpeed = 2000.0f;
     float printZ = 1.0f;        // CNC: plunge height at a path start
@@ -23,19 +37,33 @@ struct VectorParams {
     std::string laserOnLine;    // "M106 S<power> ", empty until the power is set
     int laserPower = 0;         // the same power as a number, 0 to 255
     std::string header;         // Latin-1 bytes, at most kMaxHeaderLength
-    float xOffset = 0.0f;
+    float xOffset = 0.0f;       // the frame's top-left corner on the work area (y downwards)
     float yOffset = 0.0f;
     std::int32_t machineYmax = 200;  // recorded Y travel; the mapping keeps kMachineYReference
     std::int64_t orderSeed = 0;      // > 0: path order seeded with it instead of the clock
     Gcode::DialectOptions dialect;   // the house format unless set
+    VectorPathOrder pathOrder = VectorPathOrder::Nearest;
+    Gcode::MotionLimits motionLimits;  // the machine the estimate is for
+    // How far, in mm on the machine, the straight moves a curve is flattened
+    // into may lie from the curve (whatever units the drawing declares).
+    double tolerance = 0.01;
+    // Off: the file is written without timing it (the estimate is 0), for
+    // benchmarks of the model's share.
+    bool timed = true;
+    // Where the progress and problem lines go (vectordiagnostics.h); nullptr
+    // drops them.
+    std::FILE *diagnostics = stdout;
 
     bool LaserMode() const { return printMode == 0; }
+    // Sets the power and its laser-on line "M106 S<power> ".
+    void SetLaserPower(int power);
+    // The header as Latin-1 bytes, cut to kMaxHeaderLength characters.
+    void SetHeader(const std::string &latin1Text) { header = latin1Text.substr(0, kMaxHeaderLength); }
 };
 
-constexpr std::size_t kMaxHeaderLength = 63;
-
-// Flattening tolerance of curves, in drawing units.
-constexpr float kFlattenTolerance = 0.5f;
+// The finest flattening tolerance, as a fraction of the drawing's extent:
+// finer ones lie within the rounding of float coordinates.
+constexpr double kFinestFlattening = 1e-6;
 
 // Where the drawing lands on the machine: the box (drawing units, y downwards)
 // maps onto the job's frame, `width` x `height` mm whose top-left corner is
@@ -44,17 +72,23 @@ constexpr float kFlattenTolerance = 0.5f;
 //   Y = 200 - yOffset - (py - top) * height / (bottom - top)
 // A box without extent along an axis puts the drawing on the frame's middle
 // line of that axis. Points outside the box are not burnt, and every written
-// position is held inside the frame (which takes off rounding at its edges),
-// so nothing leaves the frame. Computed in double; every result of a finite
+// position is held inside the frame, so nothing leaves the frame. The box
+// reaches a little past the page (kPageEdgeTolerance of svgreader.h): what the
+// reader keeps on the page's edge, and what rounding puts a hair beyond it, is
+// burnt on the frame's edge. Computed in double; every result of a finite
 // point is finite.
 struct DrawingMapping {
-    float left, top, right, bottom;  // the box; a point on its edge is inside
+    float left, top, right, bottom;  // the box with its edge margin; a point on its edge is inside
+    double unitLeft, unitTop;        // the page's top-left corner, in drawing units
     double scaleX, scaleY;           // mm per drawing unit
-    double originX, originY;         // machine position of (left, top)
+    double originX, originY;         // machine position of (unitLeft, unitTop)
     float frameLeft, frameTop, frameRight, frameBottom;  // the frame on the machine
+    // The flattening tolerance in drawing units: the parameters' tolerance in
+    // mm over the larger scale (never finer than kFinestFlattening of the box).
+    float flattenTolerance;
 
-    float MachineX(float px) const { return float(originX + (double(px) - left) * scaleX); }
-    float MachineY(float py) const { return float(originY - (double(py) - top) * scaleY); }
+    float MachineX(float px) const { return float(originX + (double(px) - unitLeft) * scaleX); }
+    float MachineY(float py) const { return float(originY - (double(py) - unitTop) * scaleY); }
     bool InsideX(float px) const { return px >= left && px <= right; }
     bool InsideY(float py) const { return py >= top && py <= bottom; }
     float ClampX(float x) const { return x < frameLeft ? frameLeft : x > frameRight ? frameRight : x; }

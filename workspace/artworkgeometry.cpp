@@ -34,9 +34,7 @@ ScaleStep ComputeScaleStep(const QRectF &rect, const QPointF &delta)
         return step;
     step.valid = true;
     step.scale = s;
-    step.offW = w * (s - 1) * 0.5;
-    step.offH = h * (s - 1) * 0.5;
-    step.rect = QRectF(rect.x() + step.offW, rect.y() + step.offH, w * s, h * s);
+    step.rect = QRectF(rect.x(), rect.y(), w * s, h * s);
     return step;
 }
 

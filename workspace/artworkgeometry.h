@@ -26,13 +26,13 @@ double FitFactor(const QSizeF &size, const QSizeF &box);
 bool InCornerZone(const QPointF &pointer, const QPointF &corner, double halfSide);
 
 // One step of a corner drag: the item grows only when both directions grow,
-// shrinks as soon as one shrinks, keeps its aspect ratio and stays centred.
+// shrinks as soon as one shrinks and keeps its aspect ratio. The opposite
+// (top-left) corner stays where it is, so the dragged corner follows the
+// pointer along the direction that decides the scale.
 struct ScaleStep {
     bool valid = false;  // false: the step would leave a side below kMinimumSide
     double scale = 1.0;
-    double offW = 0.0;   // half the change of width; the item moves by -offW
-    double offH = 0.0;
-    QRectF rect;         // (rect.x + offW, rect.y + offH, w * scale, h * scale)
+    QRectF rect;         // (rect.x, rect.y, w * scale, h * scale)
 };
 ScaleStep ComputeScaleStep(const QRectF &rect, const QPointF &delta);
 

@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QSvgRenderer>
+#include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -168,6 +170,7 @@ void PGraphicsScene::AddImageItem(QString path)
     item->ResetRect(r);
     emit item->SigPosTag(r);
     item->setSelected(true);
+    Placed(item);
 }
 
 void PGraphicsScene::AddSvgItem()
@@ -188,10 +191,12 @@ void PGraphicsScene::AddSvgItem()
         return;
     }
 
+    const QSizeF placed = Placement::DrawingPlacedSize(Placement::DrawingDefaultSize(*renderer),
+                                                       SvgRootMillimetres(document));
     auto *item = new SvgItem();
     renderer->setParent(item);
     item->setSharedRenderer(renderer.release());
-    item->SetArtworkRect(QRectF(QPointF(0, 0), Placement::DrawingPlacedSize(ds, SvgRootMillimetres(document))));
+    item->SetArtworkRect(QRectF(QPointF(0, 0), placed));
     addItem(item);
     item->setPos(0, 0);
 
@@ -199,18 +204,95 @@ void PGraphicsScene::AddSvgItem()
     item->setSelected(true);
     emit item->SigPosTag(item->ArtworkRect());
     item->update();
+    Placed(item);
+}
+
+void PGraphicsScene::Placed(QGraphicsItem *item)
+{
+    if (undoStack)
+        undoStack->push(new ArtworkHistory::PlaceCommand(this, {item}, tr("Place")));
+    NotifyArtworkChanged();
+}
+
+QList<QGraphicsItem *> PGraphicsScene::ArtworkItems() const
+{
+    QList<QGraphicsItem *> found;
+    for (QGraphicsItem *item : items()) {
+        if (IsArtwork(item))
+            found << item;
+    }
+    return found;
+}
+
+// Removed items live on in the undo command, or are deleted without a stack.
+void PGraphicsScene::Remove(const QList<QGraphicsItem *> &artwork, const QString &text)
+{
+    if (artwork.isEmpty())
+        return;
+    if (undoStack) {
+        undoStack->push(new ArtworkHistory::RemoveCommand(this, artwork, text));
+        return;
+    }
+    for (QGraphicsItem *item : artwork) {
+        removeItem(item);
+        delete item;
+    }
+    NotifyArtworkChanged();
+}
+
+void PGraphicsScene::NotifyArtworkChanged()
+{
+    emit SigArtworkChanged();
+}
+
+QRectF PGraphicsScene::LabelledArea() const
+{
+    QRectF area = sceneRect();
+    for (QGraphicsItem *item : items()) {
+        if (item->data(0).toString() == QLatin1String("label plate"))
+            area |= item->sceneBoundingRect();
+    }
+    // A little room beyond the labels' plates.
+    return area.adjusted(-2, -2, 2, 2);
+}
+
+QGraphicsItem *PGraphicsScene::CurrentArtwork() const
+{
+    QGraphicsItem *topmost = nullptr;
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        if (!IsArtwork(item))
+            continue;
+        if (item->isSelected())
+            return item;
+        if (!topmost)
+            topmost = item;
+    }
+    return topmost;
+}
+
+QRectF PGraphicsScene::ArtworkSceneRect(const QGraphicsItem *item)
+{
+    if (!item)
+        return QRectF();
+    const ArtworkHistory::Geometry g = ArtworkHistory::GeometryOf(item);
+    return QRectF(g.pos, g.rect.size());
+}
+
+void PGraphicsScene::MoveArtworkTo(QGraphicsItem *item, const QPointF &topLeft)
+{
+    if (!IsArtwork(item) || item->pos() == topLeft)
+        return;
+    const ArtworkHistory::Geometry before = ArtworkHistory::GeometryOf(item);
+    ArtworkHistory::Geometry after = before;
+    after.pos = topLeft;
+    ArtworkHistory::ApplyGeometry(item, after);
+    PushGeometryChanges({{item, before, after}}, tr("Move"));
 }
 
 void PGraphicsScene::RemoveArtworkItems()
 {
     qDebug().noquote() << QStringLiteral("the item size is:%1 ").arg(items().size());
-    const QList<QGraphicsItem *> all = items();
-    for (QGraphicsItem *item : all) {
-        if (IsArtwork(item)) {
-            removeItem(item);
-            delete item;
-        }
-    }
+    Remove(ArtworkItems(), tr("Delete"));
     qDebug().noquote() << QStringLiteral("after delete the item size is:%1 ").arg(items().size());
 }
 
@@ -220,13 +302,31 @@ void PGraphicsScene::ScaleSelectedItems(double width)
     if (!(width > 0) || !std::isfinite(width))
         return;
     const QList<QGraphicsItem *> selected = selectedItems();
+    QList<ArtworkHistory::GeometryCommand::Change> changes;
     for (QGraphicsItem *item : selected) {
         const QRectF rect = ArtworkRectOf(item);
         if (!IsArtwork(item) || !(rect.width() > 0))
             continue;
+        const ArtworkHistory::Geometry before = ArtworkHistory::GeometryOf(item);
         ResetArtworkRect(item, QRectF(item->scenePos(), Placement::ScaledToWidth(rect.size(), width)));
+        changes.append({item, before, ArtworkHistory::GeometryOf(item)});
     }
     update();
+    PushGeometryChanges(changes, tr("Resize"));
+}
+
+// Changes that have happened already: the command's first redo repeats them.
+void PGraphicsScene::PushGeometryChanges(QList<ArtworkHistory::GeometryCommand::Change> changes, const QString &text)
+{
+    changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                 [](const ArtworkHistory::GeometryCommand::Change &c) { return c.before == c.after; }),
+                  changes.end());
+    if (changes.isEmpty())
+        return;
+    if (undoStack)
+        undoStack->push(new ArtworkHistory::GeometryCommand(this, changes, text));
+    else
+        NotifyArtworkChanged();
 }
 
 QPointF PGraphicsScene::PlacedItemPos()
@@ -260,15 +360,22 @@ void PGraphicsScene::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (event->key() != Qt::Key_Delete)
         return;
-    const QList<QGraphicsItem *> selected = selectedItems();
-    for (QGraphicsItem *item : selected) {
-        removeItem(item);
-        delete item;
-    }
+    DeleteSelectedArtwork();
+}
+
+void PGraphicsScene::DeleteSelectedArtwork()
+{
+    QList<QGraphicsItem *> selected = selectedItems();
+    selected.erase(std::remove_if(selected.begin(), selected.end(), [](QGraphicsItem *i) { return !IsArtwork(i); }),
+                   selected.end());
+    Remove(selected, tr("Delete"));
 }
 
 void PGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    pressGeometry.clear();
+    for (QGraphicsItem *item : ArtworkItems())
+        pressGeometry.append({item, ArtworkHistory::GeometryOf(item), {}});
     QGraphicsScene::mousePressEvent(event);
 }
 
@@ -277,9 +384,21 @@ void PGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseMoveEvent(event);
 }
 
+// A drag that moved or scaled artwork becomes one undoable step.
 void PGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
+    QList<ArtworkHistory::GeometryCommand::Change> changes;
+    bool resized = false;
+    for (ArtworkHistory::GeometryCommand::Change change : pressGeometry) {
+        if (change.item->scene() != this)
+            continue;
+        change.after = ArtworkHistory::GeometryOf(change.item);
+        resized = resized || change.after.rect != change.before.rect;
+        changes.append(change);
+    }
+    pressGeometry.clear();
+    PushGeometryChanges(changes, resized ? tr("Resize") : tr("Move"));
 }
 
 void PGraphicsScene::drawBackground(QPainter *painter, const QRectF &)

@@ -11,7 +11,14 @@
 // Failures: a file with another suffix is ignored silently; a picture that
 // cannot be decoded or an SVG document that does not parse places nothing and
 // is reported as one line through SigLog.
+// Undo: with an undo stack set, every change of the artwork (placing,
+// removing, the Delete key, moving and scaling by the pointer, a typed size or
+// position) is pushed to it as a command (artworkhistory.h), and removed items
+// live on in their commands; without one, removed items are deleted.
+// SigArtworkChanged follows every such change, undo and redo included.
 // GUI thread only.
+
+#include "workspace/artworkhistory.h"
 
 #include <QGraphicsScene>
 #include <QPointF>
@@ -20,6 +27,7 @@
 
 class BackGrQGraphicsItem;
 class QGraphicsItem;
+class QUndoStack;
 
 class PGraphicsScene : public QGraphicsScene {
     Q_OBJECT
@@ -44,10 +52,28 @@ public:
     BackGrQGraphicsItem *Background() const { return background; }
     static bool IsArtwork(const QGraphicsItem *item);
 
+    void SetUndoStack(QUndoStack *stack) { undoStack = stack; }
+    QUndoStack *UndoStack() const { return undoStack; }
+
+    // The work area with its dimension labels around it, in scene millimetres.
+    QRectF LabelledArea() const;
+
+    // The selected artwork item, else the topmost one; nullptr without artwork.
+    QGraphicsItem *CurrentArtwork() const;
+    // The artwork's rectangle in scene millimetres (empty for nullptr).
+    static QRectF ArtworkSceneRect(const QGraphicsItem *item);
+    // Moves the item so that its top-left corner lies at `topLeft` (undoable).
+    void MoveArtworkTo(QGraphicsItem *item, const QPointF &topLeft);
+    // Emits SigArtworkChanged; the items and the commands call it.
+    void NotifyArtworkChanged();
+    // Removes the selected artwork (the Delete key; undoable).
+    void DeleteSelectedArtwork();
+
 signals:
     void SigRect(QRectF);
     void SigPixitem(QString);
     void SigLog(QString text);
+    void SigArtworkChanged();
 
 public slots:
     void SlotGetRect(QRectF r);
@@ -61,6 +87,10 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    void Placed(QGraphicsItem *item);
+    void Remove(const QList<QGraphicsItem *> &items, const QString &text);
+    QList<QGraphicsItem *> ArtworkItems() const;
+    void PushGeometryChanges(QList<ArtworkHistory::GeometryCommand::Change> changes, const QString &text);
     void AddBackground();
     void AddLabelsAndLines();
     void AddDimensionLabel(const QString &text, const QPointF &anchor, Qt::Alignment align);
@@ -68,4 +98,7 @@ private:
     int areaWidth = 170;
     int areaHeight = 200;
     BackGrQGraphicsItem *background = nullptr;
+    QUndoStack *undoStack = nullptr;
+    // Artwork geometry when the left button went down, to tell a drag's change.
+    QList<ArtworkHistory::GeometryCommand::Change> pressGeometry;
 };

@@ -1,6 +1,7 @@
 #include "workspace/pixmapitem.h"
 
 #include "workspace/artworkgeometry.h"
+#include "workspace/pgraphicsscene.h"
 
 #include <QDebug>
 #include <QGraphicsScene>
@@ -107,6 +108,10 @@ QVariant PixmapItem::itemChange(GraphicsItemChange change, const QVariant &value
     if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
         || change == ItemSceneChange)
         RepaintPaintedArea();
+    // The window's position boxes follow every move.
+    if (change == ItemPositionHasChanged)
+        if (auto *owner = qobject_cast<PGraphicsScene *>(scene()))
+            owner->NotifyArtworkChanged();
     return QGraphicsPixmapItem::itemChange(change, value);
 }
 
@@ -164,7 +169,8 @@ void PixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-// One step of a corner drag: the item grows or shrinks about its centre.
+// One step of a corner drag: the item grows or shrinks, its top-left corner
+// staying where it is.
 void PixmapItem::ApplyScaleStep()
 {
     const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
@@ -173,11 +179,8 @@ void PixmapItem::ApplyScaleStep()
     const QRectF &n = step.rect;
     qDebug().noquote() << QStringLiteral("x:%1 y:%2 w:%3 h:%4")
                               .arg(n.x()).arg(n.y()).arg(n.width()).arg(n.height());
-    qDebug().noquote() << QStringLiteral("W:%1 H:%2").arg(n.width() / 10).arg(n.height() / 10);
-    qDebug().noquote() << QStringLiteral("x:%1 y:%2").arg(step.offW).arg(step.offH);
     ResetRect(n);
     emit SigPosTag(n);
-    moveBy(-step.offW, -step.offH);
 }
 
 void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

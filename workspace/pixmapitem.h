@@ -4,8 +4,9 @@
 // decoded picture scaled to trunc(width) x trunc(height). The file is decoded
 // once, when the item is placed; every size change rescales that decoded
 // picture, so the pixels equal those of a fresh load of the unchanged file.
-// Moved by dragging, scaled about its centre by dragging its bottom-right
-// corner zone (20 mm). Created without a parent and owned by the scene.
+// Moved by dragging, scaled by dragging its bottom-right corner zone
+// (20 mm), the top-left corner staying in place. Created without a parent
+// and owned by the scene.
 // GUI thread only.
 
 #include "workspace/artworkgesture.h"

@@ -5,6 +5,8 @@
 
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace Placement {
 
 QSizeF PicturePlacedSize(const QSize &pixels)
@@ -14,7 +16,16 @@ QSizeF PicturePlacedSize(const QSize &pixels)
     return QSizeF(pixels.width() * s, pixels.height() * s);
 }
 
-QSizeF DrawingPlacedSize(const QSize &defaultSize, const QSizeF &statedMm)
+QSizeF DrawingDefaultSize(const QSvgRenderer &renderer)
+{
+    const QSize rounded = renderer.defaultSize();
+    const QSizeF box = renderer.viewBoxF().size();
+    if (box.width() > 0 && box.height() > 0 && QSize(qRound(box.width()), qRound(box.height())) == rounded)
+        return box;
+    return QSizeF(rounded);
+}
+
+QSizeF DrawingPlacedSize(const QSizeF &defaultSize, const QSizeF &statedMm)
 {
     const double s = ArtworkGeometry::FitFactor(
         defaultSize, QSizeF(ArtworkGeometry::kAreaWidth, ArtworkGeometry::kAreaWidth));
@@ -34,7 +45,7 @@ QSizeF DrawingPlacedSize(const QByteArray &svg)
     const QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return QSizeF();
-    return DrawingPlacedSize(renderer.defaultSize(), SvgRootMillimetres(svg));
+    return DrawingPlacedSize(DrawingDefaultSize(renderer), SvgRootMillimetres(svg));
 }
 
 QSizeF ScaledToWidth(const QSizeF &size, double width)
@@ -46,6 +57,12 @@ QSizeF ScaledToWidth(const QSizeF &size, double width)
 QString SizeText(double value) { return QString::number(value, 'g', 6); }
 
 double AsShown(double value) { return SizeText(value).toDouble(); }
+
+QString DisplayText(double value)
+{
+    const double tenths = std::round(value * 10) / 10;
+    return QString::number(tenths == 0 ? 0.0 : tenths, 'g', 12);
+}
 
 double FollowingSide(double otherShown, double typed, double typedSideBefore)
 {

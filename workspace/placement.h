@@ -16,26 +16,38 @@
 
 #include <optional>
 
+class QSvgRenderer;
+
 namespace Placement {
 
 // A picture's pixel size fitted into the work area, aspect kept.
 QSizeF PicturePlacedSize(const QSize &pixels);
 
-// A drawing's size from its renderer's default size and the width and height
-// in mm its root element states (0 where it states none): the stated width,
-// with the stated height or else the drawing's own proportions; without a
-// stated width, the default size fitted into 170 x 170 mm. Empty when the
-// default size is empty.
-QSizeF DrawingPlacedSize(const QSize &defaultSize, const QSizeF &statedMm);
+// A drawing's size from its default size (DrawingDefaultSize) and the width
+// and height in mm its root element states (0 where it states none): the
+// stated width, with the stated height or else the drawing's own proportions;
+// without a stated width, the default size fitted into 170 x 170 mm. Empty
+// when the default size is empty.
+QSizeF DrawingPlacedSize(const QSizeF &defaultSize, const QSizeF &statedMm);
 // The same for an SVG document; empty when it does not parse.
 QSizeF DrawingPlacedSize(const QByteArray &svg);
+
+// The drawing's own size as its renderer draws it: the renderer's default
+// size, but unrounded where it is the view box's (a drawing without a page,
+// or with a view box alone), so the drawing keeps its exact proportions.
+QSizeF DrawingDefaultSize(const QSvgRenderer &renderer);
 
 // The size scaled to `width`, aspect kept (how the workspace resizes an item).
 QSizeF ScaledToWidth(const QSizeF &size, double width);
 
-// The size boxes show six significant digits, and the export reads them back.
+// A job's size is kept to six significant digits (the command line gives its
+// artwork the same values); SizeText writes that value, AsShown rounds to it.
 QString SizeText(double value);
 double AsShown(double value);
+
+// What the window's size and position boxes show: millimetres to 0.1 mm,
+// without a trailing ".0" ("132.2", "170").
+QString DisplayText(double value);
 
 // The box that follows a typed one: the value it showed, times the typed
 // value over the typed side's size before, as shown.

@@ -22,6 +22,7 @@ RenderForm::RenderForm(QWidget *parent)
     ui->graphicsView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     ui->graphicsView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     ui->graphicsView->setScene(workspace);
+    ui->graphicsView->SetFitArea(workspace->LabelledArea());
     ui->graphicsView->setDragMode(QGraphicsView::ScrollHandDrag);
     ui->graphicsView->show();
 }

@@ -1,6 +1,7 @@
 #include "workspace/svgitem.h"
 
 #include "workspace/artworkgeometry.h"
+#include "workspace/pgraphicsscene.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -94,6 +95,10 @@ QVariant SvgItem::itemChange(GraphicsItemChange change, const QVariant &value)
     if (change == ItemPositionChange || change == ItemPositionHasChanged || change == ItemSelectedChange
         || change == ItemSceneChange)
         RepaintPaintedArea();
+    // The window's position boxes follow every move.
+    if (change == ItemPositionHasChanged)
+        if (auto *owner = qobject_cast<PGraphicsScene *>(scene()))
+            owner->NotifyArtworkChanged();
     return QGraphicsSvgItem::itemChange(change, value);
 }
 
@@ -153,7 +158,8 @@ void SvgItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-// One step of a corner drag: the item grows or shrinks about its centre.
+// One step of a corner drag: the item grows or shrinks, its top-left corner
+// staying where it is.
 void SvgItem::ApplyScaleStep()
 {
     const ArtworkGeometry::ScaleStep step = gesture.NextScaleStep(rect);
@@ -161,7 +167,6 @@ void SvgItem::ApplyScaleStep()
         return;
     ResetRect(step.rect);
     emit SigPosTag(step.rect);
-    moveBy(-step.offW, -step.offH);
 }
 
 void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

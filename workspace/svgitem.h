@@ -1,8 +1,9 @@
 #pragma once
 // An SVG drawing placed on the workspace. Scene units are millimetres; the
 // drawing is rendered by its renderer into the item's rectangle at any zoom.
-// Moved by dragging, scaled about its centre by dragging its bottom-right
-// corner zone (handleSize = 8 mm). The renderer is a child of the item; the
+// Moved by dragging, scaled by dragging its bottom-right corner zone
+// (handleSize = 8 mm), the top-left corner staying in place. The renderer
+// is a child of the item; the
 // item is created without a parent and owned by the scene. An item whose
 // renderer holds no valid document draws nothing. GUI thread only.
 

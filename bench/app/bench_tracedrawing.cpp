@@ -7,9 +7,8 @@
 
 #include "app/jobexport.h"
 #include "bench/support/benchpictures.h"
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/svgreader.h"
-#include "vector/vectordiagnostics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +28,6 @@ int main(int argc, char **argv)
     const QImage picture = benchpictures::BlobPicture(2000, 2600).convertToFormat(QImage::Format_RGB32);
     double traceAlone = 1e9, traceWithDrawing = 1e9, fromFile = 1e9, fromMemory = 1e9;
     std::shared_ptr<const SvgDrawing> drawing;
-    const QuietDiagnostics quiet;
     for (int attempt = 0; attempt < 7; ++attempt) {
         for (const bool make : {false, true}) {
             JobExport::TraceRun trace(picture, make);
@@ -43,11 +41,10 @@ int main(int argc, char **argv)
         }
         if (!drawing)
             return 1;
-        VectorCore::VectorPhaseTimes times;
-        VectorCore::GenerateVectorGcode(WorkingFile::kDrawing, "file.gcode", &times);
-        fromFile = std::min(fromFile, times.parse);
-        VectorCore::GenerateVectorGcodeFromDrawing(*drawing, "memory.gcode", &times);
-        fromMemory = std::min(fromMemory, times.parse);
+        VectorParams params;
+        params.diagnostics = nullptr;
+        fromFile = std::min(fromFile, VectorCore::ConvertSvgFile(WorkingFile::kDrawing, "file.gcode", params).times.parse);
+        fromMemory = std::min(fromMemory, VectorCore::ConvertDrawing(*drawing, "memory.gcode", params).times.parse);
     }
     std::printf("%zu paths, %zu points\n", drawing->paths.size(), drawing->points.size() / 2);
     std::printf("parse phase: file %.1f ms, in memory %.1f ms, ratio %.2f\n", fromFile * 1e3, fromMemory * 1e3,

@@ -21,8 +21,7 @@
 #include "gcode/writer.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
-#include "vector/gcodecore.h"
-#include "vector/vectordiagnostics.h"
+#include "vector/contourconversion.h"
 
 #include "bench/vector/benchdrawings.h"
 
@@ -83,10 +82,12 @@ RasterRun WriteRaster(const QImage &scanned, bool gray, bool timed, const QStrin
     RasterGroupWriter writer(out, lines, settings, gray ? PowerStyle::Calibrated : PowerStyle::Constant,
                              scanned.width());
     writer.SetClock(timed ? &clock : nullptr);
+    ScanRule rule;
+    rule.step = Raster::RowStep(settings.scale);
     if (gray)
-        writer.WriteGray(scanned, Raster::RowStep(settings.scale));
+        writer.WriteGray(scanned, rule);
     else
-        writer.WriteBlackWhite(scanned, Raster::RowStep(settings.scale));
+        writer.WriteBlackWhite(scanned, rule);
     out.Close();
     return {timer.nsecsElapsed() * 1e-9, timed ? clock.Seconds() : 0.0};
 }
@@ -153,26 +154,24 @@ void RasterCase(const QImage &picture, bool gray)
     }
 }
 
-void VectorCase(const char *dialect)
+void VectorCase(VectorParams params, const char *dialect)
 {
     std::printf("outline, 16800 small outlines, nearest path order, %s:\n", dialect);
-    const auto exportSeconds = [](bool timed) {
-        SetVectorTimed(timed);
+    double estimate = 0;
+    const auto exportSeconds = [&params, &estimate](bool timed) {
+        params.timed = timed;
         double best = 1e9;
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer timer;
             timer.start();
-            GenerateVectorGcode("drawing.svg", "drawing.gcode");
+            estimate = ConvertSvgFile("drawing.svg", "drawing.gcode", params).seconds;
             best = std::min(best, timer.nsecsElapsed() * 1e-9);
         }
-        SetVectorTimed(true);
         return best;
     };
     for (int run = 0; run < 3; ++run) {
         const double plain = exportSeconds(false);
-        TakeEstimatedTime();
         const double timed = exportSeconds(true);
-        const double estimate = TakeEstimatedTime() / 3;
         double readSeconds = 0;
         const double fileEstimate = FileSeconds(QStringLiteral("drawing.gcode"), &readSeconds);
         const double bytes = double(QFile(QStringLiteral("drawing.gcode")).size());
@@ -189,18 +188,11 @@ void Vector()
     svg.open(QIODevice::WriteOnly);
     svg.write(benchdrawings::TracedLikeDrawing(120, 140));
     svg.close();
-    SetVectorWidth(170);
-    SetVectorHeight(200);
-    SetVectorFeedSpeed(1200);
-    SetVectorTravelSpeed(3000);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(200);
-    SetVectorPathOrder(VectorPathOrder::Nearest);
+    VectorParams params = benchdrawings::BenchParams();
     for (const Gcode::Dialect dialect : {Gcode::Dialect::Specified, Gcode::Dialect::Grbl}) {
-        SetVectorDialect({dialect, 1000, false});
-        VectorCase(dialect == Gcode::Dialect::Grbl ? "grbl" : "house format");
+        params.dialect = {dialect, 1000, false};
+        VectorCase(params, dialect == Gcode::Dialect::Grbl ? "grbl" : "house format");
     }
-    SetVectorDialect({});
 }
 
 } // namespace
@@ -211,7 +203,6 @@ int main(int argc, char **argv)
     const int size = argc > 1 ? std::max(QByteArray(argv[1]).toInt(), 10) : 2000;
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    SetDiagnosticsOutput(nullptr);
     const QImage picture = benchpictures::PhotoLikePicture(size);
     picture.save(QStringLiteral("photo.png"));
     RasterCase(picture, false);

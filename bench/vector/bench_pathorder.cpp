@@ -8,12 +8,11 @@
 #include "bench/support/benchpictures.h"
 #include "bench/vector/benchdrawings.h"
 #include "imageprep/bitmap2svg.h"
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/nearestorder.h"
 #include "vector/pathorder.h"
 #include "vector/segmenttable.h"
 #include "vector/svgreader.h"
-#include "vector/vectordiagnostics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,12 +58,11 @@ void Compare(const char *title, const char *svgPath)
         randomTravel += TravelLength(table.order, table.starts, ends) / 3;
     }
 
-    VectorPhaseTimes times;
-    SetVectorPathOrder(VectorPathOrder::Nearest);
     start = Clock::now();
-    const int status = GenerateVectorGcode(svgPath, "drawing.gcode", &times);
+    const ConversionResult result = ConvertSvgFile(svgPath, "drawing.gcode", benchdrawings::BenchParams());
     const double whole = Seconds(start);
-    TakeEstimatedTime();
+    const VectorPhaseTimes &times = result.times;
+    const int status = result.status;
 
     std::printf("\n%s: %zu paths\n"
                 "  document order travel %12.1f\n"
@@ -84,13 +82,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         return 1;
-    SetDiagnosticsOutput(nullptr);
-    SetVectorWidth(170);
-    SetVectorHeight(200);
-    SetVectorFeedSpeed(1200);
-    SetVectorTravelSpeed(3000);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(200);
 
     benchpictures::BlobPicture(2000, 3460).save(QStringLiteral("blobs.png"));
     Bitmap2Svg tracer;

@@ -7,7 +7,7 @@
 // and the best of the same number of tries is kept. Run from any folder; files
 // go to a temporary one.
 
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/pathorder.h"
 #include "bench/vector/benchdrawings.h"
 
@@ -96,13 +96,13 @@ struct BestTimes {
 // Each try converts the drawing, then right away draws one pass's random pairs
 // and writes the G-code's bytes in one buffered write, so that both sides of a
 // comparison meet the machine in the same state.
-bool MeasureTries(int tries, BestTimes &best)
+bool MeasureTries(const VectorParams &params, int tries, BestTimes &best)
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
-        VectorPhaseTimes times;
-        if (GenerateVectorGcode("drawing.svg", "drawing.gcode", &times) != 0)
+        const ConversionResult result = ConvertSvgFile("drawing.svg", "drawing.gcode", params);
+        if (!result.Written())
             return false;
-        TakeEstimatedTime();
+        const VectorPhaseTimes &times = result.times;
         QFile in(QStringLiteral("drawing.gcode"));
         if (!in.open(QIODevice::ReadOnly))
             return false;
@@ -128,7 +128,7 @@ bool MeasureTries(int tries, BestTimes &best)
     return true;
 }
 
-void Run(const char *title, const QByteArray &svg, int tries)
+void Run(const VectorParams &params, const char *title, const QByteArray &svg, int tries)
 {
     QFile file(QStringLiteral("drawing.svg"));
     if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size())
@@ -137,7 +137,7 @@ void Run(const char *title, const QByteArray &svg, int tries)
 
     // The core's progress lines go to standard output; keep the figures apart on stderr.
     BestTimes best;
-    if (!MeasureTries(tries, best)) {
+    if (!MeasureTries(params, tries, best)) {
         std::fprintf(stderr, "%s: conversion failed\n", title);
         return;
     }
@@ -181,19 +181,15 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         return 1;
-    SetVectorWidth(170);
-    SetVectorHeight(200);
-    SetVectorFeedSpeed(1200);
-    SetVectorTravelSpeed(3000);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(200);
+    VectorParams params = benchdrawings::BenchParams();
+    params.diagnostics = stdout;
     // This program measures the random improvement's cost per trial; the
     // nearest-neighbour order is compared in bench_pathorder.
-    SetVectorPathOrder(VectorPathOrder::Random);
+    params.pathOrder = VectorPathOrder::Random;
 
     if (traced)
-        Run("traced-like: 20,000 closed polygons", benchdrawings::TracedLikeDrawing(200, 100), tries);
+        Run(params, "traced-like: 20,000 closed polygons", benchdrawings::TracedLikeDrawing(200, 100), tries);
     if (curves)
-        Run("long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), tries);
+        Run(params, "long curves: 200 paths of 400 cubic segments", LongCurvesDrawing(200, 400), tries);
     return 0;
 }

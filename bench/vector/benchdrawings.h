@@ -1,13 +1,29 @@
 #pragma once
-// Drawings the vector benchmarks make for themselves, the same every run.
+// Drawings the vector benchmarks make for themselves, the same every run, and
+// the job they convert them with.
 
 #include "vector/pathorder.h"
+#include "vector/vectorparams.h"
 
 #include <QByteArray>
 
 #include <cmath>
 
 namespace benchdrawings {
+
+// The whole work area, 1200 mm/min drawing and 3000 mm/min travel at laser
+// power 200, in the nearest path order; no progress lines.
+inline VectorParams BenchParams()
+{
+    VectorParams params;
+    params.width = 170;
+    params.height = 200;
+    params.feedSpeed = 1200;
+    params.travelSpeed = 3000;
+    params.SetLaserPower(200);
+    params.diagnostics = nullptr;
+    return params;
+}
 
 // Small closed outlines on a jittered grid, in row order as a tracer emits them.
 inline QByteArray TracedLikeDrawing(int columns, int rows)

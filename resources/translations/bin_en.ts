@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>导出Gcode</source>
-        <translation>Export Gcode</translation>
+        <translation>Export G-code</translation>
     </message>
     <message>
         <source>预估时间：</source>
@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>恢复工作</source>
-        <translation>Recover</translation>
+        <translation>Resume</translation>
     </message>
     <message>
         <source>取消工作</source>
-        <translation>Cancle</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>激光</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>黑白</source>
-        <translation>BlackWhite</translation>
+        <translation>Black and white</translation>
     </message>
     <message>
         <source>机械复位</source>
@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>发送Gcode</source>
-        <translation>Send Gcode</translation>
+        <translation>Send G-code</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>Set</translation>
+        <translation>Machine</translation>
     </message>
     <message>
         <source>控制</source>
@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>功率：</source>
-        <translation>Power</translation>
+        <translation>Power:</translation>
     </message>
     <message>
         <source>速度：</source>
-        <translation>Speed</translation>
+        <translation>Speed:</translation>
     </message>
     <message>
         <source>图片宽</source>
@@ -89,47 +89,47 @@
     </message>
     <message>
         <source>初始化</source>
-        <translation>Param Init</translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation>Param Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>添加</source>
-        <translation>Param Add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>激光开指令</source>
-        <translation>Laser On Cmd</translation>
+        <translation>Laser on command</translation>
     </message>
     <message>
         <source>激光关指令</source>
-        <translation>Laser Off Cmd</translation>
+        <translation>Laser off command</translation>
     </message>
     <message>
         <source>CNC电机开指令</source>
-        <translation>CNC On Cmd</translation>
+        <translation>Spindle on command</translation>
     </message>
     <message>
         <source>CNC电机关指令</source>
-        <translation>CNC Off Cmd</translation>
+        <translation>Spindle off command</translation>
     </message>
     <message>
         <source>CNC空走Z高度</source>
-        <translation>CNC Travel Z</translation>
+        <translation>CNC travel Z</translation>
     </message>
     <message>
         <source>CNC雕刻Z高度</source>
-        <translation>CNC Print Z</translation>
+        <translation>CNC cut Z</translation>
     </message>
     <message>
         <source>机器运动（用于预估时间）</source>
-        <translation>Machine motion (for the estimate)</translation>
+        <translation>Machine motion (for the time estimate)</translation>
     </message>
     <message>
         <source>最大速度 mm/min</source>
-        <translation>Max rate mm/min</translation>
+        <translation>Maximum rate mm/min</translation>
     </message>
     <message>
         <source>加速度 mm/s²</source>
@@ -145,31 +145,339 @@
     </message>
     <message>
         <source>雕刻速度</source>
-        <translation>Laser/Cnc speed</translation>
+        <translation>Engraving speed</translation>
     </message>
     <message>
         <source>导入Gccode头</source>
-        <translation>Load Gcode Head</translation>
+        <translation>Load G-code header</translation>
     </message>
     <message>
         <source>导入Gcode尾</source>
-        <translation>Load Gcode End</translation>
+        <translation>Load G-code footer</translation>
     </message>
     <message>
         <source>生成图片</source>
-        <translation>Picture Product</translation>
+        <translation>Make picture</translation>
     </message>
     <message>
         <source> 大小：</source>
-        <translation>Pix:</translation>
+        <translation>Size:</translation>
     </message>
     <message>
         <source>生成二维码</source>
-        <translation>QRcode Product</translation>
+        <translation>Make QR code</translation>
     </message>
     <message>
         <source>图片特效</source>
-        <translation>Image Effects</translation>
+        <translation>Effects...</translation>
+    </message>
+    <message>
+        <source>自有格式</source>
+        <translation>house format</translation>
+    </message>
+    <message>
+        <source>路径预览</source>
+        <translation>Toolpath</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Gcode Header</source>
+        <translation>Gcode Header</translation>
+    </message>
+    <message>
+        <source>Gcode Footer</source>
+        <translation>Gcode Footer</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>打开图片或图形(&amp;O)...</source>
+        <translation>&amp;Open picture or drawing...</translation>
+    </message>
+    <message>
+        <source>最近打开(&amp;R)</source>
+        <translation>Open &amp;recent</translation>
+    </message>
+    <message>
+        <source>保存Gcode(&amp;S)</source>
+        <translation>&amp;Save G-code</translation>
+    </message>
+    <message>
+        <source>导出Gcode(&amp;E)...</source>
+        <translation>&amp;Export G-code...</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>删除图片(&amp;D)</source>
+        <translation>&amp;Delete artwork</translation>
+    </message>
+    <message>
+        <source>机器(&amp;M)</source>
+        <translation>&amp;Machine</translation>
+    </message>
+    <message>
+        <source>机器设置(&amp;S)</source>
+        <translation>Machine &amp;settings</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>使用帮助(&amp;H)</source>
+        <translation>Kestrova &amp;help</translation>
+    </message>
+    <message>
+        <source>关于 Kestrova(&amp;A)</source>
+        <translation>&amp;About Kestrova</translation>
+    </message>
+    <message>
+        <source>关于 Qt</source>
+        <translation>About &amp;Qt</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>使用帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于 Kestrova</source>
+        <translation>About Kestrova</translation>
+    </message>
+    <message>
+        <source>1. 打开或拖入一张图片或 SVG 图形（Ctrl+O）。
+2. 在阈值窗口中选择黑白分界，然后按“完成”。
+3. 在工作区拖动图片来移动它，拖动右下角来缩放它，或输入宽、高、X、Y（毫米）。
+4. 选择轮廓、灰度或黑白，以及功率和速度（或一种材料）。
+5. 导出 Gcode（Ctrl+E）；日志给出文件位置和预估时间，“路径预览”显示刀路。
+
+快捷键：Ctrl+O 打开，Ctrl+S 保存 Gcode，Ctrl+E 导出，Ctrl+Z 撤销，Ctrl+Shift+Z 重做，Delete 删除图片，Ctrl+Q 退出，F1 帮助。</source>
+        <translation>1. Open or drop a picture or an SVG drawing (Ctrl+O).
+2. In the threshold window choose where black and white part, then press Finish.
+3. On the work area drag the artwork to move it and its bottom-right corner to scale it, or type its width, height, X and Y (mm).
+4. Choose outline, grayscale or black and white, and the power and speed (or a material).
+5. Export the G-code (Ctrl+E); the log names the file and the estimated time, and Toolpath shows what the file burns.
+
+Keys: Ctrl+O open, Ctrl+S save G-code, Ctrl+E export, Ctrl+Z undo, Ctrl+Shift+Z redo, Delete delete the artwork, Ctrl+Q quit, F1 help.</translation>
+    </message>
+    <message>
+        <source>Kestrova V1.0.1
+为业余激光雕刻机准备图片并生成 Gcode。
+使用 Qt %1。</source>
+        <translation>Kestrova V1.0.1
+Prepares artwork for hobby laser engravers and writes G-code.
+Built with Qt %1.</translation>
+    </message>
+    <message>
+        <source>打开一张图片（JPEG、PNG、BMP、WebP、TIFF、GIF）或 SVG 图形（Ctrl+O）</source>
+        <translation>Open a picture (JPEG, PNG, BMP, WebP, TIFF, GIF) or an SVG drawing (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>从工作区删除图片及其工作文件（可以撤销，Ctrl+Z）</source>
+        <translation>Remove the artwork and its working files from the work area (Ctrl+Z undoes it)</translation>
+    </message>
+    <message>
+        <source>把工作区上的图片写成 Gcode 文件，并给出预估时间（Ctrl+E）</source>
+        <translation>Write the placed artwork as a G-code file and estimate its running time (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>把图片描成轮廓线，沿线条雕刻</source>
+        <translation>Trace the picture into outlines and burn along the lines</translation>
+    </message>
+    <message>
+        <source>按灰度逐行雕刻：越暗功率越高</source>
+        <translation>Engrave row by row in grays: the darker, the more power</translation>
+    </message>
+    <message>
+        <source>按黑白逐行雕刻：只烧黑色部分</source>
+        <translation>Engrave row by row in black and white: only the black parts burn</translation>
+    </message>
+    <message>
+        <source>用 CNC 主轴沿轮廓加工</source>
+        <translation>Cut along the outlines with the CNC spindle</translation>
+    </message>
+    <message>
+        <source>用激光雕刻</source>
+        <translation>Burn with the laser</translation>
+    </message>
+    <message>
+        <source>激光功率，最大功率的百分比</source>
+        <translation>Laser power, in percent of full power</translation>
+    </message>
+    <message>
+        <source>雕刻速度，百分比</source>
+        <translation>Engraving speed, in percent</translation>
+    </message>
+    <message>
+        <source>图片的宽度（毫米）；按回车后高度按比例改变</source>
+        <translation>Width of the artwork in mm; press Enter and the height follows in proportion</translation>
+    </message>
+    <message>
+        <source>图片的高度（毫米）；按回车后宽度按比例改变</source>
+        <translation>Height of the artwork in mm; press Enter and the width follows in proportion</translation>
+    </message>
+    <message>
+        <source>图片左下角到工作区左边的距离（毫米，机器 X）；按回车移动图片</source>
+        <translation>Distance of the artwork's bottom-left corner from the work area's left edge in mm (machine X); press Enter to move it</translation>
+    </message>
+    <message>
+        <source>图片左下角到工作区下边的距离（毫米，机器 Y）；按回车移动图片</source>
+        <translation>Distance of the artwork's bottom-left corner from the work area's bottom edge in mm (machine Y); press Enter to move it</translation>
+    </message>
+    <message>
+        <source>材料预设：选择一种材料来设置功率和速度，或输入新名称后按“添加”</source>
+        <translation>Material preset: choose one to set power and speed, or type a new name and press Add</translation>
+    </message>
+    <message>
+        <source>把所选材料的功率和速度恢复为最初的值</source>
+        <translation>Return the chosen material's power and speed to their first values</translation>
+    </message>
+    <message>
+        <source>把当前的功率和速度保存到所选材料</source>
+        <translation>Store the present power and speed in the chosen material</translation>
+    </message>
+    <message>
+        <source>用框中输入的名称和当前的功率、速度添加一种材料</source>
+        <translation>Add a material named as typed in the box, with the present power and speed</translation>
+    </message>
+    <message>
+        <source>删除框中名称的材料</source>
+        <translation>Delete the material named in the box</translation>
+    </message>
+    <message>
+        <source>导出文件的 Gcode 格式：自有格式，或 grbl 1.1 激光模式</source>
+        <translation>G-code format of the exported files: the house format, or grbl 1.1 in laser mode</translation>
+    </message>
+    <message>
+        <source>每个轴的最大速度，用于预估时间（grbl 的 $110、$111）</source>
+        <translation>Each axis's maximum rate, for the time estimate (grbl's $110, $111)</translation>
+    </message>
+    <message>
+        <source>每个轴的加速度，用于预估时间（grbl 的 $120、$121）</source>
+        <translation>Each axis's acceleration, for the time estimate (grbl's $120, $121)</translation>
+    </message>
+    <message>
+        <source>拐角偏差，决定过拐角的速度（grbl 的 $11）</source>
+        <translation>Junction deviation, which sets the speed through corners (grbl's $11)</translation>
+    </message>
+    <message>
+        <source>文字图片的字体</source>
+        <translation>Font of the text picture</translation>
+    </message>
+    <message>
+        <source>文字图片的字号（像素）</source>
+        <translation>Size of the text picture's letters, in pixels</translation>
+    </message>
+    <message>
+        <source>要做成图片或二维码的文字</source>
+        <translation>The text to make into a picture or a QR code</translation>
+    </message>
+    <message>
+        <source>把文字做成图片，交给阈值窗口</source>
+        <translation>Make the text into a picture and hand it to the threshold window</translation>
+    </message>
+    <message>
+        <source>把文字做成二维码，以黑白方式直接放到工作区</source>
+        <translation>Make the text into a QR code and place it at once, in black and white</translation>
+    </message>
+    <message>
+        <source>对当前图片使用素描、点状、抖动等效果</source>
+        <translation>Give the present picture a sketch, dots or dither effect</translation>
+    </message>
+    <message>
+        <source>把上次导出的文件发送给机器</source>
+        <translation>Send the last exported file to the machine</translation>
+    </message>
+    <message>
+        <source>暂停正在进行的工作（激光关闭）</source>
+        <translation>Pause the running job (the laser goes off)</translation>
+    </message>
+    <message>
+        <source>继续暂停的工作</source>
+        <translation>Resume the paused job</translation>
+    </message>
+    <message>
+        <source>取消工作并让机器回到原点</source>
+        <translation>Cancel the job and send the machine home</translation>
+    </message>
+    <message>
+        <source>沿 X 轴移动所选的步长</source>
+        <translation>Jog along X by the chosen step</translation>
+    </message>
+    <message>
+        <source>沿 X 轴反方向移动所选的步长</source>
+        <translation>Jog back along X by the chosen step</translation>
+    </message>
+    <message>
+        <source>沿 Y 轴移动所选的步长</source>
+        <translation>Jog along Y by the chosen step</translation>
+    </message>
+    <message>
+        <source>沿 Y 轴反方向移动所选的步长</source>
+        <translation>Jog back along Y by the chosen step</translation>
+    </message>
+    <message>
+        <source>让机器回到原点</source>
+        <translation>Send the machine home</translation>
+    </message>
+    <message>
+        <source>发给机器的一行 Gcode，按回车发送</source>
+        <translation>A G-code line for the machine; press Enter to send it</translation>
+    </message>
+    <message>
+        <source>发给机器的一行 Gcode</source>
+        <translation>A G-code line for the machine</translation>
+    </message>
+    <message>
+        <source>把这一行 Gcode 发送给机器</source>
+        <translation>Send this G-code line to the machine</translation>
+    </message>
+    <message>
+        <source>每次移动 0.1 毫米</source>
+        <translation>Jog by 0.1 mm</translation>
+    </message>
+    <message>
+        <source>每次移动 1 毫米</source>
+        <translation>Jog by 1 mm</translation>
+    </message>
+    <message>
+        <source>每次移动 10 毫米</source>
+        <translation>Jog by 10 mm</translation>
+    </message>
+    <message>
+        <source>选择一个 Gcode 文件作为文件尾</source>
+        <translation>Choose a G-code file as the files' footer</translation>
+    </message>
+    <message>
+        <source>选择一个 Gcode 文件作为文件头</source>
+        <translation>Choose a G-code file as the files' header</translation>
+    </message>
+    <message>
+        <source>用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）</source>
+        <translation>Show the toolpath of the last exported file in place of the work area (the wheel zooms, a drag pans)</translation>
     </message>
 </context>
 <context>
@@ -195,7 +503,7 @@
     <name>ImgBinaryEdit</name>
     <message>
         <source>Form</source>
-        <translation>Image Threadhold</translation>
+        <translation>Image Threshold</translation>
     </message>
     <message>
         <source>装载</source>
@@ -209,12 +517,88 @@
         <source>完成</source>
         <translation>Finish</translation>
     </message>
+    <message>
+        <source>在此阈值下没有深色部分：请把滑块向右移动。</source>
+        <translation>Nothing is dark at this threshold: move the slider to the right.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Cannot write the working picture %1: %2</source>
+        <translation>Cannot write the working picture %1: %2</translation>
+    </message>
+    <message>
+        <source>用这个阈值写出黑白图片，放到工作区</source>
+        <translation>Write the black and white picture at this threshold and place it</translation>
+    </message>
+    <message>
+        <source>阈值：灰度不高于此值的像素变黑</source>
+        <translation>Threshold: pixels no lighter than this become black</translation>
+    </message>
 </context>
 <context>
     <name>AllKindPic</name>
     <message>
         <source>Form</source>
-        <translation>Image Process</translation>
+        <translation>Image Effects</translation>
+    </message>
+    <message>
+        <source>图片特效:</source>
+        <translation>Effect:</translation>
+    </message>
+    <message>
+        <source>素描</source>
+        <translation>Sketch</translation>
+    </message>
+    <message>
+        <source>点状</source>
+        <translation>Dots</translation>
+    </message>
+    <message>
+        <source>抖动</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>确认并退出</source>
+        <translation>Use and close</translation>
+    </message>
+    <message>
+        <source>选择效果</source>
+        <translation>Choose the effect</translation>
+    </message>
+    <message>
+        <source>对图片使用所选的效果</source>
+        <translation>Apply the chosen effect to the picture</translation>
+    </message>
+    <message>
+        <source>使用结果作为工作的图片，并关闭窗口</source>
+        <translation>Use the result as the job's picture and close the window</translation>
+    </message>
+    <message>
+        <source>点的半径</source>
+        <translation>Radius of the dots</translation>
+    </message>
+    <message>
+        <source>点的数量</source>
+        <translation>Number of dots</translation>
     </message>
 </context>
 <context>
@@ -225,7 +609,41 @@
     </message>
     <message>
         <source>无法创建文件</source>
-        <translation>Can't creat file</translation>
+        <translation>Can't create the file</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>正在...,请等待</source>
+        <translation>Working, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>PGraphicsScene</name>
+    <message>
+        <source>Preview Area</source>
+        <translation>Preview Area</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>Resize</translation>
     </message>
 </context>
 </TS>

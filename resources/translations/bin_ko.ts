@@ -5,7 +5,7 @@
     <name>Draw</name>
     <message>
         <source>机器运动（用于预估时间）</source>
-        <translation>기계 움직임 (예상 시간용)</translation>
+        <translation>기계 동작(예상 시간용)</translation>
     </message>
     <message>
         <source>最大速度 mm/min</source>
@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>删除</source>
-        <translation>지우다</translation>
+        <translation>삭제</translation>
     </message>
     <message>
         <source>导出Gcode</source>
-        <translation>Gcode 내보내기</translation>
+        <translation>G-code 내보내기</translation>
     </message>
     <message>
         <source>预估时间：</source>
@@ -37,15 +37,15 @@
     </message>
     <message>
         <source>开始工作</source>
-        <translation>일을 시작하다</translation>
+        <translation>작업 시작</translation>
     </message>
     <message>
         <source>暂停工作</source>
-        <translation>작업 중단</translation>
+        <translation>일시 정지</translation>
     </message>
     <message>
         <source>恢复工作</source>
-        <translation>직장 복귀</translation>
+        <translation>작업 재개</translation>
     </message>
     <message>
         <source>取消工作</source>
@@ -61,11 +61,11 @@
     </message>
     <message>
         <source>黑白</source>
-        <translation>검정색과 흰색</translation>
+        <translation>흑백</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation>설정</translation>
+        <translation>기계</translation>
     </message>
     <message>
         <source>控制</source>
@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>编辑</source>
-        <translation>편집하다</translation>
+        <translation>편집</translation>
     </message>
     <message>
         <source>功率：</source>
-        <translation>힘:</translation>
+        <translation>출력:</translation>
     </message>
     <message>
         <source>速度：</source>
@@ -85,11 +85,11 @@
     </message>
     <message>
         <source>图片宽</source>
-        <translation>폭</translation>
+        <translation>너비</translation>
     </message>
     <message>
         <source>图片高</source>
-        <translation>높은</translation>
+        <translation>높이</translation>
     </message>
     <message>
         <source>初始化</source>
@@ -105,11 +105,11 @@
     </message>
     <message>
         <source> 大小：</source>
-        <translation>크기</translation>
+        <translation>크기:</translation>
     </message>
     <message>
         <source>图片特效</source>
-        <translation>이미지 효과</translation>
+        <translation>이미지 효과...</translation>
     </message>
     <message>
         <source>Export a G-code file first.</source>
@@ -122,6 +122,374 @@
     <message>
         <source>File not found: %1</source>
         <translation>파일을 찾을 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>激光</source>
+        <translation>레이저</translation>
+    </message>
+    <message>
+        <source>机械复位</source>
+        <translation>원점 복귀</translation>
+    </message>
+    <message>
+        <source>发送Gcode</source>
+        <translation>G-code 보내기</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>추가</translation>
+    </message>
+    <message>
+        <source>自有格式</source>
+        <translation>자체 형식</translation>
+    </message>
+    <message>
+        <source>导入Gcode尾</source>
+        <translation>G-code 끝부분 불러오기</translation>
+    </message>
+    <message>
+        <source>导入Gccode头</source>
+        <translation>G-code 머리 불러오기</translation>
+    </message>
+    <message>
+        <source>激光开指令</source>
+        <translation>레이저 켜기 명령</translation>
+    </message>
+    <message>
+        <source>激光关指令</source>
+        <translation>레이저 끄기 명령</translation>
+    </message>
+    <message>
+        <source>CNC电机开指令</source>
+        <translation>스핀들 켜기 명령</translation>
+    </message>
+    <message>
+        <source>CNC电机关指令</source>
+        <translation>스핀들 끄기 명령</translation>
+    </message>
+    <message>
+        <source>CNC空走Z高度</source>
+        <translation>CNC 이동 Z 높이</translation>
+    </message>
+    <message>
+        <source>CNC雕刻Z高度</source>
+        <translation>CNC 가공 Z 높이</translation>
+    </message>
+    <message>
+        <source>空走速度</source>
+        <translation>이동 속도</translation>
+    </message>
+    <message>
+        <source>雕刻速度</source>
+        <translation>조각 속도</translation>
+    </message>
+    <message>
+        <source>生成二维码</source>
+        <translation>QR 코드 생성</translation>
+    </message>
+    <message>
+        <source>路径预览</source>
+        <translation>경로 미리보기</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>배치</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Gcode Header</source>
+        <translation>G-code 머리</translation>
+    </message>
+    <message>
+        <source>Gcode Footer</source>
+        <translation>G-code 끝부분</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>파일(&amp;F)</translation>
+    </message>
+    <message>
+        <source>打开图片或图形(&amp;O)...</source>
+        <translation>그림 또는 도면 열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>最近打开(&amp;R)</source>
+        <translation>최근 파일(&amp;R)</translation>
+    </message>
+    <message>
+        <source>保存Gcode(&amp;S)</source>
+        <translation>G-code 저장(&amp;S)</translation>
+    </message>
+    <message>
+        <source>导出Gcode(&amp;E)...</source>
+        <translation>G-code 내보내기(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>退出(&amp;Q)</source>
+        <translation>끝내기(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>편집(&amp;E)</translation>
+    </message>
+    <message>
+        <source>删除图片(&amp;D)</source>
+        <translation>그림 삭제(&amp;D)</translation>
+    </message>
+    <message>
+        <source>机器(&amp;M)</source>
+        <translation>기계(&amp;M)</translation>
+    </message>
+    <message>
+        <source>机器设置(&amp;S)</source>
+        <translation>기계 설정(&amp;S)</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <source>使用帮助(&amp;H)</source>
+        <translation>사용 도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <source>关于 Kestrova(&amp;A)</source>
+        <translation>Kestrova 정보(&amp;A)</translation>
+    </message>
+    <message>
+        <source>关于 Qt</source>
+        <translation>Qt 정보</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>실행 취소</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>다시 실행</translation>
+    </message>
+    <message>
+        <source>使用帮助</source>
+        <translation>도움말</translation>
+    </message>
+    <message>
+        <source>关于 Kestrova</source>
+        <translation>Kestrova 정보</translation>
+    </message>
+    <message>
+        <source>1. 打开或拖入一张图片或 SVG 图形（Ctrl+O）。
+2. 在阈值窗口中选择黑白分界，然后按“完成”。
+3. 在工作区拖动图片来移动它，拖动右下角来缩放它，或输入宽、高、X、Y（毫米）。
+4. 选择轮廓、灰度或黑白，以及功率和速度（或一种材料）。
+5. 导出 Gcode（Ctrl+E）；日志给出文件位置和预估时间，“路径预览”显示刀路。
+
+快捷键：Ctrl+O 打开，Ctrl+S 保存 Gcode，Ctrl+E 导出，Ctrl+Z 撤销，Ctrl+Shift+Z 重做，Delete 删除图片，Ctrl+Q 退出，F1 帮助。</source>
+        <translation>1. 그림이나 SVG 도면을 열거나 끌어다 놓습니다(Ctrl+O).
+2. 임계값 창에서 흑백을 나눌 값을 고르고 완료를 누릅니다.
+3. 작업 영역에서 그림을 끌어 옮기고 오른쪽 아래 모서리를 끌어 크기를 바꾸거나, 너비, 높이, X, Y(mm)를 입력합니다.
+4. 윤곽, 그레이 스케일 또는 흑백과 출력, 속도(또는 재료)를 고릅니다.
+5. G-code를 내보냅니다(Ctrl+E). 로그에 파일 위치와 예상 시간이 나오고, 경로 미리보기가 태울 경로를 보여 줍니다.
+
+단축키: Ctrl+O 열기, Ctrl+S G-code 저장, Ctrl+E 내보내기, Ctrl+Z 실행 취소, Ctrl+Shift+Z 다시 실행, Delete 그림 삭제, Ctrl+Q 끝내기, F1 도움말.</translation>
+    </message>
+    <message>
+        <source>Kestrova V1.0.1
+为业余激光雕刻机准备图片并生成 Gcode。
+使用 Qt %1。</source>
+        <translation>Kestrova V1.0.1
+취미용 레이저 조각기를 위해 그림을 준비하고 G-code를 만듭니다.
+Qt %1 사용.</translation>
+    </message>
+    <message>
+        <source>打开一张图片（JPEG、PNG、BMP、WebP、TIFF、GIF）或 SVG 图形（Ctrl+O）</source>
+        <translation>그림(JPEG, PNG, BMP, WebP, TIFF, GIF)이나 SVG 도면을 엽니다(Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>从工作区删除图片及其工作文件（可以撤销，Ctrl+Z）</source>
+        <translation>작업 영역에서 그림과 작업 파일을 지웁니다(Ctrl+Z로 되돌릴 수 있음)</translation>
+    </message>
+    <message>
+        <source>把工作区上的图片写成 Gcode 文件，并给出预估时间（Ctrl+E）</source>
+        <translation>배치한 그림을 G-code 파일로 쓰고 작업 시간을 예상합니다(Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>把图片描成轮廓线，沿线条雕刻</source>
+        <translation>그림을 윤곽선으로 따라 그려 선을 따라 태웁니다</translation>
+    </message>
+    <message>
+        <source>按灰度逐行雕刻：越暗功率越高</source>
+        <translation>회색조로 한 줄씩 조각합니다: 어두울수록 출력이 높습니다</translation>
+    </message>
+    <message>
+        <source>按黑白逐行雕刻：只烧黑色部分</source>
+        <translation>흑백으로 한 줄씩 조각합니다: 검은 부분만 태웁니다</translation>
+    </message>
+    <message>
+        <source>用 CNC 主轴沿轮廓加工</source>
+        <translation>CNC 스핀들로 윤곽을 따라 가공합니다</translation>
+    </message>
+    <message>
+        <source>用激光雕刻</source>
+        <translation>레이저로 태웁니다</translation>
+    </message>
+    <message>
+        <source>激光功率，最大功率的百分比</source>
+        <translation>레이저 출력(최대 출력의 백분율)</translation>
+    </message>
+    <message>
+        <source>雕刻速度，百分比</source>
+        <translation>조각 속도(백분율)</translation>
+    </message>
+    <message>
+        <source>图片的宽度（毫米）；按回车后高度按比例改变</source>
+        <translation>그림의 너비(mm). Enter를 누르면 높이가 비율에 맞게 바뀝니다</translation>
+    </message>
+    <message>
+        <source>图片的高度（毫米）；按回车后宽度按比例改变</source>
+        <translation>그림의 높이(mm). Enter를 누르면 너비가 비율에 맞게 바뀝니다</translation>
+    </message>
+    <message>
+        <source>图片左下角到工作区左边的距离（毫米，机器 X）；按回车移动图片</source>
+        <translation>그림 왼쪽 아래 모서리에서 작업 영역 왼쪽 가장자리까지의 거리(mm, 기계 X). Enter를 누르면 옮깁니다</translation>
+    </message>
+    <message>
+        <source>图片左下角到工作区下边的距离（毫米，机器 Y）；按回车移动图片</source>
+        <translation>그림 왼쪽 아래 모서리에서 작업 영역 아래 가장자리까지의 거리(mm, 기계 Y). Enter를 누르면 옮깁니다</translation>
+    </message>
+    <message>
+        <source>材料预设：选择一种材料来设置功率和速度，或输入新名称后按“添加”</source>
+        <translation>재료 프리셋: 고르면 출력과 속도가 설정됩니다. 새 이름을 입력하고 추가를 누를 수도 있습니다</translation>
+    </message>
+    <message>
+        <source>把所选材料的功率和速度恢复为最初的值</source>
+        <translation>선택한 재료의 출력과 속도를 처음 값으로 되돌립니다</translation>
+    </message>
+    <message>
+        <source>把当前的功率和速度保存到所选材料</source>
+        <translation>현재 출력과 속도를 선택한 재료에 저장합니다</translation>
+    </message>
+    <message>
+        <source>用框中输入的名称和当前的功率、速度添加一种材料</source>
+        <translation>상자에 입력한 이름과 현재 출력, 속도로 재료를 추가합니다</translation>
+    </message>
+    <message>
+        <source>删除框中名称的材料</source>
+        <translation>상자에 있는 이름의 재료를 삭제합니다</translation>
+    </message>
+    <message>
+        <source>导出文件的 Gcode 格式：自有格式，或 grbl 1.1 激光模式</source>
+        <translation>내보낼 파일의 G-code 형식: 자체 형식 또는 grbl 1.1 레이저 모드</translation>
+    </message>
+    <message>
+        <source>每个轴的最大速度，用于预估时间（grbl 的 $110、$111）</source>
+        <translation>각 축의 최대 속도, 예상 시간용(grbl의 $110, $111)</translation>
+    </message>
+    <message>
+        <source>每个轴的加速度，用于预估时间（grbl 的 $120、$121）</source>
+        <translation>각 축의 가속도, 예상 시간용(grbl의 $120, $121)</translation>
+    </message>
+    <message>
+        <source>拐角偏差，决定过拐角的速度（grbl 的 $11）</source>
+        <translation>코너 편차: 모서리를 지나는 속도를 정합니다(grbl의 $11)</translation>
+    </message>
+    <message>
+        <source>文字图片的字体</source>
+        <translation>글자 그림의 글꼴</translation>
+    </message>
+    <message>
+        <source>文字图片的字号（像素）</source>
+        <translation>글자 그림의 글자 크기(픽셀)</translation>
+    </message>
+    <message>
+        <source>要做成图片或二维码的文字</source>
+        <translation>그림이나 QR 코드로 만들 글자</translation>
+    </message>
+    <message>
+        <source>把文字做成图片，交给阈值窗口</source>
+        <translation>글자를 그림으로 만들어 임계값 창으로 보냅니다</translation>
+    </message>
+    <message>
+        <source>把文字做成二维码，以黑白方式直接放到工作区</source>
+        <translation>글자를 QR 코드로 만들어 흑백으로 바로 배치합니다</translation>
+    </message>
+    <message>
+        <source>对当前图片使用素描、点状、抖动等效果</source>
+        <translation>현재 그림에 스케치, 점묘, 디더링 효과를 줍니다</translation>
+    </message>
+    <message>
+        <source>把上次导出的文件发送给机器</source>
+        <translation>마지막으로 내보낸 파일을 기계로 보냅니다</translation>
+    </message>
+    <message>
+        <source>暂停正在进行的工作（激光关闭）</source>
+        <translation>진행 중인 작업을 일시 정지합니다(레이저 꺼짐)</translation>
+    </message>
+    <message>
+        <source>继续暂停的工作</source>
+        <translation>일시 정지한 작업을 계속합니다</translation>
+    </message>
+    <message>
+        <source>取消工作并让机器回到原点</source>
+        <translation>작업을 취소하고 기계를 원점으로 보냅니다</translation>
+    </message>
+    <message>
+        <source>沿 X 轴移动所选的步长</source>
+        <translation>선택한 거리만큼 X축으로 움직입니다</translation>
+    </message>
+    <message>
+        <source>沿 X 轴反方向移动所选的步长</source>
+        <translation>선택한 거리만큼 X축 반대로 움직입니다</translation>
+    </message>
+    <message>
+        <source>沿 Y 轴移动所选的步长</source>
+        <translation>선택한 거리만큼 Y축으로 움직입니다</translation>
+    </message>
+    <message>
+        <source>沿 Y 轴反方向移动所选的步长</source>
+        <translation>선택한 거리만큼 Y축 반대로 움직입니다</translation>
+    </message>
+    <message>
+        <source>让机器回到原点</source>
+        <translation>기계를 원점으로 보냅니다</translation>
+    </message>
+    <message>
+        <source>发给机器的一行 Gcode，按回车发送</source>
+        <translation>기계로 보낼 G-code 한 줄. Enter를 누르면 보냅니다</translation>
+    </message>
+    <message>
+        <source>发给机器的一行 Gcode</source>
+        <translation>기계로 보낼 G-code 한 줄</translation>
+    </message>
+    <message>
+        <source>把这一行 Gcode 发送给机器</source>
+        <translation>이 G-code 줄을 기계로 보냅니다</translation>
+    </message>
+    <message>
+        <source>每次移动 0.1 毫米</source>
+        <translation>0.1mm씩 움직입니다</translation>
+    </message>
+    <message>
+        <source>每次移动 1 毫米</source>
+        <translation>1mm씩 움직입니다</translation>
+    </message>
+    <message>
+        <source>每次移动 10 毫米</source>
+        <translation>10mm씩 움직입니다</translation>
+    </message>
+    <message>
+        <source>选择一个 Gcode 文件作为文件尾</source>
+        <translation>G-code 파일을 끝부분으로 고릅니다</translation>
+    </message>
+    <message>
+        <source>选择一个 Gcode 文件作为文件头</source>
+        <translation>G-code 파일을 머리로 고릅니다</translation>
+    </message>
+    <message>
+        <source>用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）</source>
+        <translation>마지막으로 내보낸 파일의 경로를 작업 영역 대신 보여 줍니다(휠로 확대, 끌어서 이동)</translation>
     </message>
 </context>
 <context>
@@ -165,6 +533,62 @@
         <source>灰度</source>
         <translation>그레이 스케일</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>이미지 효과</translation>
+    </message>
+    <message>
+        <source>图片特效:</source>
+        <translation>효과:</translation>
+    </message>
+    <message>
+        <source>素描</source>
+        <translation>스케치</translation>
+    </message>
+    <message>
+        <source>点状</source>
+        <translation>점묘</translation>
+    </message>
+    <message>
+        <source>抖动</source>
+        <translation>디더링</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>반지름</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>개수</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>적용</translation>
+    </message>
+    <message>
+        <source>确认并退出</source>
+        <translation>사용하고 닫기</translation>
+    </message>
+    <message>
+        <source>选择效果</source>
+        <translation>효과를 고릅니다</translation>
+    </message>
+    <message>
+        <source>对图片使用所选的效果</source>
+        <translation>고른 효과를 그림에 적용합니다</translation>
+    </message>
+    <message>
+        <source>使用结果作为工作的图片，并关闭窗口</source>
+        <translation>결과를 작업 그림으로 쓰고 창을 닫습니다</translation>
+    </message>
+    <message>
+        <source>点的半径</source>
+        <translation>점의 반지름</translation>
+    </message>
+    <message>
+        <source>点的数量</source>
+        <translation>점의 개수</translation>
+    </message>
 </context>
 <context>
     <name>PGraphicsScene</name>
@@ -175,6 +599,26 @@
     <message>
         <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
         <translation>도면 %1을(를) 읽을 수 없습니다(파일이 없거나 비어 있거나 크기가 있는 올바른 SVG 문서가 아님). 아무것도 배치하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Preview Area</source>
+        <translation>미리보기 영역</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>배치</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>이동</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>크기 조정</translation>
     </message>
 </context>
 <context>
@@ -222,6 +666,34 @@
         <source>Cannot write the working picture %1: %2</source>
         <translation>작업 그림 %1을(를) 쓸 수 없습니다: %2</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>이미지 임계값</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source>在此阈值下没有深色部分：请把滑块向右移动。</source>
+        <translation>이 임계값에서는 어두운 부분이 없습니다. 슬라이더를 오른쪽으로 옮기세요.</translation>
+    </message>
+    <message>
+        <source>装载</source>
+        <translation>불러오기</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>그림 저장</translation>
+    </message>
+    <message>
+        <source>用这个阈值写出黑白图片，放到工作区</source>
+        <translation>이 임계값으로 흑백 그림을 만들어 배치합니다</translation>
+    </message>
+    <message>
+        <source>阈值：灰度不高于此值的像素变黑</source>
+        <translation>임계값: 이 값보다 밝지 않은 픽셀이 검게 됩니다</translation>
+    </message>
 </context>
 <context>
     <name>JobExport</name>
@@ -232,6 +704,28 @@
     <message>
         <source>the file could not be written completely</source>
         <translation>파일을 끝까지 쓰지 못했습니다</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingForm</name>
+    <message>
+        <source>Form</source>
+        <translation>잠시 기다려 주세요</translation>
+    </message>
+    <message>
+        <source>正在...,请等待</source>
+        <translation>작업 중입니다. 잠시 기다려 주세요...</translation>
+    </message>
+</context>
+<context>
+    <name>Bitmap2Gcode</name>
+    <message>
+        <source>提示</source>
+        <translation>알림</translation>
+    </message>
+    <message>
+        <source>无法创建文件</source>
+        <translation>파일을 만들 수 없습니다</translation>
     </message>
 </context>
 </TS>

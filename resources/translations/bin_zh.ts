@@ -26,6 +26,26 @@
         <source>The drawing %1 cannot be read (missing, empty or not a valid SVG document with a size); nothing was placed.</source>
         <translation>无法读取图形 %1（文件不存在、为空，或不是带尺寸的有效 SVG 文档），没有放置任何内容。</translation>
     </message>
+    <message>
+        <source>Preview Area</source>
+        <translation>预览区域</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>放置</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>缩放</translation>
+    </message>
 </context>
 <context>
     <name>CPSerialPort</name>
@@ -90,6 +110,39 @@
     <message>
         <source>the file could not be written completely</source>
         <translation>文件未能完整写入</translation>
+    </message>
+</context>
+<context>
+    <name>Draw</name>
+    <message>
+        <source>Place</source>
+        <translation>放置</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Gcode Header</source>
+        <translation>Gcode头</translation>
+    </message>
+    <message>
+        <source>Gcode Footer</source>
+        <translation>Gcode尾</translation>
+    </message>
+</context>
+<context>
+    <name>AllKindPic</name>
+    <message>
+        <source>Form</source>
+        <translation>图像效果</translation>
+    </message>
+</context>
+<context>
+    <name>WaitingForm</name>
+    <message>
+        <source>Form</source>
+        <translation>请稍候</translation>
     </message>
 </context>
 </TS>

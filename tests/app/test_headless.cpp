@@ -95,7 +95,9 @@ private slots:
         QCOMPARE(o.code, 0);
         for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
                                    "--speed", "--power", "--material", "--preview", "--pixel", "--no-travel",
-                                   "--estimate", "--max-rate", "--acceleration", "--junction-deviation"})
+                                   "--estimate", "--max-rate", "--acceleration", "--junction-deviation",
+                                   "--feed", "--travel-feed", "--dither", "--brightness", "--contrast", "--gamma",
+                                   "--interval", "--lines-per-mm", "--overscan", "--unidirectional", "--scan-offset"})
             QVERIFY2(o.out.contains(QLatin1String(option)), option);
         QVERIFY(o.err.isEmpty());
     }
@@ -139,6 +141,28 @@ private slots:
         QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
         QTest::newRow("dialect with preview alone")
             << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
+        const QStringList bw{"--export", out, "--mode", "bw"};
+        QTest::newRow("raster option of an outline job") << QStringList{"--export", out, "--overscan", "1", "art.png"}
+                                                         << "raster job";
+        QTest::newRow("overscan not a distance") << bw + QStringList{"--overscan", "wide", "art.png"} << "--overscan";
+        QTest::newRow("overscan too long") << bw + QStringList{"--overscan", "51", "art.png"} << "--overscan";
+        QTest::newRow("interval too fine") << bw + QStringList{"--interval", "0.01", "art.png"} << "--interval";
+        QTest::newRow("too many lines per mm") << bw + QStringList{"--lines-per-mm", "60", "art.png"} << "--lines-per-mm";
+        QTest::newRow("interval and lines per mm")
+            << bw + QStringList{"--interval", "0.1", "--lines-per-mm", "10", "art.png"} << "not both";
+        QTest::newRow("scan offset too far") << bw + QStringList{"--scan-offset", "-5.5", "art.png"} << "--scan-offset";
+        QTest::newRow("unknown dither") << bw + QStringList{"--dither", "ordered", "art.png"} << "ordered";
+        QTest::newRow("dither of a gray job")
+            << QStringList{"--export", out, "--mode", "gray", "--dither", "floyd", "art.png"} << "--mode bw";
+        QTest::newRow("threshold with a dither")
+            << bw + QStringList{"--threshold", "100", "--dither", "floyd", "art.png"} << "dither";
+        QTest::newRow("brightness too high") << bw + QStringList{"--brightness", "101", "art.png"} << "--brightness";
+        QTest::newRow("contrast not whole") << bw + QStringList{"--contrast", "1.5", "art.png"} << "--contrast";
+        QTest::newRow("gamma zero") << bw + QStringList{"--gamma", "0", "art.png"} << "--gamma";
+        QTest::newRow("feed zero") << bw + QStringList{"--feed", "0", "art.png"} << "--feed";
+        QTest::newRow("travel feed not whole") << bw + QStringList{"--travel-feed", "2.5", "art.png"} << "--travel-feed";
+        QTest::newRow("raster option with preview alone")
+            << QStringList{"--preview", "p.png", "--unidirectional", "job.gcode"} << "belongs to --export";
     }
 
     void badCommandLines()
@@ -278,7 +302,7 @@ private slots:
         QTest::addColumn<bool>("grbl");
         QTest::newRow("outline") << QStringList{"--dialect", "grbl", "logo.svg"} << "" << QByteArray("M4 S0\n") << true;
         QTest::newRow("bw, max-s 255") << QStringList{"--dialect", "grbl", "--max-s", "255", "--mode", "bw", "art.png"}
-                                       << "" << QByteArray(" S232 F594\n") << true;
+                                       << "" << QByteArray(" S232\n") << true;
         QTest::newRow("gray from Config.ini") << QStringList{"--mode", "gray", "art.png"} << "grbl"
                                               << QByteArray("M4 S0\n") << true;
         QTest::newRow("cnc heights") << QStringList{"--dialect", "grbl", "--mode", "cnc", "--cut-z", "-0.5",
@@ -385,37 +409,42 @@ private slots:
 
     void placesTheArtworkAndTypedSize_data()
     {
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("start");
         QTest::addColumn<QByteArray>("corner");
-        QTest::addColumn<QPointF>("offset");
-        QTest::newRow("fitted 170 x 68 at the top-left") << QStringList{} << QByteArray("G0 X0 Y200 \n")
-                                                         << QByteArray("G1 X170 Y132 \n") << QPointF(0, 0);
-        QTest::newRow("fitted, lower down") << QStringList{"--y", "30"} << QByteArray("G0 X0 Y170 \n")
-                                            << QByteArray("G1 X170 Y102 \n") << QPointF(0, 30);
+        QTest::newRow("fitted 170 x 68 at the top-left") << "bw" << QStringList{} << QByteArray("G0 X0 Y200 \n")
+                                                         << QByteArray("G1 X170 Y132 \n");
+        QTest::newRow("fitted, lower down") << "bw" << QStringList{"--y", "30"} << QByteArray("G0 X0 Y170 \n")
+                                            << QByteArray("G1 X170 Y102 \n");
         QTest::newRow("width 100 gives height 40")
-            << QStringList{"--x", "10", "--y", "30", "--width", "100"} << QByteArray("G0 X10 Y170 \n")
-            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+            << "bw" << QStringList{"--x", "10", "--y", "30", "--width", "100"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n");
         QTest::newRow("height 40 gives width 100")
-            << QStringList{"--x", "10", "--y", "30", "--height", "40"} << QByteArray("G0 X10 Y170 \n")
-            << QByteArray("G1 X110 Y130 \n") << QPointF(10, 30);
+            << "bw" << QStringList{"--x", "10", "--y", "30", "--height", "40"} << QByteArray("G0 X10 Y170 \n")
+            << QByteArray("G1 X110 Y130 \n");
+        QTest::newRow("traced, width 100") << "outline" << QStringList{"--x", "10", "--y", "30", "--width", "100"}
+                                           << QByteArray("G0 X10.00 Y170.00 F4600\n")
+                                           << QByteArray("G0 X110.00 Y130.00 \n");
     }
 
-    // A raster job's frame preview traces the artwork's corners on the machine.
+    // The frame preview traces the artwork's corners on the machine, placed by
+    // the command line alone: Config.ini's remembered offsets are neither read
+    // nor written.
     void placesTheArtworkAndTypedSize()
     {
+        QFETCH(QString, mode);
         QFETCH(QStringList, options);
         QFETCH(QByteArray, start);
         QFETCH(QByteArray, corner);
-        QFETCH(QPointF, offset);
-        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Vorlix]\nxoffset=55\nyoffset=66\n"));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", mode} + options
                                          + QStringList{"art.png"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
         QVERIFY2(gcode.contains(start), gcode.left(400).constData());
         QVERIFY(gcode.contains(corner));
-        QCOMPARE(ReadConfig(QStringLiteral("xoffset")).toDouble(), offset.x());
-        QCOMPARE(ReadConfig(QStringLiteral("yoffset")).toDouble(), offset.y());
+        QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
     }
 
     void speedPowerAndMaterial_data()
@@ -428,6 +457,10 @@ private slots:
                                          << QByteArray("M106 S127 \n");
         QTest::newRow("material truncates") << QStringList{"--material", "椴木"} << QByteArray("G1 F900 \n")
                                             << QByteArray("M106 S204 \n");
+        QTest::newRow("feed in mm/min") << QStringList{"--feed", "3000"} << QByteArray("G1 F3000 \n")
+                                        << QByteArray("M106 S232 \n");
+        QTest::newRow("travel feed in mm/min") << QStringList{"--travel-feed", "5000", "--speed", "10"}
+                                               << QByteArray("G0 F5000 \n") << QByteArray("G1 F180 \n");
     }
 
     void speedPowerAndMaterial()
@@ -443,6 +476,87 @@ private slots:
         QVERIFY(gcode.contains(power));
     }
 
+    // Config.ini's max_feed bounds the slider's feeds and refuses faster ones
+    // given in mm/min, leaving the target as it was.
+    void maxFeedBoundsBothFeeds()
+    {
+        WriteConfig(QStringLiteral("Machine"), QStringLiteral("max_feed"), 4000);
+        Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY(gcode.contains("G0 F4000 \n"));  // the slider's 11880
+        QVERIFY(gcode.contains("G1 F594 \n"));
+        QVERIFY(WriteBytes(QStringLiteral("out.gcode"), "kept"));
+        for (const char *option : {"--feed", "--travel-feed"}) {
+            o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", option, "4001", "art.png"});
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("max_feed")), qPrintable(o.err));
+            QCOMPARE(ReadBytes(QStringLiteral("out.gcode")), QByteArray("kept"));
+        }
+    }
+
+    // The raster settings reach the file: the overscan (auto by default in
+    // grbl, none in the house format, or Config.ini's; the command line
+    // wins), the scan offset and one direction; a dither burns a gray bar
+    // as dots.
+    void rasterSettings_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("present");
+        QTest::addColumn<QByteArray>("absent");
+        const QStringList grbl{"--dialect", "grbl"};
+        // The bar of art.png burns from X34 to X136 in rows 3.4 mm apart; the
+        // feed of 594 mm/min at 500 mm/s^2 gives an automatic overscan of 0.598 mm.
+        QTest::newRow("grbl: automatic overscan") << "" << grbl << QByteArray("G0 X33.402 Y183\nG1 X34 S0 F594\n")
+                                                  << QByteArray();
+        QTest::newRow("grbl: no overscan") << "" << grbl + QStringList{"--overscan", "0"} << QByteArray("G0 X34 Y183\n")
+                                           << QByteArray(" S0 F");
+        QTest::newRow("house: none by default") << "" << QStringList() << QByteArray() << QByteArray("G0 X31 ");
+        QTest::newRow("house: Config.ini's") << "overscan=3" << QStringList()
+                                             << QByteArray("G0 X31 Y183 Z0.000\nG0 X34 Y183 Z0.000\n") << QByteArray();
+        QTest::newRow("house: the command line's") << "overscan=3" << QStringList{"--overscan", "2"}
+                                                   << QByteArray("G0 X32 Y183 ") << QByteArray("G0 X31 ");
+        QTest::newRow("scan offset") << "scan_offset=0.5" << grbl + QStringList{"--overscan", "0"}
+                                     << QByteArray("G0 X136.5 Y179.6\nG1 X34.5\n") << QByteArray();
+        QTest::newRow("unidirectional") << "scan_offset=0.5" << grbl + QStringList{"--overscan", "0", "--unidirectional"}
+                                        << QByteArray("G0 X34 Y179.6\nG1 X136\n") << QByteArray("X136.5");
+    }
+
+    void rasterSettings()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, present);
+        QFETCH(QByteArray, absent);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\n" + config.toLatin1() + "\n"));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+                                         + QStringList{"art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(present.isEmpty() || gcode.contains(present), gcode.left(2000).constData());
+        QVERIFY2(absent.isEmpty() || !gcode.contains(absent), gcode.left(2000).constData());
+    }
+
+    void ditherMakesDots()
+    {
+        QImage gray(60, 30, QImage::Format_RGB32);
+        gray.fill(qRgb(128, 128, 128));
+        QVERIFY(gray.save(QStringLiteral("gray.png")));
+        Outcome o = RunCommandLine({"--export", "dots.gcode", "--mode", "bw", "--dialect", "grbl", "--overscan", "0",
+                                    "--dither", "floyd", "gray.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("automatic threshold")), qPrintable(o.err));
+        // Every second pixel or so burns: a short burn (G1) after each travel (G0).
+        const QByteArray dots = ReadBytes(QStringLiteral("dots.gcode"));
+        QVERIFY2(dots.count("\nG1 X") > 60 * 30 / 4, qPrintable(QString::number(dots.count("\nG1 X"))));
+        QVERIFY(dots.contains(" S910"));
+        o = RunCommandLine({"--export", "flat.gcode", "--mode", "bw", "--dialect", "grbl", "--threshold", "100",
+                            "gray.png"});
+        QVERIFY(!ReadBytes(QStringLiteral("flat.gcode")).contains(" S910"));
+    }
+
     void materialOfTheInterfaceLanguage()
     {
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
@@ -452,7 +566,7 @@ private slots:
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("Korean"));
         o = RunCommandLine({"--export", "out.gcode", "--material", "椴木", "art.png"});
         QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains(QStringLiteral("Korean")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("dataFile_ko.json")), qPrintable(o.err));
         QVERIFY(!QFile::exists(QStringLiteral("out.gcode")));
     }
 

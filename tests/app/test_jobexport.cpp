@@ -1,7 +1,9 @@
 // The export pipeline without a window: speed and power arithmetic, the time
-// text, the working files, and the copy of local.gcode to the user's file.
+// text, the working files, the copy of local.gcode to the user's file, and
+// the export script both fronts run.
 #include "apptestsupport.h"
 #include "app/jobexport.h"
+#include "app/jobscript.h"
 #include "drawingcompare.h"
 #include "vector/svgreader.h"
 
@@ -140,7 +142,7 @@ private slots:
         QVERIFY(!JobExport::CopySvgToWorkingDrawing(QStringLiteral("missing.svg")));
     }
 
-    void storesTheOffsetForTheVectorConversion()
+    void storesTheOffsetTheWindowRemembers()
     {
         JobExport::StoreArtworkOffset(QPointF(12.5, 40));
         QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -192,12 +194,12 @@ private slots:
     {
         QFETCH(int, kind);
         QVERIFY(WriteBytes(QStringLiteral("local.gcode"), "G1 X1 Y1\n"));
-        JobExport::Conversion job;
-        job.kind = JobExport::JobKind(kind);
-        job.widthMm = 50;
-        job.heightMm = 20;
-        job.sourcePixelWidth = 100;
-        job.params = JobExport::ComputeMachineParams(33, 91);
+        JobExport::Job job;
+        job.artwork.kind = JobExport::JobKind(kind);
+        job.artwork.widthMm = 50;
+        job.artwork.heightMm = 20;
+        job.artwork.sourcePixelWidth = 100;
+        job.artwork.params = JobExport::ComputeMachineParams(33, 91);
         const JobExport::ConversionResult result = JobExport::ConvertToLocalGcode(job);
         QVERIFY(!result.written);
         QVERIFY(!QFile::exists(QStringLiteral("local.gcode")) || QFileInfo(QStringLiteral("local.gcode")).size() == 0);
@@ -234,15 +236,15 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(read.paths.empty(), trace.Page().isEmpty());
 
-        JobExport::Conversion job;
-        job.kind = JobExport::JobKind(kind);
-        job.widthMm = 80;
-        job.heightMm = 60;
-        job.params = JobExport::ComputeMachineParams(33, 91);
-        job.drawing = trace.Drawing();
+        JobExport::Job job;
+        job.artwork.kind = JobExport::JobKind(kind);
+        job.artwork.widthMm = 80;
+        job.artwork.heightMm = 60;
+        job.artwork.params = JobExport::ComputeMachineParams(33, 91);
+        job.artwork.drawing = trace.Drawing();
         const JobExport::ConversionResult fromMemory = JobExport::ConvertToLocalGcode(job);
         const QByteArray memoryGcode = ReadBytes(JobExport::kWorkingGcode);
-        job.drawing.reset();
+        job.artwork.drawing.reset();
         const JobExport::ConversionResult fromFile = JobExport::ConvertToLocalGcode(job);
         QVERIFY(fromFile.written);
         QCOMPARE(fromMemory.written, fromFile.written);
@@ -279,12 +281,12 @@ private slots:
         QVERIFY(WriteBytes(QStringLiteral("black_white.svg"),
                            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50mm\" height=\"30mm\" viewBox=\"0 0 50 30\">"
                            "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\"/><rect x=\"30\" y=\"5\" width=\"5\" height=\"5\"/></svg>"));
-        JobExport::Conversion job;
-        job.kind = JobExport::JobKind(kind);
-        job.widthMm = 4;
-        job.heightMm = 3;
-        job.sourcePixelWidth = 40;
-        job.params = JobExport::ComputeMachineParams(33, 91);
+        JobExport::Job job;
+        job.artwork.kind = JobExport::JobKind(kind);
+        job.artwork.widthMm = 4;
+        job.artwork.heightMm = 3;
+        job.artwork.sourcePixelWidth = 40;
+        job.artwork.params = JobExport::ComputeMachineParams(33, 91);
         QList<QPair<qint64, qint64>> reports;
         bool sameThread = true;
         JobExport::ConversionRun run(job);
@@ -303,6 +305,67 @@ private slots:
         for (int i = 1; i < reports.size(); ++i)
             QVERIFY2(reports[i].first >= reports[i - 1].first, "progress never goes back");
         QCOMPARE(reports.last(), qMakePair(total, total));
+    }
+
+    void scriptStopsWhereItMust_data()
+    {
+        QTest::addColumn<bool>("lowTravel");   // a grbl CNC job with its travel below its cut
+        QTest::addColumn<QString>("refusal");  // what the front's check after the conversion says
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("stop");
+        QTest::newRow("exported") << false << QString() << "job.gcode" << int(JobScript::Stop::None);
+        QTest::newRow("heights refused") << true << QString() << "job.gcode" << int(JobScript::Stop::HeightsRefused);
+        QTest::newRow("front refuses") << false << "the drawing is not whole" << "job.gcode"
+                                       << int(JobScript::Stop::Interrupted);
+        QTest::newRow("target unwritable") << false << QString() << "no/such/folder/job.gcode"
+                                           << int(JobScript::Stop::NotHandedOver);
+    }
+
+    // The one export script: the target gets the job's file, or stays as it
+    // was where the script stops; local.gcode never outlives a refusal.
+    void scriptStopsWhereItMust()
+    {
+        QFETCH(bool, lowTravel);
+        QFETCH(QString, refusal);
+        QFETCH(QString, target);
+        QFETCH(int, stop);
+        QVERIFY(WriteBytes(QStringLiteral("black_white.svg"),
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50mm\" height=\"30mm\" viewBox=\"0 0 50 30\">"
+                           "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\"/></svg>"));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "previous job"));
+        JobScript::ArtworkChoice choice;
+        choice.kind = JobExport::JobKind::VectorCnc;
+        choice.position = QPointF(10, 20);
+        choice.size = QSizeF(50, 30);
+        choice.params = JobExport::ComputeMachineParams(33, 91);
+        choice.cncFeedZ = 1;
+        choice.cncTravelZ = lowTravel ? 0.5f : 3;
+        JobExport::Job job;
+        job.dialect.dialect = Gcode::Dialect::Grbl;
+        job.artwork = JobScript::PlacedArtwork(choice);
+        QCOMPARE(job.artwork.origin, QPointF(10, 20));
+        int conversions = 0;
+        JobScript::Seams seams;
+        seams.diagnostics = nullptr;
+        seams.convert = [&conversions](JobExport::ConversionRun &run) {
+            ++conversions;
+            return run.Run();
+        };
+        seams.afterConversion = [refusal] { return refusal; };
+        const JobScript::Outcome outcome = JobScript::Export(job, target, seams);
+        QCOMPARE(int(outcome.stop), stop);
+        QCOMPARE(conversions, lowTravel ? 0 : 1);
+        if (outcome.Exported()) {
+            QVERIFY(ReadBytes(QStringLiteral("job.gcode")).startsWith("G21\nG90\nG0 Z3\nG0 X10 Y180\n"));
+            QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), ReadBytes(JobExport::kWorkingGcode));
+            QCOMPARE(outcome.timeText, JobExport::FormatEstimatedTime(outcome.seconds));
+            QVERIFY(outcome.seconds > 0);
+        } else {
+            QCOMPARE(ReadBytes(QStringLiteral("job.gcode")), QByteArray("previous job"));
+            QCOMPARE(outcome.detail.isEmpty(), stop == int(JobScript::Stop::HeightsRefused));
+        }
+        QCOMPARE(QFile::exists(JobExport::kWorkingGcode), stop == int(JobScript::Stop::None)
+                                                             || stop == int(JobScript::Stop::NotHandedOver));
     }
 };
 

@@ -2,6 +2,7 @@
 // open or drop, threshold editor, tracing, placing, typed sizes and export in
 // every job type, with dialogs and notices answered through the prompt seam.
 #include "jobflowfixture.h"
+#include "workspace/pixmapitem.h"
 #include "app/waitingform.h"
 
 #include <QComboBox>
@@ -101,7 +102,8 @@ private slots:
     {
         Draw w;
         auto *dialect = Child<QComboBox>(w, "comboDialect");
-        QCOMPARE(dialect->currentText(), QStringLiteral("specified"));
+        QCOMPARE(dialect->currentIndex(), 0);
+        QCOMPARE(dialect->currentText(), QStringLiteral("自有格式"));  // the house format
         dialect->setCurrentIndex(1);
         emit dialect->activated(1);
         QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
@@ -228,7 +230,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("Chinese") << "Chinese" << "请选择轮廓模式!!!" << "警告" << "请选择轮廓模式!!!";
         QTest::newRow("English") << "English" << "Warning,Please select Outline mode!!!" << "Warning"
-                                 << "Please select outPut mode!!!";
+                                 << "Please select the Outline mode!!!";
         QTest::newRow("Korean") << "Korean" << "경고, 윤곽 모드를 선택하세요!!!" << "경고"
                                 << "윤곽 모드를 선택하세요!!!";
     }
@@ -385,9 +387,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("width 100") << "w_line" << "100" << "100" << "40";
-        QTest::newRow("height 34") << "h_line" << "34" << "85" << "34";
-        QTest::newRow("width 33.3") << "w_line" << "33.3" << "33.3" << "13.32";
+        QTest::addColumn<QString>("jobHeight");  // the boxes show 0.1 mm, the job keeps six digits
+        QTest::newRow("width 100") << "w_line" << "100" << "100" << "40" << "40";
+        QTest::newRow("height 34") << "h_line" << "34" << "85" << "34" << "34";
+        QTest::newRow("width 33.3") << "w_line" << "33.3" << "33.3" << "13.3" << "13.32";
     }
 
     void typedSizeKeepsTheProportions()
@@ -396,6 +399,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, width);
         QFETCH(QString, height);
+        QFETCH(QString, jobHeight);
         Draw w;
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
         QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
@@ -412,7 +416,7 @@ private slots:
         const QByteArray gcode = ReadBytes(QStringLiteral("job.gcode"));
         // The frame preview traces the typed size (origin 0, 0; Y from 200 down).
         QVERIFY2(gcode.contains("G1 X" + width.toLatin1() + " Y200 \n"), gcode.left(400).constData());
-        QVERIFY(gcode.contains("G1 X" + width.toLatin1() + " Y" + QByteArray::number(200 - height.toDouble()) + " \n"));
+        QVERIFY(gcode.contains("G1 X" + width.toLatin1() + " Y" + QByteArray::number(200 - jobHeight.toDouble()) + " \n"));
     }
 
     void typingWithoutSelectionRestoresTheFields()
@@ -420,8 +424,8 @@ private slots:
         Draw w;
         Type(w, "w_line", QStringLiteral("100"));
         QCOMPARE(Log(w), QStringLiteral("请选择图片!!!"));
-        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
-        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "w_line"), QString());
+        QCOMPARE(Text(w, "h_line"), QString());
 
         Child<QRadioButton>(w, "radioButtonBlackWhite")->setChecked(true);
         QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
@@ -448,8 +452,8 @@ private slots:
         prompts->answers << QString();
         Invoke(&w, "on_file_clicked");
         QVERIFY(ArtworkItems(w).isEmpty());
-        QCOMPARE(Text(w, "w_line"), QStringLiteral("0"));
-        QCOMPARE(Text(w, "h_line"), QStringLiteral("0"));
+        QCOMPARE(Text(w, "w_line"), QString());
+        QCOMPARE(Text(w, "h_line"), QString());
         QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
                  (QStringList{"Config.ini", "Slice.ini", "art.png", "job.gcode", "qrcode.bmp"}));
         QCOMPARE(ReadConfig(QStringLiteral("pre_vector_path")).toString(), QDir::currentPath());
@@ -647,14 +651,31 @@ private slots:
         QVERIFY(Log(w).contains(QStringLiteral("请等待当前任务完成后再放入文件。")));
     }
 
-    void qrCodeGoesTheWayOfADroppedPicture()
+    // A QR code is placed at once as a black/white picture, whatever the
+    // mode was, and stays one when another mode is chosen (traced, its
+    // modules would no longer read).
+    void qrCodeIsAlwaysBlackAndWhite()
     {
         Draw w;
         Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QStringLiteral("abc"));
         Invoke(&w, "on_TextToQRcodeButton_clicked");
         QCOMPARE(QImage(QStringLiteral("qrcode.bmp")).size(), QSize(336, 336));
-        QVERIFY(ThresholdEditor()->isVisible());
+        QVERIFY(!ThresholdEditor()->isVisible());
         QCOMPARE(ThresholdEditor()->SourceWidth(), 336);
+        QVERIFY(Child<QRadioButton>(w, "radioButtonBlackWhite")->isChecked());
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QCOMPARE(ArtworkItems(w).first()->type(), int(PixmapItem::Type));
+        Child<QRadioButton>(w, "radioButtonOut")->click();
+        QVERIFY(Child<QRadioButton>(w, "radioButtonBlackWhite")->isChecked());
+        QCOMPARE(ArtworkItems(w).first()->type(), int(PixmapItem::Type));
+        QVERIFY(!ThresholdEditor()->isVisible());
+        Export(w, QStringLiteral("qr.gcode"));
+        QVERIFY(ReadBytes(QStringLiteral("qr.gcode")).startsWith("G1 F7200"));
+        // Nothing to encode: nothing is placed and the log says why.
+        Child<QPlainTextEdit>(w, "textEdit")->setPlainText(QString());
+        Invoke(&w, "on_TextToQRcodeButton_clicked");
+        QCOMPARE(ArtworkItems(w).size(), 1);
+        QVERIFY(!QFile::exists(QStringLiteral("qrcode.bmp")));
     }
 
     void textPictureCanBeExported()

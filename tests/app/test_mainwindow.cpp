@@ -213,7 +213,7 @@ private slots:
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked");
         QMetaObject::invokeMethod(&w, "on_btnLoadGcodeHead_clicked"); // cancelled
         QCOMPARE(ReadBytes(QStringLiteral("start.gm")), QByteArray("G1 X2\nG1 X3\n"));
-        QCOMPARE(asked.first().caption, QStringLiteral("Gcode Header"));
+        QCOMPARE(asked.first().caption, QStringLiteral("Gcode头"));  // the caption in the interface language
         QCOMPARE(asked.first().filter, QStringLiteral("Gcode(*.gcode)"));
         QCOMPARE(asked.first().folder, QStringLiteral("."));
         QVERIFY(!asked.first().save);
@@ -232,9 +232,9 @@ private slots:
         QTest::newRow("Chinese") << "Chinese" << 0 << chinese;
         QTest::newRow("english in lower case") << "english" << 0 << chinese;
         QTest::newRow("English") << "English" << 1
-                                 << QStringList{"Open", "Delete", "Export Gcode", "Controller", "Edit", "Laser"};
+                                 << QStringList{"Open", "Delete", "Export G-code", "Controller", "Edit", "Laser"};
         QTest::newRow("Korean") << "Korean" << 2
-                                << QStringList{"파일 선택", "지우다", "Gcode 내보내기", "제어", "편집하다", "激光"};
+                                << QStringList{"파일 선택", "삭제", "G-code 내보내기", "제어", "편집", "레이저"};
     }
 
     void languageFromConfig()
@@ -262,8 +262,8 @@ private slots:
         WriteConfig(QStringLiteral("Language"), QStringLiteral("language"), QStringLiteral("English"));
         Draw w;
         QCOMPARE(QCoreApplication::translate("CPSerialPort", "连接"), QStringLiteral("Connect"));
-        QCOMPARE(QCoreApplication::translate("ImgBinaryEdit", "Form"), QStringLiteral("Image Threadhold"));
-        QCOMPARE(QCoreApplication::translate("Bitmap2Gcode", "无法创建文件"), QStringLiteral("Can't creat file"));
+        QCOMPARE(QCoreApplication::translate("ImgBinaryEdit", "Form"), QStringLiteral("Image Threshold"));
+        QCOMPARE(QCoreApplication::translate("Bitmap2Gcode", "无法创建文件"), QStringLiteral("Can't create the file"));
         QCOMPARE(QCoreApplication::translate("Draw", "%1s"), QStringLiteral("%1s"));
     }
 

@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::newRow("Chinese") << "Chinese" << "dataFile_zh.json" << "此材料已存在!!!" << "此材料不存在!!!";
         QTest::newRow("English") << "English" << "dataFile_en.json" << "The material already exists "
-                                 << "The material dose not exists ";
+                                 << "The material does not exist.";
     }
 
     void addExistingAndDeleteUnknownAreLogged()

@@ -3,7 +3,6 @@
 // traced picture burns where the raster job of the same picture does.
 #include "app/headlessexport.h"
 #include "jobflowfixture.h"
-#include "vector/gcodecore.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -105,9 +104,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { VectorCore::SetVectorOrderSeed(20261218); }
-    void cleanupTestCase() { VectorCore::SetVectorOrderSeed(0); }
-
     void init()
     {
         WorkingFolderSuite::init();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,7 +93,7 @@ private slots:
         view.ShowPicture(QImage(1700, 2000, QImage::Format_RGB32), 0.1, QString());
         Graph *graph = view.View();
         const double start = graph->transform().m11();
-        QCOMPARE(start, Graph::kStartZoom);
+        QCOMPARE(start, graph->FitZoom());  // the whole work area fits the view
         const QPoint at(100, 100);
         auto wheel = [&](int delta) {
             QWheelEvent event(at, graph->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -105,6 +106,40 @@ private slots:
         wheel(-120);
         QCOMPARE(graph->transform().m11(), start);
         QCOMPARE(graph->dragMode(), QGraphicsView::ScrollHandDrag);
+    }
+
+    void linesStayVisibleWhenZoomedOut_data()
+    {
+        QTest::addColumn<int>("reduction");  // ToolpathView::Reduction
+        QTest::addColumn<bool>("dark");      // the line's darkest screen pixel below 80
+        QTest::newRow("line job") << int(ToolpathView::Reduction::Lines) << true;
+        QTest::newRow("raster job: averaged") << int(ToolpathView::Reduction::Tone) << false;
+    }
+
+    // A burnt line one pixel (0.1 mm) wide, seen at about a quarter of a
+    // screen pixel per picture pixel: a line job keeps it dark.
+    void linesStayVisibleWhenZoomedOut()
+    {
+        QFETCH(int, reduction);
+        QFETCH(bool, dark);
+        ToolpathView view;
+        view.resize(300, 300);
+        view.show();
+        QImage picture(1700, 2000, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int y = 0; y < 2000; ++y)
+            picture.setPixel(851, y, qRgb(0, 0, 0));
+        view.ShowPicture(picture, 0.1, QString(), ToolpathView::Reduction(reduction));
+        QCoreApplication::processEvents();
+        Graph *graph = view.View();
+        const double screenPerPixel = graph->transform().m11() * 0.1;
+        QVERIFY2(screenPerPixel < 0.5, qPrintable(QString::number(screenPerPixel)));
+        const QImage shown = graph->viewport()->grab().toImage();
+        const QPoint centre = graph->mapFromScene(QPointF(85.15, 100));
+        int darkest = 255;
+        for (int x = centre.x() - 3; x <= centre.x() + 3; ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, centre.y())));
+        QCOMPARE(darkest < 80, dark);
     }
 
     // After an export from the window, the toggle shows the written file.

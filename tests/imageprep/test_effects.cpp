@@ -409,15 +409,16 @@ private slots:
         QVERIFY(english.load(QStringLiteral(":/bin_en.qm")));
         QCoreApplication::installTranslator(&english);
         window.Retranslate();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Image Process"));
-        QCOMPARE(effects->itemText(0), QStringLiteral("素描"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Image Effects"));
+        QCOMPARE(effects->itemText(0), QStringLiteral("Sketch"));
+        QCOMPARE(Child<QPushButton>(window, "btnCarv")->text(), QStringLiteral("Use and close"));
         QCoreApplication::removeTranslator(&english);
 
         QTranslator korean;
         QVERIFY(korean.load(QStringLiteral(":/bin_ko.qm")));
         QCoreApplication::installTranslator(&korean);
         window.Retranslate();
-        QCOMPARE(window.windowTitle(), QStringLiteral("图像效果"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("이미지 효과"));
         QCOMPARE(effects->itemText(3), QStringLiteral("그레이 스케일"));
         QCoreApplication::removeTranslator(&korean);
     }

@@ -425,7 +425,7 @@ private slots:
         QVERIFY(english.load(QStringLiteral(":/bin_en.qm")));
         QCoreApplication::installTranslator(&english);
         editor.Retranslate();
-        QCOMPARE(editor.windowTitle(), QStringLiteral("Image Threadhold"));
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Image Threshold"));
         QCOMPARE(editor.findChild<QPushButton *>(QStringLiteral("btnFinish"))->text(),
                  QStringLiteral("Finish"));
         QCoreApplication::removeTranslator(&english);

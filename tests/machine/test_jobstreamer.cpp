@@ -9,7 +9,6 @@
 #include "ptymachine.h"
 #include "machine/zrvtserialport.h"
 #include "common/machineconfig.h"
-#include "gcode/dialect.h"
 #include "grbllinechecker.h"
 
 #include <QFile>
@@ -56,41 +55,16 @@ QStringList Texts(const QSignalSpy &spy)
     return texts;
 }
 
+// What the machine gets of a job: "G90" and "G21" first, "G90" last.
+QStringList Framed(const QStringList &moves)
+{
+    return QStringList{"G90", "G21"} + moves + QStringList{"G90"};
+}
+
 QStringList Without(QStringList lines, const QStringList &controls)
 {
     for (const QString &c : controls)
         lines.removeAll(c);
-    return lines;
-}
-
-// The frame preview of `tenths` (a rectangle in tenths of a millimetre) as a
-// grbl file traces its frame, written by the dialect itself (gcode/dialect.h):
-// the header without homing, the frame at the frame power and F3000, the footer.
-QStringList GrblFilesFrame(const QRectF &tenths, int maxS)
-{
-    const QRectF mm(tenths.x() * 0.1, tenths.y() * 0.1, tenths.width() * 0.1, tenths.height() * 0.1);
-    const std::string name = "grblframe.gcode";
-    {
-        Gcode::Writer out;
-        if (!out.Open(name))
-            return {};
-        Gcode::DialectOptions options;
-        options.dialect = MachineConfig::Dialect::Grbl;
-        options.maxS = maxS;
-        Gcode::Grbl::WriteLaserHeader(out, options);
-        Gcode::Grbl::ModalLines lines(out);
-        Gcode::Grbl::WriteFrame(lines, {mm.left(), mm.right(), mm.top(), mm.bottom()},
-                                Gcode::Grbl::ScaledS(Gcode::Grbl::kFramePower, maxS), 3000);
-        Gcode::Grbl::WriteLaserFooter(lines);
-        if (!out.Close())
-            return {};
-    }
-    QFile f(QString::fromStdString(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
     return lines;
 }
 
@@ -143,6 +117,18 @@ private:
         // Let the worker open the port before anything is written.
         QTest::qWait(100);
         QVERIFY(panel->IsConnected());
+        // grbl's settings are read on connecting: the tests begin after them.
+        if (options.grblRealtime && MachineConfig::Load().dialect == MachineConfig::Dialect::Grbl)
+            QVERIFY(WaitUntil([&] { return jobs->SettingsKnown(); }, 10000));
+    }
+
+    // The lines the machine got, without the settings question of connecting.
+    QStringList Sent() const
+    {
+        QStringList lines = machine->Lines();
+        lines.removeAll(QStringLiteral("$$"));
+        lines.removeAll(QStringLiteral("$I"));
+        return lines;
     }
 
     void MakeController(const QStringList &ports)
@@ -186,7 +172,7 @@ private slots:
         f.close();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), (QStringList{"G90", "G1 X10 Y10", "G1 X20 Y5", "G90"}));
+        QTRY_COMPARE(machine->Lines(), Framed({"G90", "G1 X10 Y10", "G1 X20 Y5"}));
         QTRY_VERIFY(jobs->Reader().IsMeasured());
         QCOMPARE(jobs->Reader().CommandCount(), 3);
         QCOMPARE(jobs->Reader().JobBounds(), QRectF(10, 5, 10, 5));
@@ -203,8 +189,8 @@ private slots:
         QCOMPARE(jobs->JobState(), 1);
         QVERIFY(machine->LineCount() <= 1);
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->LineCount(), moves.size() + 1);
-        QCOMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->LineCount(), moves.size() + 3);
+        QCOMPARE(machine->Lines(), Framed(moves));
         QVERIFY(!machine->Overflowed());
         QVERIFY(machine->LargestFill() <= MachineResponder::kBufferSize);
         QVERIFY(shown.count() > 0);
@@ -239,8 +225,9 @@ private slots:
         QTest::qWait(300);
         const QStringList lines = machine->Lines();
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"M107", "G28 X Y"}));
-        const QStringList sent = Without(lines, controls);
-        QVERIFY(sent.size() >= 7000 - 3 && sent.size() < moves.size());
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G90", "G21"}));
+        const QStringList sent = Without(lines.mid(2), controls);
+        QVERIFY(sent.size() >= 7000 - 5 && sent.size() < moves.size());
         QCOMPARE(sent, moves.mid(0, sent.size()));
         QVERIFY(!machine->Overflowed());
 
@@ -248,8 +235,8 @@ private slots:
         const int before = lines.size();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->LineCount(), before + moves.size() + 1);
-        QCOMPARE(machine->Lines().mid(before), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->LineCount(), before + moves.size() + 3);
+        QCOMPARE(machine->Lines().mid(before), Framed(moves));
         QVERIFY(!machine->Overflowed());
     }
 
@@ -267,14 +254,15 @@ private slots:
         jobs->SlotCancle();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), (QStringList{"M107", "1", "M107", "G28 X Y", JobLine(0),
-                                                    JobLine(1), JobLine(2), "G90"}));
+        QTRY_COMPARE(machine->Lines(), QStringList({"M107", "1", "M107", "G28 X Y"})
+                                           + Framed({JobLine(0), JobLine(1), JobLine(2)}));
     }
 
-    // Every error answer to a job line is counted and shown with the line; the
-    // job goes on and ends "finished with N errors".
+    // With on_error=continue every error answer to a job line is counted and
+    // shown with its file line; the job goes on and ends "finished with N errors".
     void errorAnswersAreCountedAndTheJobReportsThem()
     {
+        MachineConfig::Store(MachineConfig::kOnError, QStringLiteral("continue"));
         MachineResponder::Options options;
         options.fails = [](const QByteArray &line) { return line == JobLine(5).toLatin1() || line == JobLine(9).toLatin1(); };
         StartLink(options);
@@ -287,10 +275,11 @@ private slots:
         QCOMPARE(jobs->ErrorCount(), 2);
         QCOMPARE(jobs->LinesSent(), 20);
         QCOMPARE(jobs->LinesAnswered(), 20);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
         const QStringList log = Texts(shown);
-        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 6 of the job: ") + JobLine(5)));
-        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 10 of the job: ") + JobLine(9)));
+        // File lines: the first is a comment.
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 7 of the job: ") + JobLine(5)));
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 11 of the job: ") + JobLine(9)));
         QCOMPARE(log.count(QStringLiteral("The job finished with 2 errors.")), 1);
     }
 
@@ -331,7 +320,7 @@ private slots:
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QVERIFY(finished.wait(kStreamTimeoutMs));
         QCOMPARE(finished[0][0].toInt(), 0);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
     }
 
     // A controller that falls silent: after the reply timeout the job pauses
@@ -340,7 +329,7 @@ private slots:
     {
         MachineConfig::Store(MachineConfig::kReplyTimeout, QStringLiteral("0.3"));
         MachineResponder::Options options;
-        options.answerLines = 5;
+        options.answerLines = 5;  // "G90", "G21" and three job lines
         StartLink(options);
         WriteJob(QStringLiteral("job.gcode"), 50);
         QSignalSpy paused(jobs.get(), &FrontEnd::Sig_jobPaused);
@@ -355,7 +344,7 @@ private slots:
         QCOMPARE(prompts->notices.size(), 1);
         QCOMPARE(prompts->notices[0].text, told);
         QTRY_COMPARE(machine->LineCount(), 7);
-        QCOMPARE(machine->Lines().mid(5), (QStringList{JobLine(5), "M107"}));
+        QCOMPARE(machine->Lines().mid(5), (QStringList{JobLine(3), "M107"}));
         // Paused, the clock is still: no second notice.
         QTest::qWait(600);
         QCOMPARE(paused.count(), 1);
@@ -400,14 +389,15 @@ private slots:
         StartLink(options);
         const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 10);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QTRY_COMPARE(machine->LineCount(), 4);
-        jobs->SlotCancle();
         QTRY_COMPARE(machine->LineCount(), 6);
+        jobs->SlotCancle();
+        QTRY_COMPARE(machine->LineCount(), 8);
         WriteJob(QStringLiteral("second.gcode"), 2);
         QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
         jobs->SlotPrint(QStringLiteral("second.gcode"));
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(machine->Lines().mid(4), (QStringList{"M107", "G28 X Y", JobLine(0), JobLine(1), "G90"}));
+        QTRY_COMPARE(machine->Lines().mid(6),
+                     QStringList({"M107", "G28 X Y"}) + Framed({JobLine(0), JobLine(1)}));
     }
 
     // A big job starts at once: the file is measured on another thread while
@@ -432,8 +422,9 @@ private slots:
         jobs->SlotCancle();
     }
 
-    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then Ctrl-X;
-    // none of them is a line, so none waits for an answer.
+    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then, once the
+    // hold is complete, Ctrl-X; none of them is a line, so none waits for an
+    // answer. A job asked for during the stop follows it.
     void grblPauseResumeAndCancelAreRealtimeBytes()
     {
         MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
@@ -455,17 +446,18 @@ private slots:
         jobs->SlotCancle();
         QTRY_COMPARE(machine->Realtime(), QByteArray("!~!\x18"));
         QVERIFY(JobOver());
-        QTest::qWait(300);
+        QVERIFY(!machine->InAlarm());
         // Only job lines reached the line buffer, in order.
-        const QStringList lines = machine->Lines();
-        QCOMPARE(lines, moves.mid(0, lines.size()));
+        const QStringList lines = Sent();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G90", "G21"}));
+        QCOMPARE(lines.mid(2), moves.mid(0, lines.size() - 2));
 
         // After the reset nothing is owed: the next job runs to its end.
         QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
         WriteJob(QStringLiteral("second.gcode"), 3);
         jobs->SlotPrint(QStringLiteral("second.gcode"));
-        QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(machine->Lines().mid(lines.size()), (QStringList{JobLine(0), JobLine(1), JobLine(2), "G90"}));
+        QVERIFY(finished.wait(20000));
+        QTRY_COMPARE(Sent().mid(lines.size()), Framed({JobLine(0), JobLine(1), JobLine(2)}));
     }
 
     // Character counting keeps several lines in grbl's buffer, never more than
@@ -486,7 +478,7 @@ private slots:
                                                                .arg(machine->LineCount()).arg(jobs->LinesSent())
                                                                .arg(jobs->LinesAnswered())));
         QCOMPARE(finished[0][0].toInt(), 0);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(Sent(), Framed(moves));
         QVERIFY(!machine->Overflowed());
         int longest = 0;
         for (const QString &m : moves)
@@ -541,88 +533,108 @@ private slots:
 
     // The frame preview of 10,5 to 50,35 mm in each dialect, as the machine
     // gets it; a stand-in grbl refuses the default dialect's and accepts grbl's.
+    // grbl's traces the sides once, with the laser off unless frame_power asks
+    // for light, and returns to where the machine stood.
     void framePreviewLinesByDialect_data()
     {
-        QTest::addColumn<QString>("dialect"); // empty: no key
-        QTest::addColumn<QString>("maxS");    // empty: no key
+        QTest::addColumn<QString>("dialect");    // empty: no key
+        QTest::addColumn<QString>("maxS");       // empty: no key
+        QTest::addColumn<QString>("framePower"); // empty: no key
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("grblAccepts");
         const QStringList pass = {"G0 X10 Y5 F3000", "M4 P30 ", "G1 X50 Y5 F3000 ",
                                   "G1 X50 Y35 ", "G1 X10 Y35 ", "G1 X10 Y5 "};
         const QStringList house = QStringList{"M4 P0 ", "", "G90 ", "M4 P0 "} + pass + pass
                                   + QStringList{"M4 P0 ", "G1 F2000 X0 Y0 "};
-        const auto grbl = [](const QString &s) {
-            const QStringList sides = {"G1 Y35", "G1 X10", "G1 Y5"};
-            return QStringList{"G21", "G90", "M4 S0", "G0 X10 Y5", "G1 X50 S" + s + " F3000"} + sides
-                   + QStringList{"G1 X50"} + sides + QStringList{"M5", "G0 X0 Y0"};
+        const QStringList sides = {"G1 Y35", "G1 X10", "G1 Y5", "M5", "G0 X0 Y0"};
+        const QStringList dark = QStringList{"G21", "G90", "G0 X10 Y5", "G1 X50 F3000"} + sides;
+        const auto lit = [&](const char *s) {
+            return QStringList{"G21", "G90", "M4 S0", "G0 X10 Y5", QStringLiteral("G1 X50 S%1 F3000").arg(s)} + sides;
         };
-        QTest::newRow("no dialect key") << QString() << QString() << house << false;
-        QTest::newRow("specified, max_s 255") << "specified" << "255" << house << false;
-        QTest::newRow("grbl, max_s 1000 by default") << "grbl" << QString() << grbl("20") << true;
-        QTest::newRow("grbl, max_s 255") << "grbl" << "255" << grbl("5") << true;
+        QTest::newRow("no dialect key") << QString() << QString() << QString() << house << false;
+        QTest::newRow("specified, max_s 255, frame_power 50") << "specified" << "255" << "50" << house << false;
+        QTest::newRow("grbl: the laser off by default") << "grbl" << QString() << QString() << dark << true;
+        QTest::newRow("grbl, frame_power 0") << "grbl" << "255" << "0" << dark << true;
+        QTest::newRow("grbl, frame_power 10 of max_s 1000") << "grbl" << QString() << "10" << lit("100") << true;
+        QTest::newRow("grbl, frame_power 2.5 of max_s 255") << "grbl" << "255" << "2.5" << lit("6") << true;
+        QTest::newRow("grbl, frame_power 100") << "grbl" << "300" << "100" << lit("300") << true;
+        QTest::newRow("grbl, frame_power above 100 reads 0") << "grbl" << QString() << "150" << dark << true;
     }
 
     void framePreviewLinesByDialect()
     {
         QFETCH(QString, dialect);
         QFETCH(QString, maxS);
+        QFETCH(QString, framePower);
         QFETCH(QStringList, lines);
         QFETCH(bool, grblAccepts);
         if (!dialect.isEmpty())
             MachineConfig::Store(MachineConfig::kDialect, dialect);
         if (!maxS.isEmpty())
             MachineConfig::Store(MachineConfig::kMaxS, maxS);
-        StartLink();
+        if (!framePower.isEmpty())
+            MachineConfig::Store(MachineConfig::kFramePower, framePower);
+        MachineResponder::Options options;
+        options.grblRealtime = dialect == QLatin1String("grbl");
+        options.maxS = maxS.isEmpty() ? 1000 : maxS.toInt();
+        StartLink(options);
         jobs->GenBounding(QRectF(100, 50, 400, 300));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), lines);
-        QCOMPARE(GrblRefusals(machine->Lines()).isEmpty(), grblAccepts);
+        QTRY_COMPARE(Sent(), lines);
+        QCOMPARE(GrblRefusals(Sent()).isEmpty(), grblAccepts);
         QVERIFY(!jobs->BoundingMode());
         QVERIFY(jobs->BoundingQueue().isEmpty());
     }
 
-    // With grbl the preview is the frame a grbl file traces, whatever the
-    // rectangle, power scale, pacing and homing: every line one grbl accepts,
-    // every S within max_s.
-    void grblFramePreviewIsTheGrblFilesFrame_data()
+    // grbl's frame of any rectangle, at any power, paced either way and with
+    // homing on: every line one grbl accepts, every S within max_s, the laser
+    // off at the end, and nothing homes.
+    void grblFrameOfAnyRectangleIsSafe_data()
     {
         QTest::addColumn<QRectF>("tenths");
         QTest::addColumn<int>("maxS");
+        QTest::addColumn<QString>("framePower");
         QTest::addColumn<bool>("counting");
         QTest::addColumn<bool>("homing");
         const QRectF frame(100, 50, 400, 300);
-        QTest::newRow("a rectangle") << frame << 1000 << false << false;
-        QTest::newRow("max_s 100") << frame << 100 << false << false;
-        QTest::newRow("a line: its sides of no length left out") << QRectF(100, 50, 400, 0) << 1000 << false
+        QTest::newRow("a rectangle") << frame << 1000 << "0" << false << false;
+        QTest::newRow("max_s 100, lit") << frame << 100 << "20" << false << false;
+        QTest::newRow("a line: its sides of no length left out") << QRectF(100, 50, 400, 0) << 1000 << "5" << false
                                                                  << false;
-        QTest::newRow("a point at the origin: no side at all") << QRectF() << 1000 << false << false;
+        QTest::newRow("a point at the origin: no side at all") << QRectF() << 1000 << "5" << false << false;
         QTest::newRow("fractions and a negative corner") << QRectF(-123.4, 1234.5678, 0.25, 3333.3) << 1000
-                                                         << false << false;
-        QTest::newRow("character counting") << frame << 1000 << true << false;
-        QTest::newRow("homing on: the preview does not home") << frame << 1000 << false << true;
+                                                         << "1" << false << false;
+        QTest::newRow("character counting") << frame << 1000 << "5" << true << false;
+        QTest::newRow("homing on: the preview does not home") << frame << 1000 << "5" << false << true;
     }
 
-    void grblFramePreviewIsTheGrblFilesFrame()
+    void grblFrameOfAnyRectangleIsSafe()
     {
         QFETCH(QRectF, tenths);
         QFETCH(int, maxS);
+        QFETCH(QString, framePower);
         QFETCH(bool, counting);
         QFETCH(bool, homing);
         MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
         MachineConfig::Store(MachineConfig::kMaxS, QString::number(maxS));
+        MachineConfig::Store(MachineConfig::kFramePower, framePower);
         MachineConfig::Store(MachineConfig::kStreaming, counting ? QStringLiteral("counting") : QStringLiteral("reply"));
         MachineConfig::Store(MachineConfig::kHoming, homing ? QStringLiteral("on") : QStringLiteral("off"));
         MachineResponder::Options options;
         options.grblRealtime = true;
+        options.maxS = maxS;
         StartLink(options);
-        const QStringList expected = GrblFilesFrame(tenths, maxS);
-        QVERIFY(expected.size() >= 6);
         jobs->GenBounding(tenths);
         QCOMPARE(jobs->CharacterCounting(), counting);
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), expected);
-        QCOMPARE(GrblRefusals(machine->Lines()), QStringList());
-        for (double s : SWords(machine->Lines()))
+        QTRY_VERIFY(machine->Lines().contains(QStringLiteral("M5")));
+        const QStringList lines = Sent();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G21", "G90"}));
+        QCOMPARE(GrblRefusals(lines), QStringList());
+        QVERIFY(!lines.contains(QStringLiteral("$H")));
+        const int off = int(lines.indexOf(QStringLiteral("M5")));
+        QVERIFY(lines.size() - off <= 2);
+        for (double s : SWords(lines))
             QVERIFY2(s >= 0 && s <= maxS, qPrintable(QString::number(s)));
         QVERIFY(!machine->Overflowed());
         QVERIFY(machine->Realtime().isEmpty());
@@ -653,7 +665,7 @@ private slots:
         jobs->GenBounding(QRectF(0, 0, 10, 10));
         QVERIFY(jobs->BoundingQueue().isEmpty());
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
     }
 
     void disconnectAbandonsTheJob()
@@ -673,7 +685,7 @@ private slots:
         // (the worker writes it before it closes the port); nothing after it.
         const int stopped = handedOver.count();
         QTRY_COMPARE(machine->LineCount(), stopped);
-        QCOMPARE(machine->Lines(), moves.mid(0, stopped));
+        QCOMPARE(machine->Lines(), Framed(moves).mid(0, stopped));
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::qWait(300);
         QCOMPARE(machine->LineCount(), stopped);
@@ -686,7 +698,7 @@ private slots:
         MakeController({});
         WriteJob(QStringLiteral("job.gcode"), 50);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QCOMPARE(prompts->notices.size(), 1);
+        QTRY_COMPARE(prompts->notices.size(), 1);
         QCOMPARE(prompts->notices[0].text,
                  QStringLiteral("Not connected to the machine: choose its port and press Connect."));
         QVERIFY(JobOver());

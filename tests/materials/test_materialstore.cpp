@@ -253,14 +253,20 @@ private slots:
         QCOMPARE(ReadFile(QStringLiteral("dataFile_zh.json")), QByteArray("[]"));
     }
 
-    void koreanHasNoFile()
+    // The Korean interface has a file of its own, not the Chinese one.
+    void koreanHasItsOwnFile()
     {
         store.languageIndex = 2;
+        QCOMPARE(store.FileName(), QStringLiteral("dataFile_ko.json"));
         WriteFile(QStringLiteral("dataFile_zh.json"), kOneRecord);
         QVERIFY(!store.Load());
         store.materials = {Make(QStringLiteral("x"), 1, 2)};
-        QVERIFY(!store.Save());
-        QCOMPARE(QDir().entryList(QDir::Files), QStringList{QStringLiteral("dataFile_zh.json")});
+        QVERIFY(store.Save());
+        QCOMPARE(QDir().entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("dataFile_ko.json"), QStringLiteral("dataFile_zh.json")}));
+        store.materials.clear();
+        QVERIFY(store.Load());
+        QCOMPARE(store.materials.size(), std::size_t(1));
     }
 
     void failedSaveReportsAndKeepsNoPartialFile()

@@ -4,7 +4,7 @@
 // byte and to the bit: the estimate timed while writing is that of the file.
 
 #include "gcode/linetimer.h"
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
 
@@ -33,6 +33,7 @@ struct Settings {
     int power;  // < 0: the laser power is left as it is
     float xOffset, yOffset;
     std::string header;
+    double tolerance = 0.01;  // mm
 };
 
 // Random paths that all start at one point, so reordering never changes their
@@ -97,8 +98,9 @@ public:
     const std::string &Text() const { return text_; }
 
 private:
-    // The page, or without one the bounds of the start points and flattened
-    // points, maps onto the frame.
+    // The page, or without one the bounds of the drawn curves (as the core
+    // measures them), maps onto the frame; curves are flattened to the
+    // tolerance in mm, as drawing units.
     void MapPage(const SvgDrawing &drawing)
     {
         if (drawing.hasPage) {
@@ -107,27 +109,18 @@ private:
             right_ = drawing.page.left + drawing.page.width;
             bottom_ = drawing.page.top + drawing.page.height;
         } else {
-            float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
-            for (const SvgPathSpan &path : drawing.paths) {
-                const float *p = drawing.PathPoints(path);
-                points_ = {{p[0], p[1]}};
-                for (int j = 0; j + 3 < path.pointCount; j += 3)
-                    Flatten(p[2 * j], p[2 * j + 1], p[2 * j + 2], p[2 * j + 3], p[2 * j + 4], p[2 * j + 5],
-                            p[2 * j + 6], p[2 * j + 7], 0);
-                for (const auto &point : points_) {
-                    minX = std::min(minX, point.first);
-                    maxX = std::max(maxX, point.first);
-                    minY = std::min(minY, point.second);
-                    maxY = std::max(maxY, point.second);
-                }
-            }
-            left_ = minX;
-            top_ = minY;
-            right_ = maxX;
-            bottom_ = maxY;
+            const DrawingMeasure measure = MeasureDrawing(drawing);
+            left_ = measure.minX;
+            top_ = measure.minY;
+            right_ = measure.maxX;
+            bottom_ = measure.maxY;
         }
         scaleX_ = double(s_.width) / (right_ - left_);
         scaleY_ = double(s_.height) / (bottom_ - top_);
+        // Never finer than a millionth of the drawing's extent.
+        const double extent = std::max({right_ - left_, bottom_ - top_, std::fabs(left_), std::fabs(top_)});
+        tolerance_ = float(std::max(s_.tolerance / std::max(scaleX_, scaleY_), 1e-6 * extent));
+        margin_ = 1e-4 * std::max(right_ - left_, bottom_ - top_);
         frameLeft_ = s_.xOffset;
         frameRight_ = s_.xOffset + float(s_.width);
         frameTop_ = 200.0f - s_.yOffset;
@@ -193,7 +186,7 @@ private:
 
     void DrawnPoint(float px, float py)
     {
-        if (!(px >= left_ && px <= right_ && py >= top_ && py <= bottom_))
+        if (!(px >= left_ - margin_ && px <= right_ + margin_ && py >= top_ - margin_ && py <= bottom_ + margin_))
             return;
         const float x = MachineX(px), y = MachineY(py), z = z_ * 0.0625f;
         Line("%s", laserOn_.c_str());
@@ -224,7 +217,7 @@ private:
             return dx * dx + dy * dy;
         };
         // Flat when both control points lie within the tolerance of the chord.
-        if (chordDistance2(x2, y2) > 0.5f * 0.5f || chordDistance2(x3, y3) > 0.5f * 0.5f) {
+        if (chordDistance2(x2, y2) > tolerance_ * tolerance_ || chordDistance2(x3, y3) > tolerance_ * tolerance_) {
             Flatten(x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1);
             Flatten(x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1);
         } else {
@@ -235,27 +228,30 @@ private:
     const Settings s_;
     const std::string laserOn_;
     std::string text_;
-    double left_, top_, right_, bottom_, scaleX_, scaleY_;
+    double left_, top_, right_, bottom_, scaleX_, scaleY_, margin_;
+    float tolerance_;
     float frameLeft_, frameRight_, frameTop_, frameBottom_;
     float z_ = 0;
     std::vector<std::pair<float, float>> points_;
 };
 
-void Apply(const Settings &s)
+VectorParams ParamsOf(const Settings &s)
 {
-    SetVectorWidth(s.width);
-    SetVectorHeight(s.height);
-    SetVectorFeedSpeed(s.feed);
-    SetVectorTravelSpeed(s.travel);
-    SetVectorPrintZ(s.printZ);
-    SetVectorTravelZ(s.travelZ);
-    SetVectorPrintMode(s.mode);
+    VectorParams params;
+    params.width = s.width;
+    params.height = s.height;
+    params.feedSpeed = s.feed;
+    params.travelSpeed = s.travel;
+    params.printZ = s.printZ;
+    params.travelZ = s.travelZ;
+    params.printMode = s.mode;
     if (s.power >= 0)
-        SetVectorLaserPower(s.power);
-    SetVectorHeader(s.header);
-    SetVectorXOffset(s.xOffset);
-    SetVectorYOffset(s.yOffset);
-    TakeEstimatedTime();
+        params.SetLaserPower(s.power);
+    params.SetHeader(s.header);
+    params.xOffset = s.xOffset;
+    params.yOffset = s.yOffset;
+    params.tolerance = s.tolerance;
+    return params;
 }
 
 QByteArray ReadAll(const QString &name)
@@ -272,7 +268,6 @@ private slots:
     void init();
     void cleanup();
 
-    // Runs first: the laser power is still unset in this process.
     void laserLineBeforePowerIsSet();
     void matchesReference_data();
     void matchesReference();
@@ -302,13 +297,14 @@ void TestGcodeReference::cleanup()
 void TestGcodeReference::CompareWithReference(const Settings &settings, const QByteArray &svg)
 {
     QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), svg));
-    Apply(settings);
-    QCOMPARE(GenerateVectorGcode("in.svg", "out.gcode"), 0);
-    const float estimate = TakeEstimatedTime();
+    const VectorParams params = ParamsOf(settings);
+    const ConversionResult result = ConvertSvgFile("in.svg", "out.gcode", params);
+    QCOMPARE(result.status, 0);
+    const float estimate = result.seconds;
 
     SvgDrawing drawing;
     QVERIFY(ReadSvgDrawing("in.svg", drawing));
-    ReferenceWriter reference(settings, VectorCoreParams().laserOnLine);
+    ReferenceWriter reference(settings, params.laserOnLine);
     reference.Write(drawing);
 
     const QByteArray ours = ReadAll(QStringLiteral("out.gcode"));
@@ -339,8 +335,6 @@ void TestGcodeReference::CompareWithReference(const Settings &settings, const QB
 // writes it writes an empty line.
 void TestGcodeReference::laserLineBeforePowerIsSet()
 {
-    if (!VectorCoreParams().laserOnLine.empty())
-        QSKIP("the laser power was set earlier in this process");
     const Settings settings{100, 100, 500, 2000, 1, 4, 0, -1, 0, 0, ""};
     CompareWithReference(settings, vectortest::SvgDocument("<path d='M0 0 L10 0 L10 5'/>"));
     const QStringList lines = vectortest::BodyLines(vectortest::ReadLines(QStringLiteral("out.gcode")));
@@ -359,18 +353,20 @@ void TestGcodeReference::matchesReference_data()
     QTest::addColumn<float>("yOffset");
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<bool>("page");
+    QTest::addColumn<double>("tolerance");
 
     // Offsets put points on both sides of zero, down to "-0.0"; fractional feeds
     // round; a wide drawing takes coordinates past four integer digits.
-    // Extreme feeds and heights make fixed lines longer than usual.
+    // Extreme feeds and heights make fixed lines longer than usual. The wide
+    // drawing is flattened coarsely, the others to the default 0.01 mm.
     // Without a page the drawn extent maps onto the frame.
-    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u << true;
-    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u << true;
-    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u << true;
-    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u << true;
-    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u << true;
-    QTest::newRow("laser, no page") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << 3.5f << 7.7f << 6u << false;
-    QTest::newRow("cnc, no page") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << 30.3f << 7u << false;
+    QTest::newRow("laser") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << -0.04f << 7.7f << 1u << true << 0.01;
+    QTest::newRow("cnc") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << -30.3f << 2u << true << 0.01;
+    QTest::newRow("laser, wide") << 30000 << 3000.0f << 2500.5f << 1.25f << 0 << -5000.0f << -9000.0f << 3u << true << 2.0;
+    QTest::newRow("cnc, extreme feeds") << 100 << -3e38f << 1e30f << 2e20f << 2 << 0.0f << 0.0f << 4u << true << 0.01;
+    QTest::newRow("laser, extreme feeds") << 100 << 3e38f << -1e30f << 0.0f << 0 << 0.0f << 0.0f << 5u << true << 0.01;
+    QTest::newRow("laser, no page") << 170 << 1234.56f << 2500.5f << 1.25f << 0 << 3.5f << 7.7f << 6u << false << 0.01;
+    QTest::newRow("cnc, no page") << 120 << 600.25f << 2500.5f << 1.25f << 1 << 12.5f << 30.3f << 7u << false << 0.01;
 }
 
 void TestGcodeReference::matchesReference()
@@ -384,8 +380,9 @@ void TestGcodeReference::matchesReference()
     QFETCH(float, yOffset);
     QFETCH(unsigned, seed);
     QFETCH(bool, page);
+    QFETCH(double, tolerance);
 
-    const Settings settings{width, 150, feed, travel, printZ, 3.75f, mode, 173, xOffset, yOffset, "G21\n"};
+    const Settings settings{width, 150, feed, travel, printZ, 3.75f, mode, 173, xOffset, yOffset, "G21\n", tolerance};
     CompareWithReference(settings, RandomDrawing(40, 300, seed, page));
 }
 

@@ -2,7 +2,7 @@
 // onto the job's frame; every burnt point lies inside the frame the file
 // traces; bounds come from the drawn curves, never from control points.
 
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
 
@@ -112,11 +112,6 @@ void TestPageMapping::init()
     dir_ = new QTemporaryDir;
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
-    SetVectorFeedSpeed(500);
-    SetVectorTravelSpeed(2000);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(255);
-    SetVectorHeader(std::string());
 }
 
 void TestPageMapping::cleanup()
@@ -177,13 +172,15 @@ void TestPageMapping::pageLandsOnTheFrame()
     QFETCH(int, mode);
     QFETCH(QRectF, burnt);
 
-    SetVectorWidth(int(placed.width()));
-    SetVectorHeight(int(placed.height()));
-    SetVectorXOffset(float(placed.x()));
-    SetVectorYOffset(float(placed.y()));
-    SetVectorPrintMode(mode);
+    VectorParams params;
+    params.SetLaserPower(255);
+    params.width = int(placed.width());
+    params.height = int(placed.height());
+    params.xOffset = float(placed.x());
+    params.yOffset = float(placed.y());
+    params.printMode = mode;
     QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), SvgDocument(body, root)));
-    QCOMPARE(GenerateVectorGcode("in.svg", "out.gcode"), 0);
+    QCOMPARE(ConvertSvgFile("in.svg", "out.gcode", params).status, 0);
 
     const Job job = ReadJob(vectortest::ReadLines(QStringLiteral("out.gcode")));
     const QRectF frame = Machine(placed.x(), 200 - placed.y() - placed.height(), placed.right(), 200 - placed.y());

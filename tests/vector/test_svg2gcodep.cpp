@@ -1,5 +1,6 @@
 // The Qt front of the vector converter: slot interface, parameters reaching the
-// core, header handling, offsets from Config.ini, file names and failures.
+// conversion, header handling, offsets from Config.ini or handed over, file
+// names and failures.
 
 #include "vector/svg2gcodep.h"
 #include "vectortestfiles.h"
@@ -62,12 +63,13 @@ private slots:
     void cleanup();
 
     void slotsInMetaObjectOrder();
-    void slotsReachTheSharedParameters();
+    void slotsReachTheInstancesParameters();
     void machineYmaxKeepsTheWorkArea();
     void header_data();
     void header();
     void offsetsReadBeforeEveryRun_data();
     void offsetsReadBeforeEveryRun();
+    void offsetHandedOver();
     void failedConversionLeavesNoOutput_data();
     void failedConversionLeavesNoOutput();
     void fileNamesBeyondLatin1();
@@ -86,8 +88,6 @@ void TestSvg2GcodeP::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
-    Svg2GcodeP converter;
-    SetDefaults(converter);
 }
 
 void TestSvg2GcodeP::cleanup()
@@ -113,20 +113,20 @@ void TestSvg2GcodeP::slotsInMetaObjectOrder()
     QCOMPARE(QString::fromLatin1(meta.superClass()->className()), QStringLiteral("QWidget"));
 }
 
-// Values set through one instance are used by the next: the parameters are shared.
-void TestSvg2GcodeP::slotsReachTheSharedParameters()
+// Values set through an instance are its own: another instance keeps its own.
+void TestSvg2GcodeP::slotsReachTheInstancesParameters()
 {
-    {
-        Svg2GcodeP setter;
-        setter.SetgGcodeWidth(50, 30);
-        setter.SetLaser(128);
-        setter.SetFeedSpeed(700);
-        setter.SetTravelSpeed(2500);
-        setter.SetPrintMode(1);
-        setter.SetPrintZValue(2.5f);
-        setter.SetTravelZValue(6.5f);
-    }
-    Svg2GcodeP converter;
+    Svg2GcodeP converter, other;
+    SetDefaults(other);
+    const QStringList before = ConvertSquare(other);
+    converter.SetgGcodeWidth(50, 30);
+    converter.SetLaser(128);
+    converter.SetFeedSpeed(700);
+    converter.SetTravelSpeed(2500);
+    converter.SetPrintMode(1);
+    converter.SetPrintZValue(2.5f);
+    converter.SetTravelZValue(6.5f);
+    QCOMPARE(ConvertSquare(other), before);
     const QStringList lines = ConvertSquare(converter);
     QVERIFY(lines.contains(QStringLiteral("G0 X50.00 Y170.00 ")));  // frame 50 x 30
     QVERIFY(lines.contains(QStringLiteral("M106 S128 ")));
@@ -140,6 +140,7 @@ void TestSvg2GcodeP::slotsReachTheSharedParameters()
 void TestSvg2GcodeP::machineYmaxKeepsTheWorkArea()
 {
     Svg2GcodeP converter;
+    SetDefaults(converter);
     const QStringList reference = ConvertSquare(converter);
     QVERIFY(!reference.isEmpty());
     converter.SetMachineYmax(300);
@@ -165,6 +166,7 @@ void TestSvg2GcodeP::header()
     QFETCH(QString, lineAfterPause);
 
     Svg2GcodeP converter;
+    SetDefaults(converter);
     for (const QString &header : headers)
         converter.SetGcoderHeader(header);
     const QStringList lines = ConvertSquare(converter);
@@ -192,6 +194,7 @@ void TestSvg2GcodeP::offsetsReadBeforeEveryRun()
     QFETCH(QString, frameStart);
 
     Svg2GcodeP converter;
+    SetDefaults(converter);
     WriteOffsets(40, 50);
     QCOMPARE(ConvertSquare(converter).value(2), QStringLiteral("G0 X40.00 Y150.00 F4600"));
 
@@ -202,6 +205,18 @@ void TestSvg2GcodeP::offsetsReadBeforeEveryRun()
     const QStringList lines = ConvertSquare(converter);
     QCOMPARE(lines.value(2), frameStart);
     QCOMPARE(lines.value(8), frameStart);  // the frame is traced twice
+}
+
+// An offset handed over places the drawing; Config.ini's is not read then.
+void TestSvg2GcodeP::offsetHandedOver()
+{
+    Svg2GcodeP converter;
+    SetDefaults(converter);
+    WriteOffsets(40, 50);
+    converter.SetOffset(QPointF(3.5, 60));
+    const QStringList lines = ConvertSquare(converter);
+    QCOMPARE(lines.value(2), QStringLiteral("G0 X3.50 Y140.00 F4600"));
+    QCOMPARE(converter.Params().xOffset, 3.5f);
 }
 
 void TestSvg2GcodeP::failedConversionLeavesNoOutput_data()
@@ -239,16 +254,19 @@ void TestSvg2GcodeP::fileNamesBeyondLatin1()
     QCOMPARE(lines.last(), QStringLiteral("G28"));
 }
 
+// The estimate adds up over an instance's runs until it is taken.
 void TestSvg2GcodeP::estimateIsTakenOnce()
 {
-    Svg2GcodeP converter;
+    Svg2GcodeP converter, other;
+    SetDefaults(converter);
     ConvertSquare(converter);
     const float once = converter.TakeEstimatedTime();
     QVERIFY(once > 0);
     QCOMPARE(converter.TakeEstimatedTime(), 0.0f);
     ConvertSquare(converter);
-    Svg2GcodeP other;  // a later instance reads the same estimate
-    QCOMPARE(other.TakeEstimatedTime(), once);
+    ConvertSquare(converter);
+    QCOMPARE(other.TakeEstimatedTime(), 0.0f);
+    QCOMPARE(converter.TakeEstimatedTime(), once + once);
 }
 
 void TestSvg2GcodeP::readerMessagesReachTheFront_data()
@@ -276,6 +294,7 @@ void TestSvg2GcodeP::readerMessagesReachTheFront()
     QFETCH(QString, message);
 
     Svg2GcodeP converter;
+    SetDefaults(converter);
     QFile::remove(QStringLiteral("local.gcode"));
     QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), SvgDocument(body, "width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\"")));
     converter.SvgToGcode(QStringLiteral("in.svg"), QStringLiteral("local.gcode"));

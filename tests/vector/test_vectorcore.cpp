@@ -5,7 +5,7 @@
 #include "gcode/movetime.h"
 #include "common/numbers.h"
 #include "vector/flatten.h"
-#include "vector/gcodecore.h"
+#include "vector/contourconversion.h"
 #include "vector/pathorder.h"
 #include "vectortestfiles.h"
 
@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <string>
+#include <thread>
 #include <vector>
 #include <cfloat>
 #include <cstring>
@@ -43,32 +45,30 @@ const QByteArray kMmRoot = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 1
 // point each at the page's corners.
 const QByteArray kUnitFrame = "<path d='M0 0 L0 0'/><path d='M100 100 L100 100'/>";
 
-void ResetParameters()
+// The parameters' defaults, at full laser power.
+VectorParams Defaults()
 {
-    SetVectorWidth(100);
-    SetVectorHeight(100);
-    SetVectorFeedSpeed(500);
-    SetVectorTravelSpeed(2000);
-    SetVectorPrintZ(1);
-    SetVectorTravelZ(4);
-    SetVectorPrintMode(0);
-    SetVectorLaserPower(255);
-    SetVectorHeader(std::string());
-    SetVectorXOffset(0);
-    SetVectorYOffset(0);
-    TakeEstimatedTime();
+    VectorParams params;
+    params.SetLaserPower(255);
+    return params;
 }
 
-int Convert(const QByteArray &document, const char *output = "out.gcode")
+int ConvertFile(const char *input, const char *output, const VectorParams &params = Defaults())
+{
+    return ConvertSvgFile(input, output, params).status;
+}
+
+int Convert(const QByteArray &document, const char *output = "out.gcode", const VectorParams &params = Defaults())
 {
     if (!vectortest::WriteFile(QStringLiteral("in.svg"), document))
         return -2;
-    return GenerateVectorGcode("in.svg", output);
+    return ConvertFile("in.svg", output, params);
 }
 
-QStringList ConvertBody(const QByteArray &body, const QByteArray &root = kMmRoot)
+QStringList ConvertBody(const QByteArray &body, const QByteArray &root = kMmRoot,
+                        const VectorParams &params = Defaults())
 {
-    if (Convert(SvgDocument(body, root)) != 0)
+    if (Convert(SvgDocument(body, root), "out.gcode", params) != 0)
         return {QStringLiteral("conversion failed")};
     return BodyLines(ReadLines(QStringLiteral("out.gcode")));
 }
@@ -131,7 +131,7 @@ private slots:
     void closedAndOpenEndings();
     void zCounterRises_data();
     void zCounterRises();
-    void estimatesAddUpUntilTaken();
+    void conversionsSideBySide();
     void unitsGiveSameMachineSize_data();
     void unitsGiveSameMachineSize();
     void noHorizontalExtent_data();
@@ -163,7 +163,6 @@ void TestVectorCore::init()
     dir_ = new QTemporaryDir;
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
-    ResetParameters();
 }
 
 void TestVectorCore::cleanup()
@@ -175,12 +174,13 @@ void TestVectorCore::cleanup()
 
 void TestVectorCore::fileWithoutPathsIsComplete()
 {
-    SetVectorXOffset(10);
-    SetVectorYOffset(20);
-    SetVectorWidth(50);
-    SetVectorHeight(30);
-    SetVectorHeader("G90\n");
-    QCOMPARE(Convert(SvgDocument("<text>nothing to draw</text>")), 0);
+    VectorParams params = Defaults();
+    params.xOffset = 10;
+    params.yOffset = 20;
+    params.width = 50;
+    params.height = 30;
+    params.SetHeader("G90\n");
+    QCOMPARE(Convert(SvgDocument("<text>nothing to draw</text>"), "out.gcode", params), 0);
 
     const QStringList frame = {
         "G0 X10.00 Y180.00 F4600", "M106 S5 ",         "G0 X60.00 Y180.00 ",
@@ -217,13 +217,14 @@ void TestVectorCore::straightSegmentBlock()
     QFETCH(int, mode);
     QFETCH(QStringList, body);
 
-    SetVectorPrintMode(mode);
-    SetVectorLaserPower(200);
-    SetVectorFeedSpeed(600);
-    SetVectorTravelSpeed(3000);
-    SetVectorPrintZ(1.5f);
-    SetVectorTravelZ(4.0f);
-    QCOMPARE(ConvertBody("<path d='M0 0 L10 0'/>"), body);
+    VectorParams params = Defaults();
+    params.printMode = mode;
+    params.SetLaserPower(200);
+    params.feedSpeed = 600;
+    params.travelSpeed = 3000;
+    params.printZ = 1.5f;
+    params.travelZ = 4.0f;
+    QCOMPARE(ConvertBody("<path d='M0 0 L10 0'/>", kMmRoot, params), body);
 }
 
 void TestVectorCore::pathsInDocumentOrder_data()
@@ -301,11 +302,12 @@ void TestVectorCore::zCounterRises()
     QFETCH(QString, secondStartZ);
     QFETCH(QString, lastZ);
 
-    SetVectorPrintMode(mode);
+    VectorParams params = Defaults();
+    params.printMode = mode;
     QByteArray polyline = "<polyline points='0,0";
     for (int i = 1; i < 200; ++i)
         polyline += ' ' + QByteArray::number(i % 2 ? 100 : 0) + ',' + QByteArray::number(i / 2);
-    const QStringList lines = ConvertBody(polyline + "'/><path d='M50 100 L60 100'/>");
+    const QStringList lines = ConvertBody(polyline + "'/><path d='M50 100 L60 100'/>", kMmRoot, params);
 
     const QStringList points = DrawnPoints(lines);
     QCOMPARE(points.size(), 2 * 200);
@@ -322,22 +324,44 @@ void TestVectorCore::zCounterRises()
     QVERIFY2(startLines.at(1).contains(QStringLiteral(" %1 ").arg(secondStartZ)), qPrintable(startLines.at(1)));
 }
 
-void TestVectorCore::estimatesAddUpUntilTaken()
+// Conversions with different parameters side by side, each on a thread of its
+// own and into its own file, write what each writes alone, and time it alike.
+void TestVectorCore::conversionsSideBySide()
 {
-    const QByteArray a = SvgDocument("<path d='M0 0 L30 0 L30 40'/>", kMmRoot);
-    const QByteArray b = SvgDocument("<circle cx='50' cy='50' r='20'/>", kMmRoot);
-    QCOMPARE(Convert(a), 0);
-    const float timeA = TakeEstimatedTime();
-    QCOMPARE(Convert(b), 0);
-    const float timeB = TakeEstimatedTime();
-    QVERIFY(timeA > 0);
-    QVERIFY(timeB > 0);
-    QCOMPARE(TakeEstimatedTime(), 0.0f);
-
-    QCOMPARE(Convert(a), 0);
-    QCOMPARE(Convert(b), 0);
-    QCOMPARE(TakeEstimatedTime(), timeA + timeB);
-    QCOMPARE(TakeEstimatedTime(), 0.0f);
+    const QByteArray circles = SvgDocument(QByteArray("<circle cx='50' cy='50' r='20'/><path d='M0 0 L30 0 L30 40'/>")
+                                               .repeated(40),
+                                           kMmRoot);
+    QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), circles));
+    std::vector<VectorParams> jobs(4, Defaults());
+    jobs[1].printMode = 1;
+    jobs[2].dialect.dialect = Gcode::Dialect::Grbl;
+    jobs[2].xOffset = 12.5f;
+    jobs[3].width = 40;
+    jobs[3].feedSpeed = 1234;
+    jobs[3].pathOrder = VectorPathOrder::Random;
+    jobs[3].orderSeed = 7;
+    std::vector<ConversionResult> alone, together(jobs.size());
+    std::vector<QByteArray> aloneFiles;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].diagnostics = nullptr;
+        alone.push_back(ConvertSvgFile("in.svg", "alone.gcode", jobs[i]));
+        aloneFiles.push_back(vectortest::ReadLines(QStringLiteral("alone.gcode")).join('\n').toLatin1());
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        threads.emplace_back([&, i] {
+            together[i] = ConvertSvgFile("in.svg", ("together" + std::to_string(i) + ".gcode").c_str(), jobs[i]);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        QCOMPARE(together[i].status, 0);
+        QCOMPARE(together[i].seconds, alone[i].seconds);
+        QVERIFY(alone[i].seconds > 0);
+        const QString name = QStringLiteral("together%1.gcode").arg(i);
+        QCOMPARE(vectortest::ReadLines(name).join('\n').toLatin1(), aloneFiles[i]);
+    }
+    QVERIFY(aloneFiles[0] != aloneFiles[1] && aloneFiles[0] != aloneFiles[2] && aloneFiles[0] != aloneFiles[3]);
 }
 
 void TestVectorCore::unitsGiveSameMachineSize_data()
@@ -364,13 +388,13 @@ void TestVectorCore::unitsGiveSameMachineSize()
     QFETCH(QByteArray, root);
     QFETCH(QByteArray, body);
 
-    SetVectorWidth(100);
-    SetVectorHeight(40);
+    VectorParams params = Defaults();
+    params.height = 40;
     const QStringList reference = ConvertBody("<path d='M0 0 L10 0 L10 4 L0 4 Z'/>",
-                                              "width='10mm' height='4mm' viewBox='0 0 10 4'");
+                                              "width='10mm' height='4mm' viewBox='0 0 10 4'", params);
     QCOMPARE(DrawnPoints(reference).size(), 8);
     QVERIFY(reference.contains(QStringLiteral("G1 X100.0 Y160.0 Z0.000 ")));
-    QCOMPARE(ConvertBody(body, root), reference);
+    QCOMPARE(ConvertBody(body, root, params), reference);
 }
 
 void TestVectorCore::noHorizontalExtent_data()
@@ -440,11 +464,11 @@ void TestVectorCore::unreadableSvgLeavesOutputAlone()
 
     if (createInput)
         QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), content));
-    QCOMPARE(GenerateVectorGcode("in.svg", "new.gcode"), -1);
+    QCOMPARE(ConvertFile("in.svg", "new.gcode"), -1);
     QVERIFY(!QFile::exists(QStringLiteral("new.gcode")));
 
     QVERIFY(vectortest::WriteFile(QStringLiteral("old.gcode"), "kept"));
-    QCOMPARE(GenerateVectorGcode("in.svg", "old.gcode"), -1);
+    QCOMPARE(ConvertFile("in.svg", "old.gcode"), -1);
     QCOMPARE(ReadLines(QStringLiteral("old.gcode")), QStringList{"kept"});
 }
 
@@ -479,13 +503,13 @@ void TestVectorCore::failedWriteLeavesNoFile()
     rlimit small = previous;
     small.rlim_cur = 64 * 1024;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = GenerateVectorGcode("in.svg", "big.gcode");
+    const int result = ConvertFile("in.svg", "big.gcode");
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(result, -1);
     QVERIFY(!QFile::exists(QStringLiteral("big.gcode")));
-    QCOMPARE(GenerateVectorGcode("in.svg", "big.gcode"), 0);
+    QCOMPARE(ConvertFile("in.svg", "big.gcode"), 0);
     QVERIFY(QFileInfo(QStringLiteral("big.gcode")).size() > 64 * 1024);
 #else
     QSKIP("needs a file size limit");

@@ -4,8 +4,7 @@
 #include "grblblocks.h"
 #include "vectortestfiles.h"
 #include "workingfolder.h"
-#include "vector/gcodecore.h"
-#include "vector/vectordiagnostics.h"
+#include "vector/contourconversion.h"
 
 #include "gcode/linetimer.h"
 
@@ -24,28 +23,31 @@ namespace {
 const QByteArray kTenMm = "width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\"";
 const QByteArray kTriangleAndLine = SvgDocument("<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 10 L10 10'/>", kTenMm);
 
-void SetJob(int mode, float cutZ = -1, float travelZ = 3, Gcode::Dialect dialect = Gcode::Dialect::Grbl)
+VectorParams Job(int mode, float cutZ = -1, float travelZ = 3, Gcode::Dialect dialect = Gcode::Dialect::Grbl)
 {
-    SetVectorWidth(10);
-    SetVectorHeight(10);
-    SetVectorFeedSpeed(600);
-    SetVectorTravelSpeed(2000);
-    SetVectorPrintZ(cutZ);
-    SetVectorTravelZ(travelZ);
-    SetVectorPrintMode(mode);
-    SetVectorLaserPower(255);
-    SetVectorHeader(std::string());
-    SetVectorXOffset(0);
-    SetVectorYOffset(0);
-    SetVectorDialect({dialect, 1000, false});
-    TakeEstimatedTime();
+    VectorParams params;
+    params.width = 10;
+    params.height = 10;
+    params.feedSpeed = 600;
+    params.travelSpeed = 2000;
+    params.printZ = cutZ;
+    params.travelZ = travelZ;
+    params.printMode = mode;
+    params.SetLaserPower(255);
+    params.dialect = {dialect, 1000, false};
+    params.diagnostics = nullptr;
+    return params;
 }
 
-int Convert(const QByteArray &document)
+// The conversion's status, and with `estimate` its estimate.
+int Convert(const QByteArray &document, const VectorParams &params, float *estimate = nullptr)
 {
     if (!vectortest::WriteFile(QStringLiteral("in.svg"), document))
         return -100;
-    return GenerateVectorGcode("in.svg", "out.gcode");
+    const ConversionResult result = ConvertSvgFile("in.svg", "out.gcode", params);
+    if (estimate)
+        *estimate = result.seconds;
+    return result.status;
 }
 
 // Many closed polygons and open curves over the work area.
@@ -67,22 +69,13 @@ class VectorGrblTest : public WorkingFolderSuite {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetDiagnosticsOutput(nullptr); }
-    void cleanupTestCase()
-    {
-        SetVectorDialect({});
-        SetDiagnosticsOutput(stdout);
-    }
-
     void laserFile()
     {
-        SetJob(0);
-        QCOMPARE(Convert(kTriangleAndLine), 0);
+        QCOMPARE(Convert(kTriangleAndLine, Job(0)), 0);
         const QStringList expected = {
             "G21", "G90", "M4 S0",
-            // the frame at S 20 of 1000, twice
-            "G0 X0 Y200", "G1 X10 S20 F4600", "G1 Y190", "G1 X0", "G1 Y200", "G1 X10", "G1 Y190", "G1 X0",
-            "G1 Y200",
+            // no frame (the window traces it as an action): the travel to its corner
+            "G0 X0 Y200",
             // the triangle, from the frame's corner, closed by its own last segment
             "G1 X10 S1000 F600", "G1 Y190", "G1 X0 Y200",
             // the open line
@@ -93,11 +86,10 @@ private slots:
 
     void cncFile()
     {
-        SetJob(1, -1.5, 3);
-        QCOMPARE(Convert(kTriangleAndLine), 0);
+        QCOMPARE(Convert(kTriangleAndLine, Job(1, -1.5, 3)), 0);
         const QStringList expected = {
             "G21", "G90", "G0 Z3",
-            "G0 X0 Y200", "G0 X10", "G0 Y190", "G0 X0", "G0 Y200",  // the frame at the travel height
+            "G0 X0 Y200",  // the frame's corner at the travel height, no frame
             "M3 S1000", "G4 P0.5",
             "G1 Z-1.5 F600", "G1 X10", "G1 Y190", "G1 X0 Y200", "G0 Z3",
             "G0 Y190", "G1 Z-1.5", "G1 X10", "G0 Z3",
@@ -132,8 +124,7 @@ private slots:
         QFETCH(int, dialect);
         QFETCH(int, result);
         QVERIFY(vectortest::WriteFile(QStringLiteral("out.gcode"), "old job\n"));
-        SetJob(mode, cutZ, travelZ, Gcode::Dialect(dialect));
-        QCOMPARE(Convert(kTriangleAndLine), result);
+        QCOMPARE(Convert(kTriangleAndLine, Job(mode, cutZ, travelZ, Gcode::Dialect(dialect))), result);
         const QStringList lines = ReadLines(QStringLiteral("out.gcode"));
         QCOMPARE(lines == QStringList{"old job"}, result != 0);
     }
@@ -150,12 +141,12 @@ private slots:
     void acceptedByGrbl()
     {
         QFETCH(int, mode);
-        SetJob(mode, -0.75, 2.5);
-        SetVectorWidth(150);
-        SetVectorHeight(180);
-        SetVectorXOffset(10.05f);
-        SetVectorYOffset(0.3f);
-        QCOMPARE(Convert(Drawing()), 0);
+        VectorParams params = Job(mode, -0.75, 2.5);
+        params.width = 150;
+        params.height = 180;
+        params.xOffset = 10.05f;
+        params.yOffset = 0.3f;
+        QCOMPARE(Convert(Drawing(), params), 0);
         const QStringList lines = ReadLines(QStringLiteral("out.gcode"));
         QVERIFY2(lines.size() > 300, qPrintable(QString::number(lines.size())));
         GrblFileChecker grbl;
@@ -179,12 +170,9 @@ private slots:
     void estimateOfTheFileInEachDialect()
     {
         for (const Gcode::Dialect dialect : {Gcode::Dialect::Specified, Gcode::Dialect::Grbl}) {
-            if (dialect == Gcode::Dialect::Specified)
-                SetJob(0, 1, 4, dialect);
-            else
-                SetJob(0);
-            QCOMPARE(Convert(Drawing()), 0);
-            const float estimate = TakeEstimatedTime();
+            const VectorParams params = dialect == Gcode::Dialect::Specified ? Job(0, 1, 4, dialect) : Job(0);
+            float estimate = 0;
+            QCOMPARE(Convert(Drawing(), params, &estimate), 0);
             QVERIFY(estimate > 0);
             QFile file(QStringLiteral("out.gcode"));
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -236,15 +224,15 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QByteArray, header);
         QFETCH(float, feed);
-        SetJob(mode, 1, 4, Gcode::Dialect(dialect));
-        SetVectorFeedSpeed(feed);
-        SetVectorHeader(header.toStdString());
+        VectorParams params = Job(mode, 1, 4, Gcode::Dialect(dialect));
+        params.feedSpeed = feed;
+        params.SetHeader(header.toStdString());
         // The first path starts on the frame's left edge, where the frame
         // ended: its travel has no X word.
         QByteArray drawing = Drawing();
         drawing.insert(drawing.indexOf("<path"), "<path d='M0 20 L9 30 L0 35'/>");
-        QCOMPARE(Convert(drawing), 0);
-        const float estimate = TakeEstimatedTime();
+        float estimate = 0;
+        QCOMPARE(Convert(drawing, params, &estimate), 0);
         QFile file(QStringLiteral("out.gcode"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

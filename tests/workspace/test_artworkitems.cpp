@@ -130,17 +130,17 @@ void ArtworkItemsTest::dragScalesOrMoves_data()
         const int scaledTags = kind == "pixmap" ? 2 : 1;
         QTest::addRow("%s grows 17 right", qPrintable(kind))
             << kind << QPointF(166, 81) << QPointF(17, 0) << QSizeF(187, 93.5)
-            << QPointF(-8.5, -4.25) << scaledTags;
+            << QPointF(0, 0) << scaledTags;
         QTest::addRow("%s shrinks 17 left 8.5 down", qPrintable(kind))
             << kind << QPointF(166, 81) << QPointF(-17, 8.5) << QSizeF(153, 76.5)
-            << QPointF(8.5, 4.25) << scaledTags;
+            << QPointF(0, 0) << scaledTags;
         QTest::addRow("%s moves when pressed outside the corner", qPrintable(kind))
             << kind << QPointF(60, 40) << QPointF(10, 5) << QSizeF(170, 85) << QPointF(10, 5) << 1;
     }
     // The picture's corner zone is 20 mm, the drawing's 8 mm.
     QTest::newRow("pixmap scales 15 mm before the corner")
         << "pixmap" << QPointF(155, 70) << QPointF(17, 0) << QSizeF(187, 93.5)
-        << QPointF(-8.5, -4.25) << 2;
+        << QPointF(0, 0) << 2;
     QTest::newRow("svg moves 15 mm before the corner")
         << "svg" << QPointF(155, 70) << QPointF(17, 0) << QSizeF(170, 85) << QPointF(17, 0) << 1;
 }
@@ -194,12 +194,12 @@ void ArtworkItemsTest::scalingStepAnnouncesItsRectangle()
     SendMouse(placed.scene, QEvent::GraphicsSceneMouseMove, from + QPointF(17, 0), Qt::LeftButton, from);
     SendMouse(placed.scene, QEvent::GraphicsSceneMouseMove, from + QPointF(17, 0), Qt::LeftButton, from);
     QCOMPARE(tags.size(), 2);
-    QCOMPARE(tags.at(0).first().toRectF(), QRectF(8.5, 4.25, 187, 93.5));
+    QCOMPARE(tags.at(0).first().toRectF(), QRectF(0, 0, 187, 93.5));
     QCOMPARE(tags.at(1).first().toRectF(), QRectF(0, 0, 187, 93.5));  // no movement: s = 1
     QCOMPARE(sceneRects.size(), 2);
-    QCOMPARE(placed.item->pos(), QPointF(-8.5, -4.25));
-    // The artwork's centre stays where it was.
-    QCOMPARE(placed.item->mapToScene(placed.Rect().center()), QPointF(85, 42.5));
+    // The opposite corner stays where it was; the dragged one follows the pointer.
+    QCOMPARE(placed.item->mapToScene(placed.Rect().topLeft()), QPointF(0, 0));
+    QCOMPARE(placed.item->mapToScene(placed.Rect().bottomRight()), QPointF(187, 93.5));
 }
 
 void ArtworkItemsTest::scalingNeverFlipsOrVanishes_data()

@@ -21,6 +21,12 @@ private slots:
         QTest::newRow("only a width in mm") << open + "width=\"50mm\" viewBox='0 0 100 40'" + body << QSizeF(50, 20);
         QTest::newRow("fitted into 170 x 170") << open + "viewBox='0 0 300 200'" + body << QSizeF(170, 170.0 * 2 / 3);
         QTest::newRow("tall, fitted") << open + "width='20' height='80'" + body << QSizeF(42.5, 170);
+        // Without a page, or with a view box alone, the exact proportions, not
+        // those of the size rounded to whole pixels.
+        QTest::newRow("no page, small triangle") << open + "><path d='M0 0 L2.4 0 L1 1.3 Z'/></svg>"
+                                                 << QSizeF(170, 170 * 1.3 / 2.4);
+        QTest::newRow("view box alone, fractional") << open + "viewBox='0 0 12.5 7.7'" + body
+                                                    << QSizeF(170, 170 * 7.7 / 12.5);
         QTest::newRow("not a drawing") << QByteArray("<svg") << QSizeF();
     }
 
