@@ -178,6 +178,9 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
         jobs.StopSafely();
         if (onError)
             end(kFailed, why.section(QLatin1Char('\n'), 0, 0) + QStringLiteral("; the job is stopped and the laser is off."));
+        else if (line == 0)
+            end(kFailed, QStringLiteral("The machine did not answer within %1 s, not even the job's first line; "
+                                        "the job is stopped and the laser is off.").arg(jobs.ReplyTimeout()));
         else
             end(kFailed, QStringLiteral("The machine did not answer within %1 s after line %2; the job is stopped "
                                         "and the laser is off.").arg(jobs.ReplyTimeout()).arg(line));

@@ -17,6 +17,7 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice)
     art.params = choice.params;
     art.cncFeedZ = choice.cncFeedZ;
     art.cncTravelZ = choice.cncTravelZ;
+    art.cutting = choice.cutting;
     art.raster = choice.raster;
     return art;
 }
@@ -41,6 +42,7 @@ Outcome Export(const JobExport::Job &job, const QString &target, const Seams &se
     }
     if (!result.written) {
         outcome.stop = Stop::NotConverted;
+        outcome.detail = result.failure;
         return outcome;
     }
     outcome.seconds = result.seconds;

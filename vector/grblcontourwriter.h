@@ -8,8 +8,8 @@
 // per drawn point (S written once, while it stays the same); a closed path
 // ends with the G1 back to its start. A CNC path is the travel at the travel
 // height, the G1 plunge to the cut height, the G1 moves, and the G0 lift.
-// Drawn points are placed, skipped and timed as in ContourWriter, so both
-// dialects give the same estimate. One run, one thread.
+// Drawn points are placed, skipped and timed as in ContourWriter. One run,
+// one thread.
 //
 // Timing as in ContourWriter: the preamble and the header are read by `timer`
 // as text; the path blocks and the ending tell its clock their lines directly
@@ -39,6 +39,8 @@ public:
 
 private:
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
+    // Laser: Z to the path's focus offset, where it changes (a planned table).
+    void FocusTo(float z);
     void DrawTo(double x, double y);
     void TravelTo(double x, double y);
     // The clock told a G0 or G1 line to `target`.
@@ -57,5 +59,6 @@ private:
     int motion_ = 0;                    // the modal G0 / G1 of the lines told
     double feedValue_, printZValue_, travelZValue_;  // as their texts read
     double modalX_, modalY_;            // the last point ModalLines was given
+    float focusZ_ = 0;                  // laser: the Z written last (0 until a pass lowers it)
     FlattenBuffer flatten_;
 };

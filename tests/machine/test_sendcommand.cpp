@@ -131,14 +131,28 @@ private slots:
         }
     }
 
+    // The message names the last line the machine answered, or that it
+    // answered none.
+    void silentMachineTimesOutWithTheLaserOff_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("silent from the start") << 0 << "did not answer within 0.3 s, not even the job's first line";
+        QTest::newRow("silent after the first job line")  // "G90", "G21" and one job line
+            << 3 << "did not answer within 0.3 s after line 1";
+        QTest::newRow("silent after four job lines") << 6 << "did not answer within 0.3 s after line 4";
+    }
+
     void silentMachineTimesOutWithTheLaserOff()
     {
+        QFETCH(int, answered);
+        QFETCH(QString, words);
         MachineResponder::Options options;
-        options.answerLines = 6;  // "G90", "G21" and four job lines
+        options.answerLines = answered;
         StartMachine(options);
         WriteJob(QStringLiteral("job.gcode"), 20);
         QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath(), "--timeout", "0.3"}), 1);
-        QVERIFY2(errText.contains(QStringLiteral("did not answer within 0.3 s after line 4")), qPrintable(errText));
+        QVERIFY2(errText.contains(words), qPrintable(errText));
         QTRY_VERIFY(machine->Lines().endsWith(QStringLiteral("M5")));
     }
 
