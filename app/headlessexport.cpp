@@ -367,6 +367,9 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
     if (!outcome.drawingMessages.isEmpty())
         return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
                                     .arg(o.input, outcome.drawingMessages.join(QLatin1Char(' ')), o.output)};
+    if (!outcome.detail.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot write the working G-code %1: %2; %3 was not written.")
+                                    .arg(JobExport::kWorkingGcode, outcome.detail, o.output)};
     return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
 }
 
@@ -493,7 +496,11 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             return unwritten;
         return QString();
     };
+    // A converter's notice of a file it could not write comes back in the
+    // outcome, which the command line words itself.
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
     const JobScript::Outcome outcome = JobScript::Export(job, o.output, seams);
+    UserPrompts::SetNoticeHandler(before);
     return Report(outcome, job, o);
 }
 

@@ -467,8 +467,12 @@ QString Usage()
         "\n"
         "Sending a G-code file to the machine:\n"
         "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
-        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
-        "  machine gone or Ctrl-C, 2 bad command line)\n");
+        "           [--on-error pause|stop|continue]\n"
+        "  --on-error          what an error answer does: pause (the default; with\n"
+        "                      nobody to ask, the job stops), stop, or continue\n"
+        "  (see README; exit 0 every line answered ok and the machine at rest, 1\n"
+        "  errors, an alarm, a file for the other dialect, no answer in time, machine\n"
+        "  gone, Ctrl-C, SIGTERM or SIGHUP, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

@@ -1,6 +1,7 @@
 #include "app/jobexport.h"
 
 #include "app/filehandover.h"
+#include "common/fileerror.h"
 #include "common/settings.h"
 #include "common/machineconfig.h"
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QSvgRenderer>
 
 #include <thread>
@@ -138,7 +138,17 @@ bool CopySvgToWorkingDrawing(const QString &path)
     if (path == kWorkingDrawing)
         return true;
     QFile::remove(kWorkingDrawing);
-    return QFile::copy(path, kWorkingDrawing);
+    // Whole or not at all: a cut copy must not pass for the drawing.
+    QFile source(path);
+    QSaveFile copy(kWorkingDrawing);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (!PictureFile::WriteAll(copy, bytes.constData(), bytes.size(), nullptr)) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
 }
 
 bool TraceWorkingPicture(QString *error)
@@ -184,20 +194,16 @@ bool TraceRun::Run(QString *error)
                 made(inMemory);
         });
     }
-    const bool written = tracer->SaveSvg(kWorkingDrawing);
+    QString why;
+    const bool written = tracer->SaveSvg(kWorkingDrawing, &why);
     if (maker.joinable())
         maker.join();
     if (written) {
         drawing = std::move(inMemory);
         return true;
     }
-    // Measured while the cut file still fills the disk.
-    const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
-    QFile::remove(kWorkingDrawing);
-    if (error) {
-        *error = full ? QCoreApplication::translate("JobExport", "no space is left on the disk")
-                      : QCoreApplication::translate("JobExport", "the file could not be written completely");
-    }
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -242,7 +248,7 @@ bool HasGcode()
 }
 
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Job &job, const Progress &progress, float *seconds)
+bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString *failure)
 {
     const Artwork &art = job.artwork;
     const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
@@ -265,6 +271,7 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds)
     else
         converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
     *seconds = converter.TakeEstimatedTime();
+    *failure = converter.FileFailure();
     if (progress)
         progress(picture.height(), picture.height());
     return true;
@@ -298,7 +305,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 // The vector conversion of the drawing at hand, or else of the working
 // drawing's file.
 void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-               QStringList *messages)
+               QStringList *messages, QString *failure)
 {
     const VectorParams params = VectorParamsOf(job, diagnostics);
     VectorCore::ConversionProgress paths;
@@ -310,6 +317,8 @@ void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress,
                             : VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(),
                                                          output.constData(), params, paths);
     *seconds = result.seconds;
+    if (result.writeError != 0)
+        *failure = FileError::Reason(result.writeError);
     for (const std::string &message : result.drawingMessages)
         *messages << QString::fromStdString(message);
 }
@@ -349,8 +358,8 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     if (CncHeightsRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
-        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
-    else if (!RunRaster(job, progress, &result.seconds))
+        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);
+    else if (!RunRaster(job, progress, &result.seconds, &result.failure))
         return result;
     result.written = HasGcode();
     return result;

@@ -199,6 +199,7 @@ struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the running time on `machine`, timed as the file was written
     QStringList drawingMessages;  // vector jobs: why the drawing was refused, or what was left out of it
+    QString failure;       // why local.gcode could not be written (a full disk named as such); empty otherwise
 };
 
 // The motion limits of group Machine in Config.ini (every axis alike).

@@ -41,6 +41,7 @@ Outcome Export(const JobExport::Job &job, const QString &target, const Seams &se
     }
     if (!result.written) {
         outcome.stop = Stop::NotConverted;
+        outcome.detail = result.failure;
         return outcome;
     }
     outcome.seconds = result.seconds;

@@ -313,8 +313,11 @@ void ImgBinaryEdit::on_btnSavr_clicked()
     const QString path = UserPrompts::SaveFileName(this, tr("保存图片"), folder,
                                                    QStringLiteral("Image(*.jpg)"));
     IniSettings::Slice::StoreFolder(path.isEmpty() ? QStringLiteral(".") : QFileInfo(path).path());
-    if (!path.isEmpty())
-        resultImage.save(path, "JPEG", 100);
+    QString error;
+    // Whole or not at all, as every picture the program writes.
+    if (!path.isEmpty() && !PictureFile::Write(resultImage, path, "JPEG", 100, &error))
+        UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Warning"),
+                                tr("Cannot write the picture %1: %2").arg(path, error));
 }
 
 void ImgBinaryEdit::on_btnVacf_clicked()

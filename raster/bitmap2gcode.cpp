@@ -12,10 +12,13 @@
 #include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
+#include "common/fileerror.h"
+#include "common/picturefile.h"
 #include "common/userprompts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -103,10 +106,19 @@ void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progr
     rowProgress = std::move(progress);
 }
 
-void Bitmap2Gcode::ReportFileFailure()
+QString Bitmap2Gcode::FileFailure() const
 {
+    return fileFailure;
+}
+
+void Bitmap2Gcode::ReportFileFailure(const QString &savefile, int error)
+{
+    fileFailure = FileError::Reason(error);
     const QString title = tr("提示");
-    const QString text = tr("无法创建文件");
+    // A full disk is named as such; any other failure is told as it always was.
+    const QString text = FileError::IsDiskFull(error)
+                             ? tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(savefile), fileFailure)
+                             : tr("无法创建文件");
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text);
@@ -130,9 +142,12 @@ void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
 
 namespace {
 
+// Whole or not at all; its failure does not touch the job.
 void SavePreview(const QImage &preview)
 {
-    preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
+    QString error;
+    if (!PictureFile::Write(preview, QString::fromLatin1(WorkingFile::kGrayPreview), "JPEG", -1, &error))
+        qWarning() << "the power preview" << WorkingFile::kGrayPreview << "was not written:" << error;
 }
 
 }  // namespace
@@ -141,8 +156,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
                                 Scan scan, PowerStyle style)
 {
     Gcode::Writer out;
+    fileFailure.clear();
     if (!out.Open(QFile::encodeName(savefile).toStdString())) {
-        ReportFileFailure();
+        ReportFileFailure(savefile, out.Error());
         return;
     }
     const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
@@ -218,8 +234,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
 
     if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
+        const int error = out.Error();
         out.Discard();
-        ReportFileFailure();
+        ReportFileFailure(savefile, error);
         return;
     }
     timer.Finish();
@@ -237,6 +254,6 @@ QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
     const QImage halftone = Raster::HalftoneCells(src);
     if (!halftone.isNull())
-        halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
+        PictureFile::Write(halftone, QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;
 }

@@ -15,10 +15,15 @@
 // rows on a few threads of its own (raster/rowpipeline.h) and returns once they
 // are done; the object owns nothing beyond its own state.
 //
-// Failure: a file that cannot be created, or that cannot be written to the end,
-// is reported as a critical notice ("Can't creat file") through UserPrompts,
-// on the GUI thread (queued there from a worker); no such file is left behind
-// and the estimate keeps its earlier value.
+// Failure: a file that cannot be created, or that cannot be written to the
+// end, is reported as a critical notice ("Can't creat file") through
+// UserPrompts, on the GUI thread (queued there from a worker); on a full disk
+// the notice names the file and the full disk (in the interface's language)
+// instead. The file is written whole or not at
+// all (gcode/writer.h): no such file is left behind, FileFailure() tells why,
+// and the estimate keeps its earlier value. The working pictures
+// (Grayimage.jpg, hi.png) are written whole or not at all too; their failure
+// is logged and costs the job nothing.
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
@@ -46,6 +51,10 @@ public:
 
     // The time of every export since the last call, in seconds; resets it to 0.
     float TakeEstimatedTime();
+
+    // Why the last export wrote no file (a full disk named as such); empty
+    // when it was written.
+    QString FileFailure() const;
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
@@ -97,7 +106,7 @@ private:
     void ExportRaster(const QImage &image, const QString &savefile, double scale, Scan scan,
                       PowerStyle style);
     RasterSettings Settings(const Raster::BurnPicture &burn) const;
-    void ReportFileFailure();
+    void ReportFileFailure(const QString &savefile, int error);
 
     static constexpr int area_height = 200;  // mm, top to bottom of the work area
     static constexpr double area_width = 170;  // mm, left to right
@@ -105,6 +114,7 @@ private:
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    QString fileFailure;
     Gcode::EstimatorFactory newEstimator;
     Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;

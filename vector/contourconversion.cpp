@@ -139,8 +139,10 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         return kTravelZNotAboveCutZ;
     }
     Gcode::Writer file;
-    if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
+    if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath)) {
+        run.result.writeError = file.Error();
         return -1;
+    }
     Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(params.motionLimits);
@@ -156,6 +158,7 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         WriteFile(ContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
                   writeStart);
     if (!file.Close()) {
+        run.result.writeError = file.Error();
         file.Discard();
         return -1;
     }
