@@ -40,6 +40,8 @@ public:
 
 private:
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
+    // Laser: Z to the path's focus offset, where it changes (a planned table).
+    void FocusTo(float z);
     void DrawTo(double x, double y);
     void TravelTo(double x, double y);
     // The clock told a G0 or G1 line to `target`.
@@ -59,6 +61,7 @@ private:
     int motion_ = 0;                    // the modal G0 / G1 of the lines told
     double feedValue_, printZValue_, travelZValue_;  // as their texts read
     double modalX_, modalY_;            // the last point ModalLines was given
+    float focusZ_ = 0;                  // laser: the Z written last (0 until a pass lowers it)
     float lastX_, lastY_;
     FlattenBuffer flatten_;
     // The drawn points of a path, charged to the estimate together (in

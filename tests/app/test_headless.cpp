@@ -141,6 +141,16 @@ private slots:
         QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
         QTest::newRow("dialect with preview alone")
             << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
+        QTest::newRow("tolerance zero") << QStringList{"--export", out, "--tolerance", "0", "logo.svg"} << "--tolerance";
+        QTest::newRow("passes of a raster job") << QStringList{"--export", out, "--mode", "bw", "--passes", "2", "art.png"}
+                                                << "outline, fill and cnc";
+        QTest::newRow("passes not whole") << QStringList{"--export", out, "--passes", "1.5", "logo.svg"} << "whole";
+        QTest::newRow("step-down of a laser job") << QStringList{"--export", out, "--step-down", "1", "logo.svg"} << "--mode cnc";
+        QTest::newRow("kerf too wide") << QStringList{"--export", out, "--kerf", "6", "logo.svg"} << "--kerf";
+        QTest::newRow("interval of an outline job") << QStringList{"--export", out, "--interval", "1", "logo.svg"}
+                                                    << "fill jobs";
+        QTest::newRow("hatch interval too fine")
+            << QStringList{"--export", out, "--mode", "fill", "--interval", "0.001", "logo.svg"} << "--interval";
         const QStringList bw{"--export", out, "--mode", "bw"};
         QTest::newRow("raster option of an outline job") << QStringList{"--export", out, "--overscan", "1", "art.png"}
                                                          << "raster job";
@@ -431,6 +441,50 @@ private slots:
         QVERIFY2(gcode.contains(start), gcode.left(400).constData());
         QVERIFY(gcode.contains(corner));
         QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
+    }
+
+    void cuttingChoicesReachTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line");   // a line the file holds
+        QTest::addColumn<int>("minimum");    // at least this many of it
+        QTest::newRow("air from the command line") << QByteArray() << QStringList{"--air"} << "M8" << 1;
+        QTest::newRow("air from Config.ini") << QByteArray("[Machine]\nair_assist=on\n") << QStringList() << "M8" << 1;
+        QTest::newRow("no air") << QByteArray() << QStringList() << "M8" << 0;
+        QTest::newRow("fill hatches at the interval")
+            << QByteArray() << QStringList{"--mode", "fill", "--interval", "0.5", "--dialect", "grbl"} << "G1 X" << 58;
+        QTest::newRow("three passes") << QByteArray() << QStringList{"--passes", "3", "--dialect", "grbl"}
+                                      << "G1 X" << 3 * 4;
+    }
+
+    // The command line's cutting choices and those of group Machine reach the file.
+    void cuttingChoicesReachTheFile()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QFETCH(int, minimum);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), config));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode"} + options + QStringList{"logo.svg"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QStringList lines = QString::fromLatin1(ReadBytes(QStringLiteral("out.gcode"))).split(QLatin1Char('\n'));
+        const int count = lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(line))).size();
+        QVERIFY2(minimum == 0 ? count == 0 : count >= minimum, qPrintable(QString::number(count)));
+    }
+
+    // Machine/tolerance and --tolerance flatten curves alike; a coarser one
+    // writes fewer moves.
+    void toleranceFromConfigOrCommandLine()
+    {
+        const Outcome fine = RunCommandLine({"--export", "fine.gcode", "logo.svg"});
+        const Outcome given = RunCommandLine({"--export", "given.gcode", "--tolerance", "0.5", "logo.svg"});
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\ntolerance=0.5\n"));
+        const Outcome configured = RunCommandLine({"--export", "configured.gcode", "logo.svg"});
+        QCOMPARE(fine.code + given.code + configured.code, 0);
+        QCOMPARE(ReadBytes(QStringLiteral("given.gcode")), ReadBytes(QStringLiteral("configured.gcode")));
+        QVERIFY(ReadBytes(QStringLiteral("given.gcode")).size() < ReadBytes(QStringLiteral("fine.gcode")).size());
     }
 
     void speedPowerAndMaterial_data()
