@@ -5,7 +5,6 @@
 // and every text is translated and every control has a tooltip.
 #include "jobflowfixture.h"
 #include "app/scanoffsetcalibration.h"
-#include "gcode/gcodereader.h"
 #include "grblblocks.h"
 
 #include <QCheckBox>
