@@ -329,6 +329,8 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
     params.tolerance = job.tolerance;
     params.dashes = !job.solidDashes;
+    params.cutting = art.cutting;
+    params.cutting.airAssist = job.airAssist;
     params.diagnostics = diagnostics;
     return params;
 }
@@ -370,6 +372,7 @@ Job JobForConfiguredMachine()
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
     job.tolerance = machine.tolerance;
+    job.airAssist = machine.airAssist;
     return job;
 }
 

@@ -102,7 +102,9 @@ struct SvgPathSpan {
 struct SvgShapeSpan {
     int firstPath;  // index into SvgDrawing::paths
     int pathCount;  // at least 1
-    bool filled = true;    // shows a fill: its paths bound an area to burn
+    // Its paint, as the element shows it (inherited, style sheets and `style`
+    // applied, visibility and opacity counted):
+    bool filled = true;    // shows a fill that has an area: its paths bound an area to burn
     bool stroked = false;  // shows a stroke (its paths are dashes where dashed)
     bool evenOdd = false;  // the fill rule: even-odd, else nonzero
 };
