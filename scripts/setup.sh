@@ -32,7 +32,7 @@ PACKAGES=(
   libqt5serialport5-dev libgl1-mesa-dev qt5-image-formats-plugins
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
   nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev libpolyclipping-dev
-  fonts-noto-cjk fonts-noto-core fonts-dejavu-core fonts-liberation2 libdxflib-dev
+  fonts-noto-cjk fonts-dejavu-core fonts-liberation2 libdxflib-dev
   xvfb xauth socat potrace
 )
 # A compiler other than g++ is installed only when it is asked for; clang's
