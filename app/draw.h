@@ -24,6 +24,7 @@ class Draw;
 }
 
 class AllKindPic;
+class CuttingOptionsBox;
 class CPSerialPort;
 class FrontEnd;
 class ImgBinaryEdit;
@@ -289,6 +290,7 @@ private:
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
     ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
+    CuttingOptionsBox *cuttingOptions = nullptr;  // how outline, fill and CNC jobs cut
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;

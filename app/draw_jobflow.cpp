@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/cuttingoptionsbox.h"
 #include "app/toolpathswitch.h"
 #include "common/settings.h"
 #include "ui_draw.h"
@@ -484,7 +485,11 @@ JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
                                                     ui->powerHorizontalSlider->value(), speedFactor, powerScale);
     choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    choice.cutting = cuttingOptions->Cutting();
+    // A picture is traced: its outlines bound the dark areas a fill hatches.
+    choice.cutting.traced = !JobExport::IsSvgFile(sourceFile);
     JobExport::Job job = JobExport::JobForConfiguredMachine();
+    job.airAssist = cuttingOptions->AirAssist();
     job.artwork = JobScript::PlacedArtwork(choice);
     return job;
 }
