@@ -181,7 +181,6 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         run.result.writeError = file.Error();
         return -1;
     }
-    Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(params.motionLimits);
     Gcode::LineTimer timer(clock);
@@ -192,10 +191,10 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
     // Planned outlines are already in machine millimetres.
     const DrawingMapping written = params.cutting.Planned() ? MachineMapping(mapping) : mapping;
     if (params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random,
+        WriteFile(GrblContourWriter(file, params, written, timing), drawing, measure, mapping, random,
                   run, writeStart);
     else
-        WriteFile(ContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random, run,
+        WriteFile(ContourWriter(file, params, written, timing), drawing, measure, mapping, random, run,
                   writeStart);
     if (!file.Close()) {
         run.result.writeError = file.Error();

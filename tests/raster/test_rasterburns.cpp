@@ -7,7 +7,7 @@
 // interval. The estimate is the time of reading the file back.
 #include "rasterpictures.h"
 #include "workingfolder.h"
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "gcode/linetimer.h"
 #include "raster/bitmap2gcode.h"
 #include "raster/burnpicture.h"
@@ -52,7 +52,7 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Gcode::GcodeReader reader(&file);
+    Gcode::GcodeFile reader(&file);
     Gcode::Block block;
     Rows rows;
     std::vector<double> since;
@@ -64,18 +64,18 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
             continue;
         }
         // Moves along the row only; a move to where the machine is moves nothing.
-        if (!block.Moves() || block.fromY != block.y || block.fromX == block.x)
+        const double fromX = block.from[0], x = block.to[0], y = block.to[1];
+        if (!block.Moves() || block.from[1] != y || fromX == x)
             continue;
-        if (block.y != sinceY) {
+        if (y != sinceY) {
             since.clear();
-            sinceY = block.y;
+            sinceY = y;
         }
-        const bool burns = block.toolOn && block.s >= burnS
-            && (block.toolCommand == Gcode::ToolCommand::M106 || block.motion == Gcode::Motion::Linear);
-        Row &row = rows[block.y];
+        const bool burns = Gcode::Burns(block) && block.state.s >= burnS;
+        Row &row = rows[y];
         if (burns) {
-            const int direction = block.x > block.fromX ? 1 : -1;
-            const Interval burn{std::min(block.fromX, block.x), std::max(block.fromX, block.x)};
+            const int direction = x > fromX ? 1 : -1;
+            const Interval burn{std::min(fromX, x), std::max(fromX, x)};
             // A burn that goes on from the last one's end is the same run.
             const bool joined = !row.burns.empty() && since.empty() && row.directions.back() == direction
                 && std::abs((direction > 0 ? row.burns.back().to : row.burns.back().from)
@@ -84,15 +84,15 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
                 row.burns.back().from = std::min(row.burns.back().from, burn.from);
                 row.burns.back().to = std::max(row.burns.back().to, burn.to);
             } else {
-                since.push_back(block.fromX);
+                since.push_back(fromX);
                 row.burns.push_back(burn);
                 row.directions.push_back(direction);
                 row.between.push_back(since);
             }
             since.clear();
         } else {
-            since.push_back(block.fromX);
-            since.push_back(block.x);
+            since.push_back(fromX);
+            since.push_back(x);
         }
         row.after = since;
     }
