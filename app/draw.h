@@ -291,6 +291,7 @@ private:
     RenderForm *renderForm = nullptr;
     ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
     CuttingOptionsBox *cuttingOptions = nullptr;  // how outline, fill and CNC jobs cut
+    JobExport::KeptDrawing tracedDrawing;  // the last trace's drawing in memory
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;
