@@ -4,6 +4,7 @@
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
 #include "app/cuttingoptionsbox.h"
+#include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "common/settings.h"
 #include "ui_draw.h"
@@ -197,6 +198,7 @@ void Draw::LoadArtwork(const QString &path)
     ClearEstimate();
     artworkFile = path;
     placedPixelWidth = thresholdEditor->SourceWidth();
+    preparedLook = RasterLook();
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
@@ -485,6 +487,9 @@ JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
     choice.sourcePixelWidth = placedPixelWidth;
     choice.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
                                                     ui->powerHorizontalSlider->value(), speedFactor, powerScale);
+    choice.params.feed = rasterPanel->Feed();
+    choice.params.travel = rasterPanel->Travel();
+    choice.raster = RasterLook();
     choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
     choice.cutting = cuttingOptions->Cutting();

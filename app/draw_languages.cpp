@@ -4,6 +4,7 @@
 #include "ui_draw.h"
 
 #include "app/cuttingoptionsbox.h"
+#include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "imageprep/allkindpic.h"
 #include "imageprep/imgbinaryedit.h"
@@ -56,6 +57,7 @@ void Draw::RetranslateAll()
         }
     }
     RetranslateMenus();
+    rasterPanel->Retranslate();
 }
 
 void Draw::on_btnEn_clicked()

@@ -84,6 +84,8 @@ RasterSettings Bitmap2Gcode::Settings(const Raster::BurnPicture &burn) const
     settings.feedSpeed = feed_speed;
     settings.power = power;
     settings.scanOffset = options.scanOffsetMm;
+    settings.bandRows = options.offsetBandRows;
+    settings.bandOffsets = options.offsetBandsMm;
     settings.overscan = options.overscanAuto ? Raster::AutoOverscan(feed_speed, motionLimits.acceleration[0])
                                              : options.overscanMm;
     return settings;

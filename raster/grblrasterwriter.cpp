@@ -118,6 +118,7 @@ void GrblRasterWriter::BeginRow(int row, bool leftToRight)
         rowProgress(row, scanRows);
     this->row = row;
     this->leftToRight = leftToRight;
+    band = places.Band(row);
     rowY = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = int(Word(rowText, 'Y', rowY) - rowText);
     rowValue = TextValue(rowText, rowText + rowTextSize);
@@ -190,7 +191,7 @@ void GrblRasterWriter::TellClock(Move move, bool xWritten, bool yWritten, bool s
 
 void GrblRasterWriter::Group(RasterGroup group, int column, int gray, int edge)
 {
-    const int place = places.Place(group, edge, leftToRight);
+    const int place = places.Place(group, edge, leftToRight, band);
     if (preview)
         preview->Group(group, column, gray, edge);
     const Move laserOff = inStretch ? Move::Dark : Move::Travel;

@@ -91,6 +91,7 @@ private:
     int motion = 0;                      // the modal G0 or G1 the clock's lines are in
     int row = 0;
     bool leftToRight = true;
+    int band = 0;  // of scan offset (raster/rowplaces.h)
     bool laserOn = false;
     bool inStretch = false;  // between an overscan approach and its run-out
     int runGray = 0;

@@ -57,6 +57,7 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
         rowProgress(row, scanRows);
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     this->leftToRight = leftToRight;
+    band = places.Band(row);
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     this->row.yTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(this->row.yText, y) - this->row.yText);
     this->row.yValue = Gcode::NumberValue(this->row.yText, size_t(this->row.yTextSize));
@@ -69,10 +70,10 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray, int edge)
 {
-    const int place = places.Place(group, edge, leftToRight);
+    const int place = places.Place(group, edge, leftToRight, band);
     const bool lead = group == RasterGroup::LeadIn || group == RasterGroup::LeadOut;
     // An overscan point that the work area's side leaves at the edge is no move.
-    if (lead && places.X(place) == places.X(places.Place(RasterGroup::SwitchOn, edge, leftToRight)))
+    if (lead && places.X(place) == places.X(places.Place(RasterGroup::SwitchOn, edge, leftToRight, band)))
         return;
     if (preview)
         preview->Group(group, column, gray, edge);

@@ -82,6 +82,7 @@ private:
 
     const RowShape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     bool leftToRight = true;              // this row's direction
+    int band = 0;                         // and its band of scan offset
     RowBatch::Row row{};                  // the current row's Y, and Z at its first group
     int rowFirstGroup = 0;                // where the row's groups start in the batch
 

@@ -46,10 +46,12 @@ struct RasterSettings {
     float power = 0;        // S of a fully dark pixel
     double scanOffset = 0;  // mm added to X in right-to-left rows
     double overscan = 0;    // mm before and after each burnt stretch
+    int bandRows = 0;                 // the scan offset by bands of rows (raster/rowplaces.h)
+    std::vector<double> bandOffsets;
 
     RowPlaces::Rule Places(int width) const
     {
-        return {origin.x(), scale, width, scanOffset, overscan, areaWidth};
+        return {origin.x(), scale, width, scanOffset, overscan, areaWidth, bandRows, bandOffsets};
     }
 };
 
