@@ -52,7 +52,7 @@ void Draw::RetranslateAll()
         cuttingOptions->Retranslate();
         cuttingOptions->window()->setWindowTitle(cuttingOptions->title());
         if (auto *open = findChild<QAbstractButton *>(QStringLiteral("btnCuttingOptions"))) {
-            open->setText(CuttingOptionsBox::tr("Cutting options…"));
+            open->setText(CuttingOptionsBox::tr("Cutting…"));
             open->setToolTip(CuttingOptionsBox::tr("Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs"));
         }
     }

@@ -1059,8 +1059,8 @@ Built with Qt %1.</translation>
         <translation>M8 when the job starts, M9 when it ends</translation>
     </message>
     <message>
-        <source>Cutting options…</source>
-        <translation>Cutting options…</translation>
+        <source>Cutting…</source>
+        <translation>Cutting…</translation>
     </message>
     <message>
         <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>

@@ -1494,8 +1494,8 @@ Qt %1 사용.</translation>
         <translation>작업 시작 시 M8, 끝날 때 M9</translation>
     </message>
     <message>
-        <source>Cutting options…</source>
-        <translation>절단 옵션…</translation>
+        <source>Cutting…</source>
+        <translation>절단…</translation>
     </message>
     <message>
         <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>

@@ -907,8 +907,8 @@
         <translation>任务开始时 M8，结束时 M9</translation>
     </message>
     <message>
-        <source>Cutting options…</source>
-        <translation>切割选项…</translation>
+        <source>Cutting…</source>
+        <translation>切割…</translation>
     </message>
     <message>
         <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>
