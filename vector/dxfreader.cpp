@@ -815,8 +815,8 @@ void Expand(const Collector &collector, const Block &block, const Matrix &matrix
             throw Refused{"The drawing repeats its entities through inserts more than " + std::to_string(kMaxDxfInstances)
                           + " times."};
         out.points += long(item.path.points.size() / 2);
-        if (out.points > kMaxSvgPoints)
-            throw Refused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+        if (out.points > MaxSvgPoints())
+            throw Refused{"The drawing holds more than " + std::to_string(MaxSvgPoints()) + " points."};
         Subpath placed = item.path;
         for (std::size_t i = 0; i + 1 < placed.points.size(); i += 2)
             matrix.Apply(item.path.points[i], item.path.points[i + 1], placed.points[i], placed.points[i + 1]);

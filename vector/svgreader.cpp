@@ -6,6 +6,10 @@
 
 #include "vector/svgreader.h"
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
 #include "common/numbers.h"
 #include "vector/pathclip.h"
 #include "vector/svgdash.h"
@@ -287,6 +291,8 @@ struct ReadState {
     long regionPoints = 0;   // points of clip paths, masks and text paths read
     long long cutWork = 0;   // segment and edge tests of cutting shapes to regions
     bool textLeftOut = false;
+    const long maxPoints = MaxSvgPoints();
+    const long maxPaths = MaxSvgPaths();
 
     void Note(const std::string &text)
     {
@@ -299,8 +305,8 @@ struct ReadState {
     void CountPoints(long n)
     {
         pendingPoints += n;
-        if (long(drawing->points.size() / 2) + pendingPoints + regionPoints > kMaxSvgPoints)
-            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+        if (long(drawing->points.size() / 2) + pendingPoints + regionPoints > maxPoints)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(maxPoints) + " points."};
     }
 };
 
@@ -1807,15 +1813,15 @@ private:
 
 // Appends a path in millimetres, unless a coordinate is beyond float; passing a
 // bound refuses the drawing.
-void AppendIfFinite(SvgDrawing &drawing, const ClippedPath &path)
+void AppendIfFinite(SvgDrawing &drawing, const ClippedPath &path, const ReadState &state)
 {
     for (double v : path.points)
         if (!(std::fabs(v) <= kMaxFloat))
             return;
-    if (long(drawing.paths.size()) >= kMaxSvgPaths)
-        throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPaths) + " paths."};
-    if (long((drawing.points.size() + path.points.size()) / 2) > kMaxSvgPoints)
-        throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+    if (long(drawing.paths.size()) >= state.maxPaths)
+        throw DrawingRefused{"The drawing holds more than " + std::to_string(state.maxPaths) + " paths."};
+    if (long((drawing.points.size() + path.points.size()) / 2) > state.maxPoints)
+        throw DrawingRefused{"The drawing holds more than " + std::to_string(state.maxPoints) + " points."};
     const int firstPoint = int(drawing.points.size() / 2);
     for (double v : path.points)
         drawing.points.push_back(float(v));
@@ -1861,7 +1867,7 @@ void BaseContext::EmitPaths(std::vector<RawPath> &paths, bool filled, bool strok
         else
             ClipCubicPath(path.points.data(), pointCount, path.closed, clip_, pieces);
         for (const ClippedPath &piece : pieces)
-            AppendIfFinite(drawing, piece);
+            AppendIfFinite(drawing, piece, *state_);
     }
     const int pathCount = int(drawing.paths.size()) - firstPath;
     if (pathCount > 0)
@@ -1999,13 +2005,13 @@ void BaseContext::CutDrawnTo(const ClipRegion &region, const std::vector<ClipHal
             region.Cut(path.points.data(), int(path.points.size() / 2), path.closed, pieces);
             for (const ClippedPath &piece : pieces) {
                 if (bounds.empty()) {
-                    AppendIfFinite(drawing, piece);
+                    AppendIfFinite(drawing, piece, *state_);
                     continue;
                 }
                 bounded.clear();
                 ClipCubicPath(piece.points.data(), int(piece.points.size() / 2), piece.closed, bounds, bounded);
                 for (const ClippedPath &b : bounded)
-                    AppendIfFinite(drawing, b);
+                    AppendIfFinite(drawing, b, *state_);
             }
         }
         const int pathCount = int(drawing.paths.size()) - firstPath;
@@ -2251,6 +2257,27 @@ bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing, const
 }
 
 }  // namespace
+
+long MaxSvgPointsFor(unsigned long long memoryBytes)
+{
+    const unsigned long long room = memoryBytes / 4 / kBytesPerDrawingPoint;
+    const unsigned long long ceiling = 1ull << 30;  // well inside the int indices of the spans
+    return long(std::max<unsigned long long>(kMinSvgPoints, std::min(room, ceiling)));
+}
+
+long MaxSvgPoints()
+{
+    static const long bound = [] {
+        unsigned long long memory = 0;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && size > 0)
+            memory = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(size);
+#endif
+        return MaxSvgPointsFor(memory);
+    }();
+    return bound;
+}
 
 void SvgDrawing::Clear()
 {
