@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTextCursor>
+#include <QUndoStack>
 
 Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 {
@@ -45,6 +46,10 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 
 Draw::~Draw()
 {
+    // The undo stack, a child, is cleared after this part of the window is
+    // gone: its last signals must reach none of this window's members.
+    if (undoStack)
+        undoStack->disconnect();
     delete jobController;
     delete portPanel;
     delete thresholdEditor;
