@@ -29,6 +29,7 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
+    SetUpRasterPanel();
     WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
     SetUpHistory();

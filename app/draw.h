@@ -35,6 +35,7 @@ class QDropEvent;
 class QShowEvent;
 class QTranslator;
 class QUndoStack;
+class RasterSettingsPanel;
 class RenderForm;
 class ToolpathSwitch;
 class WaitingForm;
@@ -240,6 +241,15 @@ private:
     QString PictureProblemText(const PictureFile::Picture &read, const QString &path) const;
     bool TargetIsFree(const QString &target);
 
+    // The Raster group: the job's raster settings and feeds (draw_raster.cpp).
+    void SetUpRasterPanel();
+    void OnRasterSettingsChanged();
+    void UpdateRasterJobKind();
+    RasterOptions RasterLook() const;  // the job's raster settings; none for vector jobs
+    bool WorkingPictureStale(const RasterOptions &look) const;
+    double PlacedScale() const;        // mm per pixel of the placed picture, 0 without one
+    void CalibrateScanOffset();
+
     // The workspace's size and position boxes and the undo history (draw_workspace.cpp).
     void SetUpHistory();
     void ShowJobSize(const QSizeF &size);
@@ -299,6 +309,8 @@ private:
     // the boxes show it to 0.1 mm), and the pixel width of its picture.
     QSizeF jobSize;
     int placedPixelWidth = 0;
+    RasterSettingsPanel *rasterPanel = nullptr;
+    RasterOptions preparedLook;  // the raster settings the working picture was made with
     QUndoStack *undoStack = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *recentMenu = nullptr;

@@ -332,6 +332,7 @@ JobExport::Job JobOfOptions(const Options &o)
         job.nearestPathOrder = *o.nearestPathOrder;
     if (o.tolerance)
         job.tolerance = *o.tolerance;
+    job.airAssist = job.airAssist || o.air;
     job.artwork.kind = o.kind;
     job.artwork.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
     job.artwork.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
@@ -479,6 +480,8 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     ApplyFeeds(o, machine.maxFeed, choice.params);
     choice.cncFeedZ = job.artwork.cncFeedZ;
     choice.cncTravelZ = job.artwork.cncTravelZ;
+    choice.cutting = o.cutting;
+    choice.cutting.traced = !in.svg;
     choice.raster = RasterOptionsOf(o, machine, job.dialect.dialect);
     job.artwork = JobScript::PlacedArtwork(choice);
     job.artwork.drawing = traced;

@@ -1,7 +1,7 @@
 #include "app/headlessoptions.h"
 
 #include "common/machineconfig.h"
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
 
 #include <QCommandLineParser>
 
@@ -46,6 +46,83 @@ std::optional<JobKind> ParseMode(const QString &text)
         return JobKind::RasterBlackWhite;
     if (text == QLatin1String("cnc"))
         return JobKind::VectorCnc;
+    if (text == QLatin1String("fill") || text == QLatin1String("fill+outline"))
+        return JobKind::VectorLaser;
+    return std::nullopt;
+}
+
+// The cutting options of outline, fill and CNC jobs.
+struct CuttingOptionNames {
+    QCommandLineOption passes{QStringLiteral("passes"), QString(), QStringLiteral("N")};
+    QCommandLineOption zStep{QStringLiteral("z-step"), QString(), QStringLiteral("MM")};
+    QCommandLineOption stepDown{QStringLiteral("step-down"), QString(), QStringLiteral("MM")};
+    QCommandLineOption kerf{QStringLiteral("kerf"), QString(), QStringLiteral("MM")};
+    QCommandLineOption tabs{QStringLiteral("tabs"), QString(), QStringLiteral("N")};
+    QCommandLineOption tabWidth{QStringLiteral("tab-width"), QString(), QStringLiteral("MM")};
+    QCommandLineOption tabHeight{QStringLiteral("tab-height"), QString(), QStringLiteral("MM")};
+    QCommandLineOption angle{QStringLiteral("angle"), QString(), QStringLiteral("DEG")};
+    QCommandLineOption crossHatch{QStringLiteral("cross-hatch")};
+    QCommandLineOption air{QStringLiteral("air")};
+
+    QList<const QCommandLineOption *> All() const
+    {
+        return {&passes, &zStep, &stepDown, &kerf, &tabs, &tabWidth, &tabHeight, &angle, &crossHatch, &air};
+    }
+};
+
+// A number within [low, high] of the option, or a failure naming what it takes.
+std::optional<Failure> Ranged(const QCommandLineParser &parser, const QCommandLineOption &option, double low,
+                              double high, const QString &takes, double &target)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const std::optional<double> value = ParseNumber(parser.value(option));
+    if (!value || *value < low || *value > high)
+        return BadCommandLine(QStringLiteral("--%1 takes %2.").arg(option.names().first(), takes));
+    target = *value;
+    return std::nullopt;
+}
+
+// `interval` is the raster jobs' --interval too: the spacing of the hatch lines of a fill job.
+std::optional<Failure> ParseCuttingOptions(const QCommandLineParser &parser, const CuttingOptionNames &names,
+                                           const QCommandLineOption &interval, Options &o)
+{
+    const bool vector = JobExport::IsVectorJob(o.kind);
+    for (const QCommandLineOption *option : names.All())
+        if (parser.isSet(*option) && !vector)
+            return BadCommandLine(QStringLiteral("--%1 applies to outline, fill and cnc jobs.").arg(option->names().first()));
+    const bool cnc = o.kind == JobKind::VectorCnc;
+    for (const QCommandLineOption *option : {&names.stepDown, &names.tabHeight})
+        if (parser.isSet(*option) && !cnc)
+            return BadCommandLine(QStringLiteral("--%1 applies to a CNC job (--mode cnc).").arg(option->names().first()));
+    const bool fill = o.cutting.mode != ContourMode::Outline;
+    for (const QCommandLineOption *option : {&interval, &names.angle, &names.crossHatch})
+        if (parser.isSet(*option) && vector && !fill)
+            return BadCommandLine(QStringLiteral("--%1 applies to fill jobs (--mode fill or fill+outline).")
+                                      .arg(option->names().first()));
+    CuttingParams &c = o.cutting;
+    double passes = c.passes, tabs = c.tabs;
+    for (const std::optional<Failure> &f :
+         {Ranged(parser, names.passes, 1, 100, QStringLiteral("a whole number from 1 to 100"), passes),
+          Ranged(parser, names.zStep, 0, 50, QStringLiteral("millimetres from 0 to 50"), c.zStep),
+          Ranged(parser, names.stepDown, 0.01, 100, QStringLiteral("millimetres from 0.01 to 100"), c.stepDown),
+          Ranged(parser, names.kerf, 0, 5, QStringLiteral("millimetres from 0 to 5"), c.kerf),
+          Ranged(parser, names.tabs, 0, 100, QStringLiteral("a whole number from 0 to 100"), tabs),
+          Ranged(parser, names.tabWidth, 0.1, 50, QStringLiteral("millimetres from 0.1 to 50"), c.tabWidth),
+          Ranged(parser, names.tabHeight, -100, 100, QStringLiteral("a height in millimetres"), c.tabHeight),
+          Ranged(parser, names.angle, -360, 360, QStringLiteral("degrees from -360 to 360"), c.hatch.angle)})
+        if (f)
+            return f;
+    if (fill)
+        if (std::optional<Failure> f = Ranged(parser, interval, 0.01, 10, QStringLiteral("millimetres from 0.01 to 10"),
+                                              c.hatch.interval))
+            return f;
+    if (passes != std::floor(passes) || tabs != std::floor(tabs))
+        return BadCommandLine(QStringLiteral("--passes and --tabs take whole numbers."));
+    c.passes = int(passes);
+    c.tabs = int(tabs);
+    c.hatch.crossHatch = parser.isSet(names.crossHatch);
+    o.air = parser.isSet(names.air);
     return std::nullopt;
 }
 
@@ -99,7 +176,10 @@ struct RasterOptionSet {
 
 std::optional<Failure> ParseRasterOptions(const QCommandLineParser &parser, const RasterOptionSet &set, Options &o)
 {
+    const bool fill = o.cutting.mode != ContourMode::Outline;
     for (const QCommandLineOption *option : set.All()) {
+        if (option == &set.interval && fill)
+            continue;  // the hatch lines' spacing (ParseCuttingOptions)
         if (parser.isSet(*option) && JobExport::IsVectorJob(o.kind))
             return BadCommandLine(QStringLiteral("--%1 applies to a raster job (--mode bw or gray).")
                                       .arg(option->names().first()));
@@ -116,7 +196,7 @@ std::optional<Failure> ParseRasterOptions(const QCommandLineParser &parser, cons
     if (parser.isSet(set.interval) && parser.isSet(set.linesPerMm))
         return BadCommandLine(QStringLiteral("Give --interval or --lines-per-mm, not both."));
     for (const QCommandLineOption *option : {&set.interval, &set.linesPerMm}) {
-        if (!parser.isSet(*option))
+        if (!parser.isSet(*option) || fill)
             continue;
         bool ok = false;
         const double value = parser.value(*option).toDouble(&ok);
@@ -193,10 +273,10 @@ std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, con
         return BadCommandLine(QStringLiteral("--pixel and --no-travel belong to --preview OUT.png."));
     if (parser.isSet(pixel)) {
         const std::optional<double> value = ParseNumber(parser.value(pixel));
-        if (!value || !Gcode::ToolpathPreview::PixelSizeAllowed(*value))
+        if (!value || !Toolpath::ToolpathPreview::PixelSizeAllowed(*value))
             return BadCommandLine(QStringLiteral("--pixel takes a size in millimetres from %1 to %2.")
-                                      .arg(Gcode::kSmallestPixelMm)
-                                      .arg(Gcode::kLargestPixelMm));
+                                      .arg(Toolpath::kSmallestPixelMm)
+                                      .arg(Toolpath::kLargestPixelMm));
         o.previewPixel = *value;
     }
     o.previewTravels = !parser.isSet(noTravel);
@@ -232,6 +312,9 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
+    const CuttingOptionNames cutting;
+    for (const QCommandLineOption *option : cutting.All())
+        parser.addOption(*option);
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
@@ -292,6 +375,7 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                                         &cutZOption,      &travelZOption,   &feedOption,
                                                         &travelFeedOption, &toleranceOption};
         exportOptions += raster.All();
+        exportOptions += cutting.All();
         for (const QCommandLineOption *option : exportOptions)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
@@ -302,9 +386,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     if (parser.isSet(modeOption)) {
         const std::optional<JobKind> kind = ParseMode(parser.value(modeOption));
         if (!kind)
-            return BadCommandLine(QStringLiteral("Unknown mode '%1': use outline, gray, bw or cnc.")
+            return BadCommandLine(QStringLiteral("Unknown mode '%1': use outline, fill, fill+outline, gray, bw or cnc.")
                                       .arg(parser.value(modeOption)));
         o.kind = *kind;
+        if (parser.value(modeOption) == QLatin1String("fill"))
+            o.cutting.mode = ContourMode::Fill;
+        else if (parser.value(modeOption) == QLatin1String("fill+outline"))
+            o.cutting.mode = ContourMode::FillAndOutline;
     }
     if (parser.isSet(thresholdOption)) {
         o.threshold = ParseWhole(parser.value(thresholdOption), 0, 255);
@@ -362,6 +450,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                       .arg(MachineConfig::kMaxTolerance));
         o.tolerance = value;
     }
+    if (std::optional<Failure> f = ParseCuttingOptions(parser, cutting, raster.interval, o))
+        return *f;
     if (std::optional<Failure> f = ParseRasterOptions(parser, raster, o))
         return *f;
     if (o.threshold && o.raster.dither != Raster::DitherKind::Threshold)
@@ -388,8 +478,9 @@ QString Usage()
         "\n"
         "Options:\n"
         "  --export OUT.gcode  the G-code file to write (replaced when it exists)\n"
-        "  --mode MODE         outline (default), gray or bw for a laser job;\n"
-        "                      cnc for a CNC job (outlines). SVG input: outline or cnc\n"
+        "  --mode MODE         outline (default), fill, fill+outline, gray or bw for a\n"
+        "                      laser job; cnc for a CNC job (outlines). SVG input:\n"
+        "                      outline, fill, fill+outline or cnc\n"
         "  --threshold N       black/white threshold of a picture, 0 to 255\n"
         "                      (default: the last one used, from Slice.ini; without\n"
         "                      one, Otsu's automatic threshold, printed on standard error)\n"
@@ -417,6 +508,23 @@ QString Usage()
         "                      cut into may lie from it on the machine (default key\n"
         "                      tolerance of group Machine, else 0.01)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
+        "\n"
+        "Cutting (outline, fill and cnc jobs):\n"
+        "  --passes N          cut each outline N times in a row (1 to 100, default 1)\n"
+        "  --z-step MM         laser: lower Z by MM at each further pass\n"
+        "  --step-down MM      CNC: passes at -MM, -2 MM, ... down to the cut height\n"
+        "  --kerf MM           outlines offset outwards by half of MM, holes inwards\n"
+        "  --tabs N            N bridges on each closed outer outline (default 0)\n"
+        "  --tab-width MM      length of a bridge along the outline (default 3)\n"
+        "  --tab-height MM     CNC: the height the tool rises to over a bridge\n"
+        "                      (default half the cut height, or the travel height)\n"
+        "  --interval MM       fill: hatch lines MM apart (default 0.1; raster: below)\n"
+        "  --angle DEG         fill: the hatch lines' angle (default 0, along X)\n"
+        "  --cross-hatch       fill: a second set of lines at right angles\n"
+        "  --air               air assist: M8 at the start, M9 at the end (default key\n"
+        "                      air_assist=on of group Machine)\n"
+        "  Holes and whatever else lies inside a closed outline are cut before it.\n"
+        "\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
@@ -439,8 +547,9 @@ QString Usage()
         "  --unidirectional    every row burns left to right\n"
         "  --scan-offset MM    right-to-left rows are shifted by MM, -5 to 5 (default:\n"
         "                      scan_offset of Config.ini [Machine], else 0)\n"
-        "  --estimate FILE     print the running time of any G-code file and its\n"
-        "                      line count, timed as an export is; nothing is written\n"
+        "  --estimate FILE     print the running time of any G-code file and the\n"
+        "                      lines read and refused (by grbl's rules, the first\n"
+        "                      named), timed as an export is; nothing is written\n"
         "\n"
         "Machine options (for the estimate; default: group Machine of Config.ini):\n"
         "  --max-rate MM/MIN   the fastest each axis moves (default 6000)\n"

@@ -46,6 +46,10 @@ struct Options {
     std::optional<int> feed;
     std::optional<int> travelFeed;
     std::optional<double> tolerance;  // mm; unset: Config.ini's
+    // Outline, fill and CNC jobs: how the outlines are cut and areas hatched
+    // (the mode's fill choice, passes, kerf, bridges, hatch).
+    CuttingParams cutting;
+    bool air = false;  // --air: air assist whatever Config.ini says
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

@@ -298,6 +298,8 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.dialect = job.dialect;
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
     params.tolerance = job.tolerance;
+    params.cutting = art.cutting;
+    params.cutting.airAssist = job.airAssist;
     params.diagnostics = diagnostics;
     return params;
 }
@@ -339,6 +341,7 @@ Job JobForConfiguredMachine()
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
     job.tolerance = machine.tolerance;
+    job.airAssist = machine.airAssist;
     return job;
 }
 

@@ -22,6 +22,7 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "vector/vectorparams.h"
 #include "raster/rasteroptions.h"
 
 #include <QImage>
@@ -168,6 +169,9 @@ struct Artwork {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
+    // Vector jobs: outline, fill or both, passes, kerf, bridges, hatch; `traced`
+    // when the drawing is a traced picture.
+    CuttingParams cutting;
     // Vector jobs: the working drawing as read (TraceRun::Drawing), converted
     // instead of reading its file; null: the file is read.
     std::shared_ptr<const SvgDrawing> drawing;
@@ -184,11 +188,13 @@ struct Job {
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
     double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
+    bool airAssist = false;         // vector jobs: M8 at the start, M9 at the end
     Artwork artwork;
 };
 
 // A job for the machine of group Machine in Config.ini: its motion limits,
-// dialect, path order and tolerance; the artwork is left for the caller.
+// dialect, path order, tolerance and air assist; the artwork is left for the
+// caller.
 Job JobForConfiguredMachine();
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose

@@ -17,6 +17,7 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice)
     art.params = choice.params;
     art.cncFeedZ = choice.cncFeedZ;
     art.cncTravelZ = choice.cncTravelZ;
+    art.cutting = choice.cutting;
     art.raster = choice.raster;
     return art;
 }

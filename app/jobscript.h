@@ -36,6 +36,7 @@ struct ArtworkChoice {
     JobExport::MachineParams params;
     float cncFeedZ = 0;
     float cncTravelZ = 0;
+    CuttingParams cutting;  // vector jobs: outline or fill, passes, kerf, bridges, hatch
     RasterOptions raster;  // raster jobs
 };
 

@@ -111,6 +111,7 @@ Values Load(const QString &iniPath)
     v.maxFeed = PositiveNumber(settings, kMaxFeed, v.maxFeed);
     const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
     if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
+    v.airAssist = settings.value(QLatin1String(kAirAssist)).toString().trimmed().toLower() == QLatin1String("on");
     return v;
 }
 

@@ -35,6 +35,7 @@ constexpr char kFramePower[] = "frame_power";               // percent of full p
 constexpr char kOnError[] = "on_error";                     // "pause" (default), "stop" or "continue"
 constexpr char kPort[] = "port";                            // the serial port last connected to
 constexpr char kTolerance[] = "tolerance";                  // mm a flattened curve may lie from the curve, default 0.01
+constexpr char kAirAssist[] = "air_assist";                 // "on": outline jobs run M8 ... M9
 
 
 struct Values {
@@ -59,6 +60,7 @@ struct Values {
     OnError onError = OnError::Pause;
     QString port;
     double tolerance = 0.01;    // mm, at most kMaxTolerance
+    bool airAssist = false;
 
     double ZRate() const { return maxRateZ > 0 ? maxRateZ : maxRate; }
     double ZAcceleration() const { return accelerationZ > 0 ? accelerationZ : acceleration; }

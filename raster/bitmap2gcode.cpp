@@ -24,12 +24,7 @@
 
 #include <future>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
-
-void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
-{
-    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
-}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -89,6 +84,8 @@ RasterSettings Bitmap2Gcode::Settings(const Raster::BurnPicture &burn) const
     settings.feedSpeed = feed_speed;
     settings.power = power;
     settings.scanOffset = options.scanOffsetMm;
+    settings.bandRows = options.offsetBandRows;
+    settings.bandOffsets = options.offsetBandsMm;
     settings.overscan = options.overscanAuto ? Raster::AutoOverscan(feed_speed, motionLimits.acceleration[0])
                                              : options.overscanMm;
     return settings;
@@ -159,7 +156,6 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         ReportFileFailure(savefile, out.Error());
         return;
     }
-    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
@@ -195,7 +191,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     Gcode::JobClock clock(motionLimits);
     Gcode::LineTimer timer(clock);
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate);
+        GrblRasterWriter writer(out, settings, style, dialect, image.width());
         writer.SetTimer(&timer);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
@@ -213,7 +209,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
             + RasterFile::FramePreviewAndPauseText(lines, frame);
         timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
-        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate);
+        RasterGroupWriter writer(out, lines, settings, style, image.width());
         writer.SetClock(&clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)

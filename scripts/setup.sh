@@ -31,7 +31,7 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libqt5serialport5-dev libgl1-mesa-dev qt5-image-formats-plugins
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
-  nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev
+  nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev libpolyclipping-dev
   fonts-noto-cjk
   xvfb xauth socat potrace
 )

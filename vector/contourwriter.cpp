@@ -62,15 +62,11 @@ void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001)
 }  // namespace
 
 ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                             Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer)
+                             Gcode::LineTimer *timer)
     : file_(file),
       params_(params),
       mapping_(mapping),
-      estimate_(estimate),
-      trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
-      timer_(timer),
-      lastX_(params.xOffset),
-      lastY_(kMachineYReference - params.yOffset)
+      timer_(timer)
 {
     const std::string feedLine = "G1 F" + FixedText(params.feedSpeed, 1) + " \n";
     const std::string travel = FixedText(params.travelSpeed, 1);
@@ -85,7 +81,6 @@ ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, co
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
-    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 
     // "M106 S<integer> ", or empty while no power was set.
     const std::string &laserOn = params.laserOnLine;
@@ -109,8 +104,10 @@ void ContourWriter::TimeDirectlyFromHere()
     if (!timer_)
         return;
     file_.SetReader(nullptr);
-    const bool plain = std::isfinite(powerValue_) && std::isfinite(feedValue_) && std::isfinite(travelValue_)
-                       && std::isfinite(printZValue_) && std::isfinite(travelZValue_);
+    // A negative feed or power, or "G1 F0", makes the reader refuse the line.
+    const bool plain = powerValue_ >= 0.0 && feedValue_ > 0.0 && travelValue_ >= 0.0 && std::isfinite(powerValue_)
+                       && std::isfinite(feedValue_) && std::isfinite(travelValue_) && std::isfinite(printZValue_)
+                       && std::isfinite(travelZValue_);
     if (plain && !timer_->Pending() && timer_->AbsoluteMillimetres())
         clock_ = &timer_->Clock();
     else
@@ -159,11 +156,15 @@ void ContourWriter::WritePreamble()
 void ContourWriter::WriteHeader()
 {
     file_.Text(params_.header);
+    if (params_.cutting.airAssist)
+        file_.Line("M8");
     TimeDirectlyFromHere();
 }
 
 void ContourWriter::WriteEnding()
 {
+    if (params_.cutting.airAssist)
+        file_.Line("M9");
     file_.Line("M107");
     file_.Line("G28");
     if (clock_) {
@@ -174,7 +175,7 @@ void ContourWriter::WriteEnding()
 
 // The laser-on line and the feed of a laser path; the spindle start, its
 // dwell, the feed and the plunge of a CNC path.
-void ContourWriter::StartLinesToClock()
+void ContourWriter::StartLinesToClock(double printZValue)
 {
     if (params_.LaserMode()) {
         if (pointLaser_)
@@ -185,26 +186,48 @@ void ContourWriter::StartLinesToClock()
         clock_->Dwell(0.5);
         clock_->Feed(feedValue_);
         const Gcode::Point3 &at = clock_->Position();
-        clock_->Linear({at[0], at[1], printZValue_});
+        clock_->Linear({at[0], at[1], printZValue});
     }
 }
 
 // "M107" and the travel feed; with a CNC path also the lift.
-void ContourWriter::EndLinesToClock()
+void ContourWriter::EndLinesToClock(double travelZValue)
 {
     clock_->LaserOff();
     clock_->Feed(travelValue_);
     if (!params_.LaserMode()) {
         const Gcode::Point3 &at = clock_->Position();
-        clock_->Rapid({at[0], at[1], travelZValue_});
+        clock_->Rapid({at[0], at[1], travelZValue});
     }
+}
+
+void ContourWriter::WriteCncStartLines(float cutZ)
+{
+    file_.Line("M106 S255");
+    file_.Line("G4 P0.5");
+    file_.Text("G1 F");
+    file_.Fixed(params_.feedSpeed, 1);
+    file_.Line(" ");
+    file_.Text("G1 Z");
+    file_.Fixed(cutZ, 1);
+    file_.Line(" ");
+}
+
+void ContourWriter::WriteCncEndLines(float liftZ)
+{
+    file_.Line("M107");
+    file_.Text("G0 Z");
+    file_.Fixed(liftZ, 1);
+    file_.Text(" F");
+    file_.Fixed(params_.travelSpeed, 1);
+    file_.Line("");
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
 // laser-on or spindle lines. In laser mode each path start raises the counter.
-void ContourWriter::WritePathStart(float x0, float y0)
+void ContourWriter::WritePathStart(float x0, float y0, float zOffset, const PathCut *cut)
 {
-    const float zPrev = zCounter_ * 0.0625f;
+    const float zPrev = zCounter_ * 0.0625f + zOffset;
     if (params_.LaserMode())
         AddToZCounter(zCounter_);
     char *out = file_.Begin(4 * kMaxNumberChars + 32);
@@ -216,30 +239,35 @@ void ContourWriter::WritePathStart(float x0, float y0)
     out = FormatFloatFixedHalfEven<4>(out, zPrev);
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
-    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+    const bool otherCut = cut && !params_.LaserMode() && std::isfinite(cut->cutZ) && cut->cutZ != params_.printZ;
+    if (otherCut)
+        WriteCncStartLines(cut->cutZ);
+    else
+        file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
     if (clock_) {
         clock_->LaserOff();
         clock_->Feed(travelValue_);
         clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zPrev, 10000.0)});
-        StartLinesToClock();
+        StartLinesToClock(otherCut ? TextValue(FixedText(cut->cutZ, 1)) : printZValue_);
     }
 }
 
 // A closed path returns to its start with half the counter as Z.
-void ContourWriter::WriteClosingMove(float x0, float y0)
+void ContourWriter::WriteClosingMove(float x0, float y0, float zOffset)
 {
+    const float z = zCounter_ * 0.5f + zOffset;
     char *out = file_.Begin(3 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
     out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
     out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
+    out = FormatFloatFixedHalfEven<3>(out, z);
     out = Put(out, " \n", 2);
     file_.Commit(out);
     if (clock_) {
         clock_->LaserOff();
-        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zCounter_ * 0.5f, 1000.0)});
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(z, 1000.0)});
     }
 }
 
@@ -249,30 +277,19 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
 // as every character written could otherwise alias it.
-//
-// The estimate: with the trapezoid rule the moves are summed in the loop, in a
-// local (the same sums in the same order); another estimator is given the
-// path's points in batches. The batches alone made the long-curve write of
-// bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
-// 0.93 to 1.08 times the write before the G-code core (three runs each).
-template <bool kTrapezoidInLoop>
-void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
+void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex, float zOffset)
 {
     const DrawingMapping map = mapping_;
     Gcode::JobClock *const clock = clock_;
     const double power = powerValue_, feed = feedValue_;
     const bool laser = pointLaser_;
-    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
+    float zCounter = zCounter_;
     double zKey = zKey_, zValue = zValue_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
     const float tolerance = map.flattenTolerance;
-    float fromX = lastX, fromY = lastY;
-    int moved = 0;
-    const Gcode::MoveSpeed speed(params_.feedSpeed);
-    float seconds = kTrapezoidInLoop ? trapezoid_->Seconds() : 0.0f;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
@@ -283,12 +300,6 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
         }
 
         const int count = flatten_.count;
-        if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
-            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-            fromX = lastX;
-            fromY = lastY;
-            moved = 0;
-        }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the mapped box (so outside the frame) or not a
@@ -310,7 +321,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
                 PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
-            const float z = zCounter * 0.0625f;
+            const float z = zCounter * 0.0625f + zOffset;
             const double key = FloatFixedKey<3>(z);
             if (key != zKey) {
                 zPacked = PackFloatFixedHalfEven<3>(z, zText);
@@ -342,26 +353,10 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
                 clock->Feed(feed);
             }
             AddToZCounter(zCounter);
-            if constexpr (kTrapezoidInLoop) {
-                seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
-            } else {
-                movedX_[moved] = x;
-                movedY_[moved] = y;
-                ++moved;
-            }
-            lastX = x;
-            lastY = y;
         }
         s.pathIndex = -1;
     }
-    if constexpr (kTrapezoidInLoop)
-        trapezoid_->SetSeconds(seconds);
-    else
-        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-
     zCounter_ = zCounter;
-    lastX_ = lastX;
-    lastY_ = lastY;
     zKey_ = zKey;
     zValue_ = zValue;
     zText_ = zText;
@@ -377,14 +372,21 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const SegmentRecord &first = table.records[r];
     const bool closed = first.closed != 0;
 
-    WritePathStart(x0, y0);
-    if (trapezoid_)
-        WriteSegments<true>(table, r, pathIndex);
-    else
-        WriteSegments<false>(table, r, pathIndex);
+    const PathCut *cut = table.cuts.empty() ? nullptr : &table.cuts[std::size_t(pathIndex)];
+    // CNC passes above the cut height carry their depth into the points' Z.
+    const float zOffset = !cut ? 0.0f
+                          : params_.LaserMode() ? cut->zOffset
+                          : std::isfinite(cut->cutZ) ? cut->cutZ - params_.printZ
+                                                     : 0.0f;
+    WritePathStart(x0, y0, zOffset, cut);
+    WriteSegments(table, r, pathIndex, zOffset);
     if (closed)
-        WriteClosingMove(x0, y0);
-    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
+        WriteClosingMove(x0, y0, zOffset);
+    const bool otherLift = cut && !params_.LaserMode() && std::isfinite(cut->liftZ);
+    if (otherLift)
+        WriteCncEndLines(cut->liftZ);
+    else
+        file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
     if (clock_)
-        EndLinesToClock();
+        EndLinesToClock(otherLift ? TextValue(FixedText(cut->liftZ, 1)) : travelZValue_);
 }

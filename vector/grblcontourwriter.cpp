@@ -22,24 +22,19 @@ double CoordinateValue(double floatValue) { return std::nearbyint(floatValue * 1
 }  // namespace
 
 GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &params,
-                                     const DrawingMapping &mapping, Gcode::MoveEstimator &estimate,
-                                     Gcode::LineTimer *timer)
+                                     const DrawingMapping &mapping, Gcode::LineTimer *timer)
     : file_(file),
       lines_(file),
       params_(params),
       mapping_(mapping),
-      estimate_(estimate),
       laserS_(Gcode::Grbl::ScaledS(params.laserPower, params.dialect.maxS)),
       timer_(timer),
       feedValue_(GrblValue(params.feedSpeed)),
       printZValue_(GrblValue(params.printZ)),
       travelZValue_(GrblValue(params.travelZ)),
       modalX_(params.xOffset),
-      modalY_(double(kMachineYReference) - params.yOffset),
-      lastX_(params.xOffset),
-      lastY_(kMachineYReference - params.yOffset)
+      modalY_(double(kMachineYReference) - params.yOffset)
 {
-    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void GrblContourWriter::WritePreamble()
@@ -53,6 +48,8 @@ void GrblContourWriter::WritePreamble()
         Gcode::Grbl::WriteCncHeader(file_, params_.dialect, params_.travelZ);
         Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
     }
+    if (params_.cutting.airAssist)
+        lines_.Line("M8");
 }
 
 // The preamble ends at (left, top): ModalLines holds that point.
@@ -89,6 +86,9 @@ void GrblContourWriter::WriteHeader()
 // "M5", the lift (CNC) and "G0 X0 Y0".
 void GrblContourWriter::WriteEnding()
 {
+    FocusTo(0);
+    if (params_.cutting.airAssist)
+        lines_.Line("M9");
     if (params_.LaserMode())
         Gcode::Grbl::WriteLaserFooter(lines_);
     else
@@ -153,8 +153,6 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
 {
     const std::size_t recordCount = table.records.size();
     const float tolerance = mapping_.flattenTolerance;
-    float fromX = lastX_, fromY = lastY_;
-    int moved = 0;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
@@ -162,12 +160,6 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
         if (flatten_.overflowed) {
             PrintDiagnostic(params_.diagnostics, "!bez count");
             flatten_.overflowed = false;
-        }
-        if (moved + flatten_.count > kMovedCapacity) {
-            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-            fromX = lastX_;
-            fromY = lastY_;
-            moved = 0;
         }
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
@@ -186,15 +178,9 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
                 continue;
             }
             DrawTo(x, y);
-            movedX_[moved] = x;
-            movedY_[moved] = y;
-            ++moved;
-            lastX_ = x;
-            lastY_ = y;
         }
         s.pathIndex = -1;
     }
-    estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 }
 
 void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)
@@ -206,20 +192,36 @@ void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const SegmentRecord &first = table.records[r];
     const bool closed = first.closed != 0;
 
+    const PathCut *cut = table.cuts.empty() ? nullptr : &table.cuts[std::size_t(pathIndex)];
+    if (params_.LaserMode() && cut)
+        FocusTo(cut->zOffset);
     TravelTo(x0, y0);
     if (!params_.LaserMode()) {
-        lines_.FeedZ(params_.printZ, params_.feedSpeed);
+        const float cutZ = cut && std::isfinite(cut->cutZ) ? cut->cutZ : params_.printZ;
+        lines_.FeedZ(cutZ, params_.feedSpeed);
         if (clock_) {
             clock_->Feed(feedValue_);
-            LinearToClock({clock_->Position()[0], clock_->Position()[1], printZValue_});
+            LinearToClock({clock_->Position()[0], clock_->Position()[1], cutZ == params_.printZ ? printZValue_ : GrblValue(cutZ)});
         }
     }
     WriteSegments(table, r, pathIndex);
     if (closed)
         DrawTo(x0, y0);
     if (!params_.LaserMode()) {
-        lines_.TravelZ(params_.travelZ);
+        const float liftZ = cut && std::isfinite(cut->liftZ) ? cut->liftZ : params_.travelZ;
+        lines_.TravelZ(liftZ);
         if (clock_)
-            RapidToClock({clock_->Position()[0], clock_->Position()[1], travelZValue_});
+            RapidToClock({clock_->Position()[0], clock_->Position()[1],
+                          liftZ == params_.travelZ ? travelZValue_ : GrblValue(liftZ)});
     }
+}
+
+void GrblContourWriter::FocusTo(float z)
+{
+    if (z == focusZ_)
+        return;
+    focusZ_ = z;
+    lines_.TravelZ(z);
+    if (clock_)
+        RapidToClock({clock_->Position()[0], clock_->Position()[1], GrblValue(z)});
 }

@@ -747,4 +747,294 @@ Qt %1 사용.</translation>
         <translation>JPEG 그림은 한 변이 최대 %1픽셀인데 이 그림은 %2 x %3입니다</translation>
     </message>
 </context>
+<context>
+    <name>RasterSettingsPanel</name>
+    <message>
+        <source>Raster settings</source>
+        <translation>래스터 설정</translation>
+    </message>
+    <message>
+        <source>Raster...</source>
+        <translation>래스터...</translation>
+    </message>
+    <message>
+        <source>Dither, brightness, row interval, overscan, scan offset and feeds of raster jobs</source>
+        <translation>래스터 작업의 디더링, 밝기, 줄 간격, 오버스캔, 스캔 오프셋과 속도</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>래스터</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>디더링</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>대비</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>감마</translation>
+    </message>
+    <message>
+        <source>Overscan</source>
+        <translation>오버스캔</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>스캔 오프셋</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation>가공 속도</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>이동 속도</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>임계값</translation>
+    </message>
+    <message>
+        <source>Floyd-Steinberg</source>
+        <translation>Floyd-Steinberg 오차 확산</translation>
+    </message>
+    <message>
+        <source>Jarvis-Judice-Ninke</source>
+        <translation>Jarvis-Judice-Ninke 오차 확산</translation>
+    </message>
+    <message>
+        <source>Stucki</source>
+        <translation>Stucki 오차 확산</translation>
+    </message>
+    <message>
+        <source>Atkinson</source>
+        <translation>Atkinson 오차 확산</translation>
+    </message>
+    <message>
+        <source>Sierra</source>
+        <translation>Sierra 오차 확산</translation>
+    </message>
+    <message>
+        <source>Bayer 8 x 8</source>
+        <translation>Bayer 8 x 8 순서 디더링</translation>
+    </message>
+    <message>
+        <source>Halftone</source>
+        <translation>하프톤</translation>
+    </message>
+    <message>
+        <source>Line interval</source>
+        <translation>줄 간격</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>lines/mm</source>
+        <translation>줄/mm</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>자동</translation>
+    </message>
+    <message>
+        <source>Burn every row left to right</source>
+        <translation>모든 줄을 왼쪽에서 오른쪽으로 새기기</translation>
+    </message>
+    <message>
+        <source>Calibrate...</source>
+        <translation>보정...</translation>
+    </message>
+    <message>
+        <source>As it will burn...</source>
+        <translation>새겨질 모습...</translation>
+    </message>
+    <message>
+        <source>How a black/white job turns grays into dots; any but the threshold dithers at the burn resolution</source>
+        <translation>흑백 작업이 회색을 점으로 바꾸는 방법. 임계값 외의 방식은 새길 해상도로 디더링합니다</translation>
+    </message>
+    <message>
+        <source>Lightens (or darkens) the picture before the threshold or the dither</source>
+        <translation>임계값이나 디더링 전에 그림을 밝게(또는 어둡게) 합니다</translation>
+    </message>
+    <message>
+        <source>Spreads the grays from the middle, or pulls them towards it</source>
+        <translation>회색을 가운데에서 벌리거나 가운데로 모읍니다</translation>
+    </message>
+    <message>
+        <source>Above 1 the middle grays get lighter, below 1 darker</source>
+        <translation>1보다 크면 중간 회색이 밝아지고, 작으면 어두워집니다</translation>
+    </message>
+    <message>
+        <source>Rows at this spacing instead of the picture's pixels; the picture is resampled to it</source>
+        <translation>그림의 픽셀 대신 이 간격으로 줄을 새깁니다. 그림은 이 간격으로 다시 샘플링됩니다</translation>
+    </message>
+    <message>
+        <source>The interval in millimetres or in lines per millimetre</source>
+        <translation>간격 단위: 밀리미터 또는 밀리미터당 줄 수</translation>
+    </message>
+    <message>
+        <source>Each burnt stretch is entered and left over this distance with the laser off</source>
+        <translation>새기는 구간마다 레이저를 끈 채 이 거리만큼 앞뒤로 더 움직입니다</translation>
+    </message>
+    <message>
+        <source>The distance the machine needs to reach the burn feed, and half a millimetre</source>
+        <translation>기계가 가공 속도에 이르는 데 필요한 거리에 0.5 mm를 더합니다</translation>
+    </message>
+    <message>
+        <source>Every row burns left to right and returns with the laser off</source>
+        <translation>모든 줄을 왼쪽에서 오른쪽으로 새기고 레이저를 끈 채 돌아옵니다</translation>
+    </message>
+    <message>
+        <source>Right-to-left rows are shifted by this much to cancel the machine's lag</source>
+        <translation>오른쪽에서 왼쪽으로 가는 줄을 이만큼 옮겨 기계의 지연을 상쇄합니다</translation>
+    </message>
+    <message>
+        <source>Writes a pattern of short lines burnt both ways, to read the scan offset off</source>
+        <translation>양방향으로 새기는 짧은 선 패턴을 써서 스캔 오프셋을 읽어 냅니다</translation>
+    </message>
+    <message>
+        <source>The burn feed; the speed slider sets it, or type it</source>
+        <translation>가공 속도. 속도 슬라이더로 정하거나 직접 입력합니다</translation>
+    </message>
+    <message>
+        <source>The travel feed; the speed slider sets it, or type it</source>
+        <translation>이동 속도. 속도 슬라이더로 정하거나 직접 입력합니다</translation>
+    </message>
+    <message>
+        <source>Shows the picture dithered and resampled as it will burn, one burnt dot a pixel</source>
+        <translation>디더링과 다시 샘플링을 거쳐 새겨질 모습 그대로, 픽셀 하나에 점 하나로 그림을 보여 줍니다</translation>
+    </message>
+    <message>
+        <source>%1 mm/min</source>
+        <translation>%1 mm/min</translation>
+    </message>
+    <message>
+        <source>The burn feed in mm/min (Raster group)</source>
+        <translation>가공 속도, mm/min (래스터 설정)</translation>
+    </message>
+    <message>
+        <source>As it will burn</source>
+        <translation>새겨질 모습</translation>
+    </message>
+    <message>
+        <source>Place a raster picture first.</source>
+        <translation>먼저 래스터 그림을 배치하세요.</translation>
+    </message>
+    <message>
+        <source>%1 x %2 dots, %3 mm apart</source>
+        <translation>점 %1 x %2개, 간격 %3 mm</translation>
+    </message>
+</context>
+<context>
+    <name>ScanOffsetCalibration</name>
+    <message>
+        <source>Sets the scan offset to that of the chosen line</source>
+        <translation>스캔 오프셋을 고른 선의 값으로 정합니다</translation>
+    </message>
+    <message>
+        <source>Leaves the scan offset as it was</source>
+        <translation>스캔 오프셋을 그대로 둡니다</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Scan offset calibration</source>
+        <translation>스캔 오프셋 보정</translation>
+    </message>
+    <message>
+        <source>The pattern is a column of %1 short lines, each burnt in rows of both directions at the burn feed (%2 mm/min); the right-to-left rows of each line are shifted by its own offset. Burn it, then choose the line whose edges are straightest. The line of offset 0 has a tick at its left.</source>
+        <translation>패턴은 짧은 선 %1개가 세로로 늘어선 것으로, 각 선을 가공 속도(%2 mm/min)로 양방향 줄로 새깁니다. 각 선의 오른쪽에서 왼쪽으로 가는 줄은 선마다 다른 오프셋만큼 옮겨집니다. 새긴 뒤 가장자리가 가장 곧은 선을 고르세요. 오프셋 0인 선의 왼쪽에 표시가 있습니다.</translation>
+    </message>
+    <message>
+        <source>line %1: %2 mm</source>
+        <translation>%1번 선: %2 mm</translation>
+    </message>
+    <message>
+        <source>From the top: %1</source>
+        <translation>위에서부터: %1</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's left side</source>
+        <translation>패턴 왼쪽 위 모서리의 위치, 작업 영역 왼쪽에서부터</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's top side</source>
+        <translation>패턴 왼쪽 위 모서리의 위치, 작업 영역 위쪽에서부터</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Write the pattern...</source>
+        <translation>패턴 쓰기...</translation>
+    </message>
+    <message>
+        <source>Writes the pattern as a G-code file to burn</source>
+        <translation>패턴을 새길 G-code 파일로 씁니다</translation>
+    </message>
+    <message>
+        <source>The number of the line, from the top, whose edges are straightest</source>
+        <translation>가장자리가 가장 곧은 선의 번호(위에서부터)</translation>
+    </message>
+    <message>
+        <source>Straightest line</source>
+        <translation>가장 곧은 선</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>스캔 오프셋</translation>
+    </message>
+    <message>
+        <source>Use this offset</source>
+        <translation>이 오프셋 사용</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>the pattern (%1 x %2 mm) must lie inside the work area</source>
+        <translation>패턴(%1 x %2 mm)은 작업 영역 안에 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>no G-code was written</source>
+        <translation>G-code를 쓰지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>썼습니다: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Write the pattern</source>
+        <translation>패턴 쓰기</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1 is Kestrova's own file.</source>
+        <translation>패턴을 쓰지 않았습니다: %1은(는) 프로그램의 파일입니다.</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1.</source>
+        <translation>패턴을 쓰지 않았습니다: %1.</translation>
+    </message>
+</context>
 </TS>

@@ -135,6 +135,296 @@
     </message>
 </context>
 <context>
+    <name>RasterSettingsPanel</name>
+    <message>
+        <source>Raster settings</source>
+        <translation>光栅设置</translation>
+    </message>
+    <message>
+        <source>Raster...</source>
+        <translation>光栅...</translation>
+    </message>
+    <message>
+        <source>Dither, brightness, row interval, overscan, scan offset and feeds of raster jobs</source>
+        <translation>光栅任务的抖动、亮度、行距、过扫描、扫描偏移和速度</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>光栅</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>抖动</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>Overscan</source>
+        <translation>过扫描</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>扫描偏移</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation>雕刻速度</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>空移速度</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Floyd-Steinberg</source>
+        <translation>Floyd-Steinberg 误差扩散</translation>
+    </message>
+    <message>
+        <source>Jarvis-Judice-Ninke</source>
+        <translation>Jarvis-Judice-Ninke 误差扩散</translation>
+    </message>
+    <message>
+        <source>Stucki</source>
+        <translation>Stucki 误差扩散</translation>
+    </message>
+    <message>
+        <source>Atkinson</source>
+        <translation>Atkinson 误差扩散</translation>
+    </message>
+    <message>
+        <source>Sierra</source>
+        <translation>Sierra 误差扩散</translation>
+    </message>
+    <message>
+        <source>Bayer 8 x 8</source>
+        <translation>Bayer 8 x 8 有序抖动</translation>
+    </message>
+    <message>
+        <source>Halftone</source>
+        <translation>半色调</translation>
+    </message>
+    <message>
+        <source>Line interval</source>
+        <translation>行距</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>lines/mm</source>
+        <translation>行/mm</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Burn every row left to right</source>
+        <translation>每行都从左向右雕刻</translation>
+    </message>
+    <message>
+        <source>Calibrate...</source>
+        <translation>校准...</translation>
+    </message>
+    <message>
+        <source>As it will burn...</source>
+        <translation>雕刻效果...</translation>
+    </message>
+    <message>
+        <source>How a black/white job turns grays into dots; any but the threshold dithers at the burn resolution</source>
+        <translation>黑白任务如何把灰度变成点；除阈值外的方式都按雕刻分辨率抖动</translation>
+    </message>
+    <message>
+        <source>Lightens (or darkens) the picture before the threshold or the dither</source>
+        <translation>在阈值或抖动之前调亮（或调暗）图片</translation>
+    </message>
+    <message>
+        <source>Spreads the grays from the middle, or pulls them towards it</source>
+        <translation>把灰度从中间拉开，或向中间收拢</translation>
+    </message>
+    <message>
+        <source>Above 1 the middle grays get lighter, below 1 darker</source>
+        <translation>大于 1 时中间灰度变亮，小于 1 时变暗</translation>
+    </message>
+    <message>
+        <source>Rows at this spacing instead of the picture's pixels; the picture is resampled to it</source>
+        <translation>按此间距雕刻各行，而不是按图片像素；图片会按此重新采样</translation>
+    </message>
+    <message>
+        <source>The interval in millimetres or in lines per millimetre</source>
+        <translation>行距的单位：毫米，或每毫米行数</translation>
+    </message>
+    <message>
+        <source>Each burnt stretch is entered and left over this distance with the laser off</source>
+        <translation>每段雕刻前后都以关闭激光的状态多走这段距离</translation>
+    </message>
+    <message>
+        <source>The distance the machine needs to reach the burn feed, and half a millimetre</source>
+        <translation>机器加速到雕刻速度所需的距离，再加半毫米</translation>
+    </message>
+    <message>
+        <source>Every row burns left to right and returns with the laser off</source>
+        <translation>每行都从左向右雕刻，关闭激光返回</translation>
+    </message>
+    <message>
+        <source>Right-to-left rows are shifted by this much to cancel the machine's lag</source>
+        <translation>从右向左的行移动这么多，以抵消机器的滞后</translation>
+    </message>
+    <message>
+        <source>Writes a pattern of short lines burnt both ways, to read the scan offset off</source>
+        <translation>写出一个双向雕刻的短线图样，用来读出扫描偏移</translation>
+    </message>
+    <message>
+        <source>The burn feed; the speed slider sets it, or type it</source>
+        <translation>雕刻速度；由速度滑块设定，也可直接输入</translation>
+    </message>
+    <message>
+        <source>The travel feed; the speed slider sets it, or type it</source>
+        <translation>空移速度；由速度滑块设定，也可直接输入</translation>
+    </message>
+    <message>
+        <source>Shows the picture dithered and resampled as it will burn, one burnt dot a pixel</source>
+        <translation>按雕刻时的样子显示抖动和重新采样后的图片，每个像素一个雕刻点</translation>
+    </message>
+    <message>
+        <source>%1 mm/min</source>
+        <translation>%1 mm/min</translation>
+    </message>
+    <message>
+        <source>The burn feed in mm/min (Raster group)</source>
+        <translation>雕刻速度，单位 mm/min（光栅设置）</translation>
+    </message>
+    <message>
+        <source>As it will burn</source>
+        <translation>雕刻效果</translation>
+    </message>
+    <message>
+        <source>Place a raster picture first.</source>
+        <translation>请先放置一张光栅图片。</translation>
+    </message>
+    <message>
+        <source>%1 x %2 dots, %3 mm apart</source>
+        <translation>%1 x %2 个点，间距 %3 mm</translation>
+    </message>
+</context>
+<context>
+    <name>ScanOffsetCalibration</name>
+    <message>
+        <source>Sets the scan offset to that of the chosen line</source>
+        <translation>把扫描偏移设为所选线的偏移</translation>
+    </message>
+    <message>
+        <source>Leaves the scan offset as it was</source>
+        <translation>保持扫描偏移不变</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Scan offset calibration</source>
+        <translation>扫描偏移校准</translation>
+    </message>
+    <message>
+        <source>The pattern is a column of %1 short lines, each burnt in rows of both directions at the burn feed (%2 mm/min); the right-to-left rows of each line are shifted by its own offset. Burn it, then choose the line whose edges are straightest. The line of offset 0 has a tick at its left.</source>
+        <translation>图样是一列 %1 条短线，每条都以雕刻速度（%2 mm/min）双向逐行雕刻；每条线从右向左的行按它自己的偏移移动。雕刻后，选出边缘最直的那条线。偏移为 0 的线左边有一个标记。</translation>
+    </message>
+    <message>
+        <source>line %1: %2 mm</source>
+        <translation>第 %1 条：%2 mm</translation>
+    </message>
+    <message>
+        <source>From the top: %1</source>
+        <translation>从上往下：%1</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's left side</source>
+        <translation>图样左上角到工作区左边的距离</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's top side</source>
+        <translation>图样左上角到工作区上边的距离</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Write the pattern...</source>
+        <translation>写出图样...</translation>
+    </message>
+    <message>
+        <source>Writes the pattern as a G-code file to burn</source>
+        <translation>把图样写成可雕刻的 G-code 文件</translation>
+    </message>
+    <message>
+        <source>The number of the line, from the top, whose edges are straightest</source>
+        <translation>边缘最直的线的编号（从上数）</translation>
+    </message>
+    <message>
+        <source>Straightest line</source>
+        <translation>最直的线</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>扫描偏移</translation>
+    </message>
+    <message>
+        <source>Use this offset</source>
+        <translation>使用这个偏移</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>the pattern (%1 x %2 mm) must lie inside the work area</source>
+        <translation>图样（%1 x %2 mm）必须位于工作区内</translation>
+    </message>
+    <message>
+        <source>no G-code was written</source>
+        <translation>没有写出 G-code</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>已写出：%1（%2）</translation>
+    </message>
+    <message>
+        <source>Write the pattern</source>
+        <translation>写出图样</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1 is Kestrova's own file.</source>
+        <translation>图样没有写出：%1 是本程序自己的文件。</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1.</source>
+        <translation>图样没有写出：%1。</translation>
+    </message>
+</context>
+<context>
     <name>FileError</name>
     <message>
         <source>no space is left on the disk</source>

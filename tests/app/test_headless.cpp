@@ -141,6 +141,16 @@ private slots:
         QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
         QTest::newRow("dialect with preview alone")
             << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
+        QTest::newRow("tolerance zero") << QStringList{"--export", out, "--tolerance", "0", "logo.svg"} << "--tolerance";
+        QTest::newRow("passes of a raster job") << QStringList{"--export", out, "--mode", "bw", "--passes", "2", "art.png"}
+                                                << "outline, fill and cnc";
+        QTest::newRow("passes not whole") << QStringList{"--export", out, "--passes", "1.5", "logo.svg"} << "whole";
+        QTest::newRow("step-down of a laser job") << QStringList{"--export", out, "--step-down", "1", "logo.svg"} << "--mode cnc";
+        QTest::newRow("kerf too wide") << QStringList{"--export", out, "--kerf", "6", "logo.svg"} << "--kerf";
+        QTest::newRow("interval of an outline job") << QStringList{"--export", out, "--interval", "1", "logo.svg"}
+                                                    << "fill jobs";
+        QTest::newRow("hatch interval too fine")
+            << QStringList{"--export", out, "--mode", "fill", "--interval", "0.001", "logo.svg"} << "--interval";
         const QStringList bw{"--export", out, "--mode", "bw"};
         QTest::newRow("raster option of an outline job") << QStringList{"--export", out, "--overscan", "1", "art.png"}
                                                          << "raster job";
@@ -185,13 +195,13 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines\n";
+        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines read, 0 skipped\n";
         QTest::newRow("Config.ini machine")
-            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines\n";
+            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines read, 0 skipped\n";
         QTest::newRow("command line over Config.ini")
             << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n")
             << QStringList{"--max-rate", "6000", "--acceleration", "500", "--junction-deviation", "0.02"}
-            << "3s\n3 lines\n";
+            << "3s\n3 lines read, 0 skipped\n";
     }
 
     void estimateOfAFile()
@@ -220,7 +230,21 @@ private slots:
         QVERIFY(WriteBytes(QStringLiteral("odd.gcode"), "G1 X100 F3000\nG1 X#\n"));
         const Outcome odd = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("odd.gcode")});
         QCOMPARE(odd.code, 0);
-        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines, 1 of them not understood and skipped\n"));
+        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines read, 1 skipped (first: line 2, no number after X)\n"));
+    }
+
+    // A device that holds no G-code text (NUL bytes, and no end) stops the
+    // reading at once, and both commands say what they found.
+    void estimateAndPreviewOfADevice()
+    {
+        for (const QStringList &arguments :
+             {QStringList{"--estimate", "/dev/zero"}, QStringList{"--preview", "z.png", "/dev/zero"}}) {
+            const Outcome o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("/dev/zero: it holds a NUL byte in line 1")), qPrintable(o.err));
+            QVERIFY(o.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("z.png")));
     }
 
     void refusedInputsLeaveTheTarget_data()
@@ -358,7 +382,7 @@ private slots:
         // The file read back is timed as its export was.
         const Outcome e = RunCommandLine({"--estimate", "out.gcode"});
         QCOMPARE(e.code, 0);
-        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines\n").arg(gcode.count('\n')));
+        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines read, 0 skipped\n").arg(gcode.count('\n')));
     }
 
     // On another machine, from Config.ini or the command line, the export and
@@ -431,6 +455,50 @@ private slots:
         QVERIFY2(gcode.contains(start), gcode.left(400).constData());
         QVERIFY(gcode.contains(corner));
         QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
+    }
+
+    void cuttingChoicesReachTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line");   // a line the file holds
+        QTest::addColumn<int>("minimum");    // at least this many of it
+        QTest::newRow("air from the command line") << QByteArray() << QStringList{"--air"} << "M8" << 1;
+        QTest::newRow("air from Config.ini") << QByteArray("[Machine]\nair_assist=on\n") << QStringList() << "M8" << 1;
+        QTest::newRow("no air") << QByteArray() << QStringList() << "M8" << 0;
+        QTest::newRow("fill hatches at the interval")
+            << QByteArray() << QStringList{"--mode", "fill", "--interval", "0.5", "--dialect", "grbl"} << "G1 X" << 58;
+        QTest::newRow("three passes") << QByteArray() << QStringList{"--passes", "3", "--dialect", "grbl"}
+                                      << "G1 X" << 3 * 4;
+    }
+
+    // The command line's cutting choices and those of group Machine reach the file.
+    void cuttingChoicesReachTheFile()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QFETCH(int, minimum);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), config));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode"} + options + QStringList{"logo.svg"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QStringList lines = QString::fromLatin1(ReadBytes(QStringLiteral("out.gcode"))).split(QLatin1Char('\n'));
+        const int count = lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(line))).size();
+        QVERIFY2(minimum == 0 ? count == 0 : count >= minimum, qPrintable(QString::number(count)));
+    }
+
+    // Machine/tolerance and --tolerance flatten curves alike; a coarser one
+    // writes fewer moves.
+    void toleranceFromConfigOrCommandLine()
+    {
+        const Outcome fine = RunCommandLine({"--export", "fine.gcode", "logo.svg"});
+        const Outcome given = RunCommandLine({"--export", "given.gcode", "--tolerance", "0.5", "logo.svg"});
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\ntolerance=0.5\n"));
+        const Outcome configured = RunCommandLine({"--export", "configured.gcode", "logo.svg"});
+        QCOMPARE(fine.code + given.code + configured.code, 0);
+        QCOMPARE(ReadBytes(QStringLiteral("given.gcode")), ReadBytes(QStringLiteral("configured.gcode")));
+        QVERIFY(ReadBytes(QStringLiteral("given.gcode")).size() < ReadBytes(QStringLiteral("fine.gcode")).size());
     }
 
     void speedPowerAndMaterial_data()
@@ -653,7 +721,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QSize, size);
         QFETCH(bool, travels);
-        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190\nM107\nG0 X0 Y0\n"));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190 F600\nM107\nG0 X0 Y0\n"));
         const Outcome o = RunCommandLine(QStringList{"--preview", "out.png"} + options + QStringList{"job.gcode"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QCOMPARE(o.out, QStringLiteral("preview out.png: 5 lines read, 0 skipped, 0 moves outside the work area, "
