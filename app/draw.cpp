@@ -51,6 +51,9 @@ Draw::~Draw()
     // gone: its last signals must reach none of this window's members.
     if (undoStack)
         undoStack->disconnect();
+    // Gone without a close (the program is quitting): the laser goes off all the same.
+    if (jobController->Busy() || jobController->JobState() != 0)
+        jobController->SwitchOffNow();
     delete jobController;
     delete portPanel;
     delete thresholdEditor;
@@ -217,6 +220,10 @@ void Draw::dragEnterEvent(QDragEnterEvent *event)
 // that the program ends with its main window.
 void Draw::closeEvent(QCloseEvent *event)
 {
+    if (!MachineAllowsClose()) {
+        event->ignore();
+        return;
+    }
     for (QWidget *window : {static_cast<QWidget *>(thresholdEditor), static_cast<QWidget *>(effectsWindow),
                             static_cast<QWidget *>(waitingForm), static_cast<QWidget *>(portPanel)}) {
         if (window->isWindow())  // the port panel lies in the window with the machine controls

@@ -26,6 +26,7 @@ class Draw;
 class AllKindPic;
 class CPSerialPort;
 class FrontEnd;
+class MachinePanel;
 class ImgBinaryEdit;
 struct Material;
 class QAction;
@@ -194,10 +195,23 @@ private:
     void StoreGcodeCopy(const QString &caption, const QString &target);
     static int DialectIndex(MachineConfig::Dialect dialect);
 
-    // Machine controls.
+    // Machine controls (draw_machine.cpp).
     bool MachineControlsWanted() const;
     void ShowMachineControls();
     void Jog(char axis, int direction);
+    void UpdateMachineControls();
+    void StartJobFile(const QString &file, qint64 fromLine = 1, const QStringList &leadIn = {});
+    void OnJobPaused(const QString &reason);
+    void OnJobStopped(const QString &reason);
+    void OnLaserModeOff(const QString &reason);
+    void OnMachineAlarm(int code, const QString &text);
+    void OnMachineSettings();
+    void TraceFrame();
+    void SendAnyFile();
+    void ResumeJob(qint64 line);
+    // False while a job runs and the user keeps the window (or the stop that
+    // lets it close is under way; the window closes after it).
+    bool MachineAllowsClose();
 
     // Work off the GUI thread (draw_background.cpp).
     enum class WorkUnit { None, Rows, Paths };
@@ -338,6 +352,9 @@ private:
     ImgBinaryEdit *thresholdEditor = nullptr;
     CPSerialPort *portPanel = nullptr;
     FrontEnd *jobController = nullptr;
+    MachinePanel *machinePanel = nullptr;
+    QString lastStartedFile;      // the job file last handed to the job controller
+    bool closeAfterStop = false;  // the window closes once the machine has stopped
     QRectF previewRect;
     QFont textFont;
     int textFontSize = -1;

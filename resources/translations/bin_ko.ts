@@ -655,6 +655,54 @@ Qt %1 사용.</translation>
         <source>The machine answered %1 to line %2 of the job: %3</source>
         <translation>기계가 작업의 %2번째 줄에 %1(으)로 응답했습니다: %3</translation>
     </message>
+    <message>
+        <source>%1 is written for the dialect %2 (line %3: %4), but the machine speaks %5: export the job again with the dialect %5.</source>
+        <translation>%1은(는) %2 방언으로 쓴 파일입니다 (%3번째 줄: %4). 기계는 %5을(를) 씁니다. %5 방언으로 작업을 다시 내보내십시오.</translation>
+    </message>
+    <message>
+        <source>The machine is in alarm: unlock it ($X) or home it ($H) before the job.</source>
+        <translation>기계가 경보 상태입니다. 작업 전에 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>%1 is a laser job, but grbl's laser mode is off ($32=0): the laser would burn on every travel. Switch laser mode on ($32=1) first.</source>
+        <translation>%1은(는) 레이저 작업이지만 grbl의 레이저 모드가 꺼져 있습니다 ($32=0). 이동할 때마다 레이저가 태웁니다. 먼저 레이저 모드를 켜십시오 ($32=1).</translation>
+    </message>
+    <message>
+        <source>The machine has not reported idle for %1 s after the job's last line.</source>
+        <translation>작업의 마지막 줄 뒤 %1초 동안 기계가 대기 상태를 알리지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1; the job is stopped and the laser is off.</source>
+        <translation>%1; 작업을 중지했고 레이저가 꺼졌습니다.</translation>
+    </message>
+    <message>
+        <source>The job is paused: continue it, or stop it.</source>
+        <translation>작업이 일시 정지되었습니다. 계속하거나 중지하십시오.</translation>
+    </message>
+    <message>
+        <source>The machine is in alarm: unlock it ($X) or home it ($H) before the frame.</source>
+        <translation>기계가 경보 상태입니다. 테두리 전에 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>Unlock the machine ($X) or home it ($H) before the next job.</source>
+        <translation>다음 작업 전에 기계의 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>Home the machine ($H) before the next job (or unlock it with $X).</source>
+        <translation>다음 작업 전에 기계를 원점 복귀($H)하십시오 (또는 $X로 잠금 해제).</translation>
+    </message>
+    <message>
+        <source>The machine raised %1: %2.</source>
+        <translation>기계가 %1 경보를 냈습니다: %2.</translation>
+    </message>
+    <message>
+        <source>The job is stopped and the laser is off.</source>
+        <translation>작업을 중지했고 레이저가 꺼졌습니다.</translation>
+    </message>
+    <message>
+        <source>The machine restarted during the job: the job is stopped.</source>
+        <translation>작업 중에 기계가 다시 시작되었습니다. 작업을 중지했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>ImgBinaryEdit</name>
@@ -745,6 +793,296 @@ Qt %1 사용.</translation>
     <message>
         <source>a JPEG picture holds at most %1 pixels a side; this one is %2 x %3</source>
         <translation>JPEG 그림은 한 변이 최대 %1픽셀인데 이 그림은 %2 x %3입니다</translation>
+    </message>
+</context>
+<context>
+    <name>GrblMessages</name>
+    <message>
+        <source>a limit switch was hit; the machine stopped at once and its position is probably lost</source>
+        <translation>리밋 스위치에 닿았습니다. 기계가 즉시 멈췄고 위치를 잃었을 가능성이 큽니다</translation>
+    </message>
+    <message>
+        <source>a move would leave the machine's travel (soft limit); the move was not made and the position is kept</source>
+        <translation>이동이 기계의 행정을 벗어납니다 (소프트 리밋). 이동하지 않았고 위치는 유지됩니다</translation>
+    </message>
+    <message>
+        <source>the machine was reset while moving; its position is probably lost</source>
+        <translation>움직이는 중에 기계가 리셋되었습니다. 위치를 잃었을 가능성이 큽니다</translation>
+    </message>
+    <message>
+        <source>probing failed: the probe was not in its expected state before the cycle</source>
+        <translation>프로빙 실패: 사이클 전에 프로브가 예상한 상태가 아니었습니다</translation>
+    </message>
+    <message>
+        <source>probing failed: the probe touched nothing within the programmed travel</source>
+        <translation>프로빙 실패: 설정한 거리 안에서 프로브가 아무것도 닿지 않았습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the machine was reset during the homing cycle</source>
+        <translation>원점 복귀 실패: 원점 복귀 중에 기계가 리셋되었습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the safety door was opened during the homing cycle</source>
+        <translation>원점 복귀 실패: 원점 복귀 중에 안전문이 열렸습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the limit switch stayed pressed after pulling off (check the pull-off distance and the wiring)</source>
+        <translation>원점 복귀 실패: 물러난 뒤에도 리밋 스위치가 눌려 있습니다 (물러나는 거리와 배선을 확인하십시오)</translation>
+    </message>
+    <message>
+        <source>homing failed: no limit switch was found within the search distance</source>
+        <translation>원점 복귀 실패: 찾는 거리 안에서 리밋 스위치를 찾지 못했습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the second switch of a dual axis was not found</source>
+        <translation>원점 복귀 실패: 이중 축의 두 번째 스위치를 찾지 못했습니다</translation>
+    </message>
+    <message>
+        <source>a word has no letter</source>
+        <translation>단어에 문자가 없습니다</translation>
+    </message>
+    <message>
+        <source>a number is missing or badly written</source>
+        <translation>숫자가 없거나 잘못 쓰였습니다</translation>
+    </message>
+    <message>
+        <source>unknown '$' command</source>
+        <translation>알 수 없는 '$' 명령</translation>
+    </message>
+    <message>
+        <source>a negative value where a positive one is needed</source>
+        <translation>양수가 필요한 곳에 음수가 있습니다</translation>
+    </message>
+    <message>
+        <source>homing is not enabled in the settings ($22)</source>
+        <translation>설정에서 원점 복귀가 켜져 있지 않습니다 ($22)</translation>
+    </message>
+    <message>
+        <source>the step pulse must be longer than 3 microseconds</source>
+        <translation>스텝 펄스는 3마이크로초보다 길어야 합니다</translation>
+    </message>
+    <message>
+        <source>the stored settings could not be read and were reset to the defaults</source>
+        <translation>저장된 설정을 읽지 못해 기본값으로 되돌렸습니다</translation>
+    </message>
+    <message>
+        <source>this '$' command works only while the machine is idle</source>
+        <translation>이 '$' 명령은 기계가 대기 중일 때만 됩니다</translation>
+    </message>
+    <message>
+        <source>G-code is locked while the machine is in alarm or jogging (unlock with $X or home with $H)</source>
+        <translation>기계가 경보나 조그 중일 때는 G-code가 잠깁니다 ($X로 잠금 해제하거나 $H로 원점 복귀)</translation>
+    </message>
+    <message>
+        <source>soft limits need homing to be enabled</source>
+        <translation>소프트 리밋을 쓰려면 원점 복귀를 켜야 합니다</translation>
+    </message>
+    <message>
+        <source>the line is too long and was not run</source>
+        <translation>줄이 너무 길어 실행하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>the setting asks for a step rate above what the machine can do</source>
+        <translation>설정이 기계가 낼 수 있는 스텝 속도보다 높습니다</translation>
+    </message>
+    <message>
+        <source>the safety door is open</source>
+        <translation>안전문이 열려 있습니다</translation>
+    </message>
+    <message>
+        <source>a stored line is too long</source>
+        <translation>저장된 줄이 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>the jog would leave the machine's travel and was ignored</source>
+        <translation>조그가 기계의 행정을 벗어나 무시했습니다</translation>
+    </message>
+    <message>
+        <source>a jog line without '=' or with G-code a jog does not allow</source>
+        <translation>'='가 없거나 조그에서 쓸 수 없는 G-code가 있는 조그 줄입니다</translation>
+    </message>
+    <message>
+        <source>laser mode needs a PWM output</source>
+        <translation>레이저 모드에는 PWM 출력이 필요합니다</translation>
+    </message>
+    <message>
+        <source>an unsupported or invalid G-code command</source>
+        <translation>지원하지 않거나 잘못된 G-code 명령</translation>
+    </message>
+    <message>
+        <source>two commands of the same modal group on one line</source>
+        <translation>한 줄에 같은 모달 그룹의 명령이 두 개 있습니다</translation>
+    </message>
+    <message>
+        <source>no feed rate is set (an F word is missing or 0)</source>
+        <translation>이송 속도가 설정되지 않았습니다 (F가 없거나 0입니다)</translation>
+    </message>
+    <message>
+        <source>a command needs a whole number</source>
+        <translation>명령에 정수가 필요합니다</translation>
+    </message>
+    <message>
+        <source>two commands on one line both need the axis words</source>
+        <translation>한 줄의 두 명령이 모두 축 단어를 필요로 합니다</translation>
+    </message>
+    <message>
+        <source>a word appears twice on the line</source>
+        <translation>한 줄에 같은 단어가 두 번 있습니다</translation>
+    </message>
+    <message>
+        <source>a command needs axis words and the line has none</source>
+        <translation>명령에 축 단어가 필요하지만 줄에 없습니다</translation>
+    </message>
+    <message>
+        <source>the line number N is outside 1 to 9,999,999</source>
+        <translation>줄 번호 N이 1에서 9,999,999 밖에 있습니다</translation>
+    </message>
+    <message>
+        <source>a command misses its P or L word</source>
+        <translation>명령에 P 또는 L 단어가 없습니다</translation>
+    </message>
+    <message>
+        <source>only the work coordinate systems G54 to G59 are supported</source>
+        <translation>작업 좌표계는 G54에서 G59까지만 됩니다</translation>
+    </message>
+    <message>
+        <source>G53 needs G0 or G1 to be active</source>
+        <translation>G53에는 G0 또는 G1이 켜져 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>axis words left over while G80 cancels motion</source>
+        <translation>G80이 움직임을 취소하는데 축 단어가 남아 있습니다</translation>
+    </message>
+    <message>
+        <source>an arc without axis words in its plane</source>
+        <translation>평면 안의 축 단어가 없는 원호</translation>
+    </message>
+    <message>
+        <source>the move's target is invalid (an impossible arc, or a probe target where the machine already is)</source>
+        <translation>이동 목표가 잘못되었습니다 (불가능한 원호, 또는 기계가 이미 있는 곳을 향한 프로브)</translation>
+    </message>
+    <message>
+        <source>an arc by radius cannot be drawn with these numbers</source>
+        <translation>이 숫자로는 반지름 원호를 그릴 수 없습니다</translation>
+    </message>
+    <message>
+        <source>an arc by centre misses its I/J/K offset in the plane</source>
+        <translation>중심 원호에 평면의 I/J/K 오프셋이 없습니다</translation>
+    </message>
+    <message>
+        <source>a word on the line is used by no command</source>
+        <translation>줄의 단어를 쓰는 명령이 없습니다</translation>
+    </message>
+    <message>
+        <source>the tool length offset can only move its configured axis</source>
+        <translation>공구 길이 보정은 설정된 축만 움직일 수 있습니다</translation>
+    </message>
+    <message>
+        <source>the tool number is too large</source>
+        <translation>공구 번호가 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>alarm %1, which this program does not know</source>
+        <translation>이 프로그램이 모르는 경보 %1</translation>
+    </message>
+    <message>
+        <source>error %1, which this program does not know</source>
+        <translation>이 프로그램이 모르는 오류 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MachinePanel</name>
+    <message>
+        <source>Frame</source>
+        <translation>테두리</translation>
+    </message>
+    <message>
+        <source>Trace the placed artwork's frame on the machine, and return to the start</source>
+        <translation>배치한 작품의 테두리를 기계로 그린 뒤 시작점으로 돌아갑니다</translation>
+    </message>
+    <message>
+        <source>Send file...</source>
+        <translation>파일 보내기...</translation>
+    </message>
+    <message>
+        <source>Stream any G-code file to the machine</source>
+        <translation>아무 G-code 파일이나 기계로 보냅니다</translation>
+    </message>
+    <message>
+        <source>Resume at line</source>
+        <translation>이 줄에서 재개</translation>
+    </message>
+    <message>
+        <source>Start the stopped job again at this line of its file, with the laser off until there</source>
+        <translation>멈춘 작업을 파일의 이 줄부터 다시 시작합니다. 그곳까지는 레이저가 꺼져 있습니다</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>잠금 해제</translation>
+    </message>
+    <message>
+        <source>Clear grbl's alarm lock ($X)</source>
+        <translation>grbl의 경보 잠금을 해제합니다 ($X)</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>원점 복귀</translation>
+    </message>
+    <message>
+        <source>Run grbl's homing cycle ($H)</source>
+        <translation>grbl의 원점 복귀 동작을 실행합니다 ($H)</translation>
+    </message>
+    <message>
+        <source>%1  X %2  Y %3  F %4</source>
+        <translation>%1  X %2  Y %3  F %4</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines (%3%)</source>
+        <translation>%2줄 중 %1줄 (%3%)</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1줄</translation>
+    </message>
+    <message>
+        <source>, %1 elapsed</source>
+        <translation>, %1 경과</translation>
+    </message>
+    <message>
+        <source>, about %1 left</source>
+        <translation>, 약 %1 남음</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>대기</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>실행</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation>조그</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>경보</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>안전문</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>점검</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation>절전</translation>
     </message>
 </context>
 <context>
