@@ -15,6 +15,7 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -72,8 +73,13 @@ int FuzzGcodeReader(const std::uint8_t *data, std::size_t size)
     FUZZ_CHECK(std::isfinite(whole.seconds) && whole.seconds >= 0);
     FUZZ_CHECK(std::isfinite(whole.burnt) && whole.burnt >= 0);
     FUZZ_CHECK(whole.refused <= whole.lines);
-    if (read)
-        FUZZ_CHECK(read->lines == whole.lines && read->skipped == whole.refused);
+    // The file reader passes over a byte order mark at the file's start
+    // (text handed to the clock never has one).
+    const bool bom = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+    if (read) {
+        const Timed unmarked = bom ? TimeInPieces(text + 3, size - 3, size) : whole;
+        FUZZ_CHECK(read->lines == unmarked.lines && read->skipped == unmarked.refused);
+    }
     // The first byte chooses the pieces' size, so the fuzzer tries many.
     const std::size_t piece = size > 0 ? 1 + data[0] % 61 : 1;
     const Timed cut = TimeInPieces(text, size, piece);
