@@ -326,6 +326,11 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, outcome.detail)};
     case JobScript::Stop::HeightsRefused:
         return HeightsRefused(job);
+    case JobScript::Stop::MixedTools:
+        return Failure{kFailed, QStringLiteral("A job cannot hold CNC layers and laser layers together; %1 was "
+                                               "not written.").arg(o.output)};
+    case JobScript::Stop::NothingToExport:
+        return Failure{kFailed, QStringLiteral("No layer is set to be output; %1 was not written.").arg(o.output)};
     case JobScript::Stop::Interrupted:
         return DrawingNotWritten(o, outcome.detail);
     case JobScript::Stop::NotConverted:

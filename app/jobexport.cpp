@@ -1,6 +1,7 @@
 #include "app/jobexport.h"
 
 #include "app/filehandover.h"
+#include "app/layeredconversion.h"
 #include "common/settings.h"
 #include "common/machineconfig.h"
 
@@ -241,8 +242,10 @@ bool HasGcode()
     return written.isFile() && written.size() > 0;
 }
 
+}  // namespace
+
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Job &job, const Progress &progress, float *seconds)
+bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, const LayerTarget *layer)
 {
     const Artwork &art = job.artwork;
     const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
@@ -257,6 +260,8 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds)
     converter.SetPower(float(art.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    if (layer)
+        converter.SetLayerFile(layer->file, layer->timer);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (art.kind == JobKind::RasterBlackWhite)
@@ -268,6 +273,8 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds)
         progress(picture.height(), picture.height());
     return true;
 }
+
+namespace {
 
 // The vector conversion's parameters of the job: its frame where the artwork
 // lies, the feeds, the power, the mode and the heights, the dialect, the path
@@ -294,26 +301,33 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     return params;
 }
 
+}  // namespace
+
 // The vector conversion of the drawing at hand, or else of the working
-// drawing's file.
-void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-               QStringList *messages)
+// drawing's file (a layer needs the drawing at hand).
+bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
+                          QStringList *messages, const LayerTarget *layer)
 {
     const VectorParams params = VectorParamsOf(job, diagnostics);
     VectorCore::ConversionProgress paths;
     if (progress)
         paths = [&progress](long written, long total) { progress(written, total); };
     const QByteArray output = QFile::encodeName(kWorkingGcode);
-    const VectorCore::ConversionResult result =
-        job.artwork.drawing ? VectorCore::ConvertDrawing(*job.artwork.drawing, output.constData(), params, paths)
-                            : VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(),
-                                                         output.constData(), params, paths);
+    VectorCore::ConversionResult result;
+    if (layer && job.artwork.drawing)
+        result = VectorCore::ConvertDrawingLayer(*job.artwork.drawing, {layer->file, layer->timer}, params, paths);
+    else if (layer)
+        return false;
+    else if (job.artwork.drawing)
+        result = VectorCore::ConvertDrawing(*job.artwork.drawing, output.constData(), params, paths);
+    else
+        result = VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(), output.constData(),
+                                            params, paths);
     *seconds = result.seconds;
     for (const std::string &message : result.drawingMessages)
         *messages << QString::fromStdString(message);
+    return result.Written();
 }
-
-}  // namespace
 
 Gcode::MotionLimits MachineMotionLimits()
 {
@@ -338,18 +352,26 @@ bool CncHeightsRefused(const Job &job)
         && !Gcode::Grbl::TravelAboveCut(job.artwork.cncFeedZ, job.artwork.cncTravelZ);
 }
 
-ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
+ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : layers{job}, diagnostics(diagnostics) {}
+
+ConversionRun::ConversionRun(std::vector<Job> layers, std::FILE *diagnostics)
+    : layers(std::move(layers)), diagnostics(diagnostics)
+{
+}
 
 ConversionResult ConversionRun::Run(const Progress &progress)
 {
+    if (layers.size() != 1 || layers.front().artwork.passes != 1)
+        return ConvertLayers(layers, progress, diagnostics);
+    const Job &job = layers.front();
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (CncHeightsRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
-        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
-    else if (!RunRaster(job, progress, &result.seconds))
+        ConvertVectorArtwork(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
+    else if (!ConvertRasterArtwork(job, progress, &result.seconds))
         return result;
     result.written = HasGcode();
     return result;

@@ -116,6 +116,12 @@ void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
     dialect = options;
 }
 
+void Bitmap2Gcode::SetLayerFile(Gcode::Writer *file, Gcode::LineTimer *timer)
+{
+    layerFile = file;
+    layerTimer = file ? timer : nullptr;
+}
+
 namespace {
 
 void SavePreview(const QImage &preview)
@@ -128,11 +134,12 @@ void SavePreview(const QImage &preview)
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
-    Gcode::Writer out;
-    if (!out.Open(QFile::encodeName(savefile).toStdString())) {
+    Gcode::Writer ownFile;
+    if (!layerFile && !ownFile.Open(QFile::encodeName(savefile).toStdString())) {
         ReportFileFailure();
         return;
     }
+    Gcode::Writer &out = layerFile ? *layerFile : ownFile;
     const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const RasterSettings settings = Settings(scale);
     const int step = Raster::RowStep(scale);
@@ -164,11 +171,14 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     }
 
     // The job is timed by the motion model as it is written.
-    Gcode::JobClock clock(motionLimits);
-    Gcode::LineTimer timer(clock);
+    Gcode::JobClock ownClock(motionLimits);
+    Gcode::LineTimer ownTimer(ownClock);
+    Gcode::LineTimer *const timing = layerFile ? layerTimer : &ownTimer;
+    Gcode::JobClock *const clock = timing ? &timing->Clock() : nullptr;
     if (dialect.dialect == Gcode::Dialect::Grbl) {
         GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate);
-        writer.SetTimer(&timer);
+        writer.SetTimer(timing);
+        writer.SetLayerOnly(layerFile != nullptr);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, image.height(), step);
@@ -178,23 +188,27 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;
         const FrameCorners frame = RasterGroupWriter::Frame(settings, image.width(), image.height());
-        RasterFile::WriteHeader(out, lines, startLine, headerFeed);
-        RasterFile::WriteFramePreviewAndPause(out, lines, frame);
-        // The groups are told to the clock by the writer, the fixed parts
-        // are read as their texts.
-        const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
-            + RasterFile::FramePreviewAndPauseText(lines, frame);
-        timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
+        if (!layerFile) {
+            RasterFile::WriteHeader(out, lines, startLine, headerFeed);
+            RasterFile::WriteFramePreviewAndPause(out, lines, frame);
+            // The groups are told to the clock by the writer, the fixed parts
+            // are read as their texts.
+            const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
+                + RasterFile::FramePreviewAndPauseText(lines, frame);
+            ownTimer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
+        }
         RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate);
-        writer.SetClock(&clock);
+        writer.SetClock(clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, step);
         else
             writer.WriteGray(image, step);
-        RasterFile::WriteFooter(out, lines);
-        const QByteArray footer = RasterFile::FooterText(lines);
-        timer.Read(footer.constData(), std::size_t(footer.size()));
+        if (!layerFile) {
+            RasterFile::WriteFooter(out, lines);
+            const QByteArray footer = RasterFile::FooterText(lines);
+            ownTimer.Read(footer.constData(), std::size_t(footer.size()));
+        }
     }
     if (!blackWhite) {
         if (previewSaved.valid())
@@ -202,14 +216,18 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         qDebug() << "export finish!!";
     }
 
+    if (layerFile) {
+        out.SetReader(nullptr);  // what the rows wrote reaches the job's timer
+        return;
+    }
     if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
         out.Discard();
         ReportFileFailure();
         return;
     }
-    timer.Finish();
-    estimated_time += float(clock.Seconds());
+    ownTimer.Finish();
+    estimated_time += float(ownClock.Seconds());
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)

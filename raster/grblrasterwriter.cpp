@@ -77,7 +77,8 @@ void GrblRasterWriter::WriteStart(int width, int height)
     scanRows = height;
     if (timer)
         out.SetReader(timer);
-    Gcode::Grbl::WriteLaserHeader(out, options);
+    if (!layerOnly)
+        Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, width, height);
     lines.Travel(frame.x0, frame.y0);
     lastS = -1;
@@ -99,7 +100,8 @@ void GrblRasterWriter::WriteEnd()
         out.SetReader(timer);
         clock = nullptr;
     }
-    Gcode::Grbl::WriteLaserFooter(lines);
+    if (!layerOnly)
+        Gcode::Grbl::WriteLaserFooter(lines);
 }
 
 void GrblRasterWriter::WriteBlackWhite(const QImage &rgb32, int height, int step)

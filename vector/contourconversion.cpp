@@ -44,11 +44,13 @@ bool ClearOutputPath(const char *name)
     return true;
 }
 
-// One run: its parameters, its progress and what it found.
+// One run: its parameters, its progress and what it found; for a layer, the
+// file it is written into.
 struct Run {
     const VectorParams &params;
     const ConversionProgress &progress;
     ConversionResult result;
+    const LayerFile *layer = nullptr;
 };
 
 void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random, std::FILE *out)
@@ -70,7 +72,10 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
                ParkMillerRandom &random, Run &run, std::chrono::steady_clock::time_point &writeStart)
 {
     std::FILE *const out = run.params.diagnostics;
-    writer.WritePreamble();
+    if (run.layer)
+        writer.WriteLayerStart();
+    else
+        writer.WritePreamble();
     PrintDiagnosticInts(out, "paths ", measure.pathCount, " points ", measure.pointCount);
 
     SegmentTable table;
@@ -101,7 +106,8 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
         if (run.progress)
             run.progress(long(k + 1), long(pathCount));
     }
-    writer.WriteEnding();
+    if (!run.layer)
+        writer.WriteEnding();
 }
 
 // The drawing's messages are the run's; false when the drawing was not read.
@@ -138,16 +144,17 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         PrintTravelBelowCut(out, params.travelZ, params.printZ);
         return kTravelZNotAboveCutZ;
     }
-    Gcode::Writer file;
-    if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath))
+    Gcode::Writer ownFile;
+    if (!run.layer && (!ClearOutputPath(gcodePath) || !ownFile.Open(gcodePath)))
         return -1;
+    Gcode::Writer &file = run.layer ? *run.layer->file : ownFile;
     Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(params.motionLimits);
-    Gcode::LineTimer timer(clock);
-    if (params.timed)
-        file.SetReader(&timer);
-    Gcode::LineTimer *const timing = params.timed ? &timer : nullptr;
+    Gcode::LineTimer ownTimer(clock);
+    Gcode::LineTimer *const timing = run.layer ? run.layer->timer : params.timed ? &ownTimer : nullptr;
+    if (timing)
+        file.SetReader(timing);
     std::chrono::steady_clock::time_point writeStart;
     if (params.dialect.dialect == Gcode::Dialect::Grbl)
         WriteFile(GrblContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
@@ -155,12 +162,19 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
     else
         WriteFile(ContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
                   writeStart);
+    if (run.layer) {
+        // The job goes on writing the file: what the layer wrote reaches the
+        // timer, and the job's own lines are its to time.
+        file.SetReader(nullptr);
+        run.result.times.write = SecondsSince(writeStart);
+        return 0;
+    }
     if (!file.Close()) {
         file.Discard();
         return -1;
     }
     run.result.times.write = SecondsSince(writeStart);
-    timer.Finish();
+    ownTimer.Finish();
     run.result.seconds = params.timed ? float(clock.Seconds()) : 0.0f;
     return 0;
 }
@@ -350,6 +364,46 @@ ConversionResult ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath
         TakeRead(drawing, true, nullptr, run);
         return WriteDrawing(drawing, gcodePath, run, start);
     });
+}
+
+ConversionResult ConvertDrawingLayer(const SvgDrawing &drawing, const LayerFile &into, const VectorParams &params,
+                                     const ConversionProgress &progress)
+{
+    return Guarded(params, progress, [&](Run &run) {
+        run.layer = &into;
+        const auto start = std::chrono::steady_clock::now();
+        TakeRead(drawing, true, nullptr, run);
+        return WriteDrawing(drawing, nullptr, run, start);
+    });
+}
+
+void WriteLayeredFileStart(Gcode::Writer &file, const VectorParams &params)
+{
+    if (params.dialect.dialect == Gcode::Dialect::Grbl) {
+        if (params.LaserMode())
+            Gcode::Grbl::WriteLaserHeader(file, params.dialect);
+        else
+            Gcode::Grbl::WriteCncHeader(file, params.dialect, params.travelZ);
+        return;
+    }
+    const DrawingMapping unused{};
+    Gcode::TrapezoidEstimator estimate;
+    ContourWriter(file, params, unused, estimate).WritePreamble();
+}
+
+void WriteLayeredFileEnd(Gcode::Writer &file, const VectorParams &params)
+{
+    if (params.dialect.dialect == Gcode::Dialect::Grbl) {
+        Gcode::Grbl::ModalLines lines(file);
+        if (params.LaserMode())
+            Gcode::Grbl::WriteLaserFooter(lines);
+        else
+            Gcode::Grbl::WriteCncFooter(lines, params.travelZ);
+        return;
+    }
+    const DrawingMapping unused{};
+    Gcode::TrapezoidEstimator estimate;
+    ContourWriter(file, params, unused, estimate).WriteEnding();
 }
 
 }  // namespace VectorCore

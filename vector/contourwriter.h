@@ -38,6 +38,9 @@ public:
                   Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
+    // In place of the preamble, for a layer of a file of several
+    // (contourconversion.h): nothing, as every path starts with its own travel.
+    void WriteLayerStart() {}
     void WriteHeader();
     // Writes the path with this index, marking its records as written.
     void WritePath(SegmentTable &table, int pathIndex);

@@ -55,6 +55,18 @@ void GrblContourWriter::WritePreamble()
     }
 }
 
+void GrblContourWriter::WriteLayerStart()
+{
+    if (timer_)
+        file_.SetReader(timer_);
+    const double left = params_.xOffset;
+    const double top = double(kMachineYReference) - params_.yOffset;
+    if (params_.LaserMode())
+        lines_.Travel(left, top);
+    else
+        Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
+}
+
 // The preamble ends at (left, top): ModalLines holds that point.
 // The lines after the header are told to the clock directly when the header
 // changed none of what the clock and the reader hold.

@@ -34,6 +34,10 @@ public:
                       Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
+    // In place of the preamble, for a layer of a file of several
+    // (contourconversion.h): the travel to the frame's first corner (CNC: and
+    // the spindle start) without the header lines, read by `timer` as text.
+    void WriteLayerStart();
     void WriteHeader();
     void WritePath(SegmentTable &table, int pathIndex);
     void WriteEnding();
