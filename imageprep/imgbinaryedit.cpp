@@ -88,6 +88,7 @@ void ImgBinaryEdit::SetImage(QImage image)
         grayForNextPicture = false;
         sourceImage = image;
         resultImage = image;
+        resultThreshold = -1;
         ShowNothingDark(false);
         ShowResult(resultImage);
         ShowSource();
@@ -108,6 +109,7 @@ void ImgBinaryEdit::StartWithSource()
         // A gray job: the thresholded picture would never be used.
         grayForNextPicture = false;
         resultImage = GrayscaleOnWhite(sourceImage);
+        resultThreshold = -1;
         ShowNothingDark(false);
         ShowResult(resultImage);
         ShowSource();
@@ -143,6 +145,7 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         return;
     }
     resultImage = GrayscaleOnWhite(sourceImage);
+    resultThreshold = -1;
     ShowResult(resultImage);
 }
 
@@ -155,6 +158,7 @@ void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
 {
     sourceImage = blackWhite;
     resultImage = blackWhite;
+    resultThreshold = -1;
     grayForNextPicture = false;
     ShowNothingDark(false);
     on_btnFinish_clicked();
@@ -165,6 +169,13 @@ int ImgBinaryEdit::Threshold() const
     return ui->horizontalSlider->value();
 }
 
+std::optional<int> ImgBinaryEdit::ResultThreshold() const
+{
+    if (resultThreshold < 0 || resultImage.isNull())
+        return std::nullopt;
+    return resultThreshold;
+}
+
 void ImgBinaryEdit::ApplyThreshold(int t)
 {
     qDebug() << "ImgBinaryEdit: threshold on format" << sourceImage.format();
@@ -172,6 +183,7 @@ void ImgBinaryEdit::ApplyThreshold(int t)
     ShowResult(thresholded);
     WriteSavedThreshold(t);
     resultImage = thresholded;
+    resultThreshold = t;
     ui->label->setNum(t);
     ShowNothingDark(!sourceImage.isNull() && t < darkestGray);
 }
@@ -268,12 +280,14 @@ void ImgBinaryEdit::on_btnSavr_clicked()
 void ImgBinaryEdit::on_btnVacf_clicked()
 {
     resultImage = InvertedThreshold(sourceImage, ui->horizontalSlider->value());
+    resultThreshold = -1;
     ShowResult(resultImage);
 }
 
 void ImgBinaryEdit::on_btnBorder_clicked()
 {
     resultImage = BorderFilter(InvertedThreshold(sourceImage, ui->horizontalSlider->value()));
+    resultThreshold = -1;
     ShowResult(resultImage);
 }
 
