@@ -3,6 +3,7 @@
 // the subsystems together, and holds the job controls. Sizes and positions it
 // shows are workspace millimetres. GUI thread only.
 
+#include "app/exportedfile.h"
 #include "app/jobexport.h"
 #include "app/jobscript.h"
 #include "common/machineconfig.h"
@@ -337,6 +338,7 @@ private:
     bool effectPicture = false;
     // The G-code file written by the last successful export.
     QString lastExportedFile;
+    ExportedFile lastExport;  // lastExportedFile as its export left it
     MachineConfig::Dialect lastExportedDialect = MachineConfig::Dialect::Specified;
     bool machineControls = false;
     bool backgroundWorkRunning = false;

@@ -99,7 +99,7 @@ QString Draw::PictureProblemText(const PictureFile::Picture &read, const QString
             .arg(read.size.width())
             .arg(read.size.height())
             .arg(double(pixels) / 1e6, 0, 'f', 1)
-            .arg(pixels * 4 / 1000000)
+            .arg(pixels / 250000)  // 4 bytes a pixel, in MB
             .arg(PictureFile::kMaxPixels / 1000000)
             .arg(PictureFile::kMaxDecodedBytes / 1000000);
     }
@@ -526,10 +526,11 @@ void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job 
     if (outcome.stop == JobScript::Stop::NotConverted) {
         // The chosen file is left as it was: an old local.gcode or an empty
         // file must not pass for this job.
+        const QString cause = outcome.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.detail);
         const QString text = Pick("未能生成Gcode，文件没有写入!!!",
                                   "No Gcode was generated, the file was not written!!!",
                                   "Gcode를 만들지 못해 파일을 쓰지 않았습니다!!!")
-            + drawingNote;
+            + cause + drawingNote;
         AppendLog(text);
         Warn(text);
         return;
@@ -548,6 +549,7 @@ void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job 
         return;
     }
     lastExportedFile = filename;
+    lastExport = ExportedFile(filename);
     lastExportedDialect = job.dialect.dialect;
     LogWrittenFile(filename);
     toolpathSwitch->ShowFile(filename, Pick("预估时间:%1", "Estimated time:%1", "예상 시간:%1").arg(time),

@@ -75,6 +75,18 @@ void Draw::on_start_clicked()
         AppendLog((languageIndex == 0 ? tr("找不到文件：%1") : tr("File not found: %1")).arg(lastExportedFile));
         return;
     }
+    // Only the file as its export left it is streamed, never one cut or changed since.
+    if (lastExport.Path() == lastExportedFile && lastExport.Changed()) {
+        const QString text = Pick("文件 %1 在导出后已被改动（导出时 %2 字节，现在 %3 字节），不会发送；请重新导出。",
+                                  "The file %1 has changed since it was exported (%2 bytes then, %3 now); it is not "
+                                  "sent. Export it again.",
+                                  "파일 %1이(가) 내보낸 뒤 바뀌었습니다 (당시 %2바이트, 지금 %3바이트). 보내지 "
+                                  "않습니다. 다시 내보내세요.")
+                                 .arg(lastExportedFile).arg(lastExport.Size()).arg(lastExport.SizeNow());
+        AppendLog(text);
+        Warn(text);
+        return;
+    }
     // A file without a frame and pause of its own: the operator confirms
     // here instead, before anything moves.
     if (MachineProtocol::For(MachineConfigOf(lastExportedDialect))->ConfirmsPositionBeforeJob()

@@ -1,12 +1,11 @@
 #include "app/filehandover.h"
 
+#include "common/fileerror.h"
 #include "common/picturefile.h"
+#include "common/temporaryfiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -39,52 +38,31 @@ bool SyncFile(const QByteArray &path)
     return ok;
 }
 
-// Links source beside target under a fresh temporary name and renames it over
-// target. False when linking is not possible there (another file system, a
-// file system without hard links); the target is untouched then.
-bool LinkOver(const QString &source, const QString &target)
+// Links source as the temporary beside the target. False when linking is not
+// possible there (another file system, a file system without hard links).
+bool LinkAs(const QString &source, const TemporaryFiles::Temporary &temporary)
 {
     const QByteArray from = QFile::encodeName(source);
-    if (!SyncFile(from))
-        return false;
-    const QString folder = QFileInfo(target).absolutePath();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.tmp")
-                                 .arg(folder, QFileInfo(target).fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QByteArray temporary = QFile::encodeName(name);
-        if (::link(from.constData(), temporary.constData()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0)
-            return true;
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return false;
+    return SyncFile(from) && ::link(from.constData(), temporary.EncodedPath().constData()) == 0;
 }
 #endif
 
 // Copies source's bytes into the open file `copy`: in the kernel where the
 // system can, else through a 1 MiB block.
-bool CopyBytes(QFile &source, QSaveFile &copy, QString *error)
+bool CopyBytes(QFile &source, QFile &copy, QString *error)
 {
 #if defined(Q_OS_LINUX)
-    if (copy.flush()) {
-        const int in = source.handle(), out = copy.handle();
-        ssize_t n = 0;
-        while ((n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0)) > 0) {
-        }
-        if (n == 0)
-            return true;
-        // Not supported between these files: start over with plain copying.
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return Fail(error, QString::fromLocal8Bit(std::strerror(errno)));
-        if (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0)
-            return Fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+    const int in = source.handle(), out = copy.handle();
+    ssize_t n = 0;
+    while ((n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0)) > 0) {
     }
+    if (n == 0)
+        return true;
+    // Not supported between these files: start over with plain copying.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Fail(error, FileError::Reason(errno));
+    if (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0)
+        return Fail(error, FileError::Reason(errno));
 #endif
     constexpr qint64 kBlock = 1 << 20;
     QByteArray block(kBlock, Qt::Uninitialized);
@@ -101,6 +79,24 @@ bool CopyBytes(QFile &source, QSaveFile &copy, QString *error)
     }
 }
 
+// The source's bytes as the temporary, on the disk.
+bool CopyAs(QFile &source, const TemporaryFiles::Temporary &temporary, QString *error)
+{
+    QFile copy(temporary.Path());
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Fail(error, FileError::Reason(copy.errorString()));
+    if (!CopyBytes(source, copy, error))
+        return false;
+    if (!copy.flush())
+        return Fail(error, FileError::Reason(copy.errorString()));
+#if defined(Q_OS_UNIX)
+    if (::fdatasync(copy.handle()) != 0)
+        return Fail(error, FileError::Reason(errno));
+#endif
+    copy.close();
+    return true;
+}
+
 }  // namespace
 
 bool HandOver(const QString &source, const QString &target, QString *error)
@@ -110,17 +106,16 @@ bool HandOver(const QString &source, const QString &target, QString *error)
         return Fail(error, in.errorString());
     if (QFileInfo(target).isDir())
         return Fail(error, QStringLiteral("%1 is a folder").arg(target));
+    TemporaryFiles::Temporary temporary(target);
+    bool made = false;
 #if defined(Q_OS_UNIX)
-    if (LinkOver(source, target))
-        return true;
+    made = LinkAs(source, temporary);
 #endif
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        return Fail(error, copy.errorString());
-    if (!CopyBytes(in, copy, error))
+    if (!made && !CopyAs(in, temporary, error))
         return false;
-    if (!copy.commit())
-        return Fail(error, copy.errorString());
+    int why = 0;
+    if (!temporary.Commit(&why))
+        return Fail(error, FileError::Reason(why));
     return true;
 }
 

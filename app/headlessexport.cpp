@@ -6,6 +6,7 @@
 #include "app/headlessproject.h"
 #include "app/headlesstestgrid.h"
 #include "app/headlesspreview.h"
+#include "app/rastersettings.h"
 
 #include "imageprep/imgbinaryedit.h"
 #include "imageprep/threshold.h"
@@ -157,9 +158,13 @@ bool HasRememberedThreshold()
 bool PreparePicture(const Input &in, const Options &o, ImgBinaryEdit &editor, std::optional<int> *automatic,
                     QString *error, const std::function<void(const QImage &)> &prepared = {})
 {
-    const bool thresholded = o.kind != JobKind::RasterGray;
+    const bool raster = !JobExport::IsVectorJob(o.kind);
+    const bool thresholded = o.kind != JobKind::RasterGray && o.raster.dither == Raster::DitherKind::Threshold;
     if (thresholded && !o.threshold && !HasRememberedThreshold())
         *automatic = OtsuThreshold(in.picture);
+    // A raster job's tone and dither shape the working picture.
+    if (raster)
+        editor.SetRasterLook(o.raster);
     // Both choices are made before the picture comes, so it is prepared once:
     // made gray, or thresholded at the chosen (remembered) value.
     if (!thresholded)
@@ -293,6 +298,34 @@ Gcode::MotionLimits MachineLimits(const Options &o)
                                         o.junctionDeviation.value_or(machine.junctionDeviation));
 }
 
+// The feeds: the speed slider's, or those given in mm/min; a given feed above
+// the machine's max_feed is refused, the slider's are kept within it.
+std::optional<Failure> ApplyFeeds(const Options &o, double maxFeed, JobExport::MachineParams &params)
+{
+    for (const auto &[given, name] : {std::pair{o.feed, "feed"}, std::pair{o.travelFeed, "travel-feed"}}) {
+        if (given && maxFeed > 0 && *given > maxFeed)
+            return Failure{kFailed, QStringLiteral("--%1 %2 mm/min is faster than the machine's max_feed of %3 mm/min "
+                                                   "(Config.ini [Machine]); nothing was written.")
+                                        .arg(QLatin1String(name)).arg(*given).arg(maxFeed)};
+    }
+    params.feed = RasterSettings::Bounded(o.feed.value_or(params.feed), maxFeed);
+    params.travel = RasterSettings::Bounded(o.travelFeed.value_or(params.travel), maxFeed);
+    return std::nullopt;
+}
+
+// The raster settings of the command line over those of the machine.
+RasterOptions RasterOptionsOf(const Options &o, const MachineConfig::Values &machine, Gcode::Dialect dialect)
+{
+    RasterOptions options = RasterSettings::WithMachine(o.raster, machine, dialect);
+    if (o.overscanGiven) {
+        options.overscanMm = o.raster.overscanMm;
+        options.overscanAuto = o.raster.overscanAuto;
+    }
+    if (o.scanOffsetGiven)
+        options.scanOffsetMm = o.raster.scanOffsetMm;
+    return options;
+}
+
 // The job for the machine of Config.ini, with the command line's dialect,
 // machine limits and path order over it; the artwork's CNC heights are the
 // command line's, else Config.ini's.
@@ -308,6 +341,7 @@ JobExport::Job JobOfOptions(const Options &o)
         job.nearestPathOrder = *o.nearestPathOrder;
     if (o.tolerance)
         job.tolerance = *o.tolerance;
+    job.airAssist = job.airAssist || o.air;
     job.artwork.kind = o.kind;
     job.artwork.cncFeedZ = o.cutZ ? float(*o.cutZ) : ReadSettingNumber(IniSettings::Vorlix::kCncFeedZ);
     job.artwork.cncTravelZ = o.travelZ ? float(*o.travelZ) : ReadSettingNumber(IniSettings::Vorlix::kCncTravelZ);
@@ -352,6 +386,9 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
     if (!outcome.drawingMessages.isEmpty())
         return Failure{kFailed, QStringLiteral("Cannot convert %1: %2 %3 was not written.")
                                     .arg(o.input, outcome.drawingMessages.join(QLatin1Char(' ')), o.output)};
+    if (!outcome.detail.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot write the working G-code %1: %2; %3 was not written.")
+                                    .arg(JobExport::kWorkingGcode, outcome.detail, o.output)};
     return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
 }
 
@@ -364,6 +401,10 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     // Refused before anything is read or written.
     if (const JobExport::Job heights = JobOfOptions(o); JobExport::CncHeightsRefused(heights))
         return HeightsRefused(heights);
+    JobExport::MachineParams feeds;
+    const MachineConfig::Values machine = MachineConfig::Load();
+    if (std::optional<Failure> f = ApplyFeeds(o, machine.maxFeed, feeds))
+        return *f;
     if (!o.material.isEmpty()) {
         if (std::optional<Failure> f = ApplyMaterial(o))
             return *f;
@@ -462,8 +503,12 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     choice.size = size;
     choice.sourcePixelWidth = editor.SourceWidth();
     choice.params = JobExport::ComputeMachineParams(o.speed, o.power);
+    ApplyFeeds(o, machine.maxFeed, choice.params);
     choice.cncFeedZ = job.artwork.cncFeedZ;
     choice.cncTravelZ = job.artwork.cncTravelZ;
+    choice.cutting = o.cutting;
+    choice.cutting.traced = !in.svg;
+    choice.raster = RasterOptionsOf(o, machine, job.dialect.dialect);
     job.artwork = JobScript::PlacedArtwork(choice);
     job.artwork.drawing = traced;
     job.artwork.picture = editor.WrittenPicture();
@@ -480,7 +525,11 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
             return unwritten;
         return QString();
     };
+    // A converter's notice of a file it could not write comes back in the
+    // outcome, which the command line words itself.
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
     const JobScript::Outcome outcome = JobScript::Export(job, o.output, seams);
+    UserPrompts::SetNoticeHandler(before);
     std::variant<QString, Failure> result = Report(outcome, job, o);
     if (std::holds_alternative<QString>(result) && !o.saveProject.isEmpty()) {
         const std::optional<int> threshold = in.svg ? std::nullopt : editor.ResultThreshold();

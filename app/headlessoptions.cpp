@@ -48,6 +48,83 @@ std::optional<JobKind> ParseMode(const QString &text)
         return JobKind::RasterBlackWhite;
     if (text == QLatin1String("cnc"))
         return JobKind::VectorCnc;
+    if (text == QLatin1String("fill") || text == QLatin1String("fill+outline"))
+        return JobKind::VectorLaser;
+    return std::nullopt;
+}
+
+// The cutting options of outline, fill and CNC jobs.
+struct CuttingOptionNames {
+    QCommandLineOption passes{QStringLiteral("passes"), QString(), QStringLiteral("N")};
+    QCommandLineOption zStep{QStringLiteral("z-step"), QString(), QStringLiteral("MM")};
+    QCommandLineOption stepDown{QStringLiteral("step-down"), QString(), QStringLiteral("MM")};
+    QCommandLineOption kerf{QStringLiteral("kerf"), QString(), QStringLiteral("MM")};
+    QCommandLineOption tabs{QStringLiteral("tabs"), QString(), QStringLiteral("N")};
+    QCommandLineOption tabWidth{QStringLiteral("tab-width"), QString(), QStringLiteral("MM")};
+    QCommandLineOption tabHeight{QStringLiteral("tab-height"), QString(), QStringLiteral("MM")};
+    QCommandLineOption angle{QStringLiteral("angle"), QString(), QStringLiteral("DEG")};
+    QCommandLineOption crossHatch{QStringLiteral("cross-hatch")};
+    QCommandLineOption air{QStringLiteral("air")};
+
+    QList<const QCommandLineOption *> All() const
+    {
+        return {&passes, &zStep, &stepDown, &kerf, &tabs, &tabWidth, &tabHeight, &angle, &crossHatch, &air};
+    }
+};
+
+// A number within [low, high] of the option, or a failure naming what it takes.
+std::optional<Failure> Ranged(const QCommandLineParser &parser, const QCommandLineOption &option, double low,
+                              double high, const QString &takes, double &target)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const std::optional<double> value = ParseNumber(parser.value(option));
+    if (!value || *value < low || *value > high)
+        return BadCommandLine(QStringLiteral("--%1 takes %2.").arg(option.names().first(), takes));
+    target = *value;
+    return std::nullopt;
+}
+
+// `interval` is the raster jobs' --interval too: the spacing of the hatch lines of a fill job.
+std::optional<Failure> ParseCuttingOptions(const QCommandLineParser &parser, const CuttingOptionNames &names,
+                                           const QCommandLineOption &interval, Options &o)
+{
+    const bool vector = JobExport::IsVectorJob(o.kind);
+    for (const QCommandLineOption *option : names.All())
+        if (parser.isSet(*option) && !vector)
+            return BadCommandLine(QStringLiteral("--%1 applies to outline, fill and cnc jobs.").arg(option->names().first()));
+    const bool cnc = o.kind == JobKind::VectorCnc;
+    for (const QCommandLineOption *option : {&names.stepDown, &names.tabHeight})
+        if (parser.isSet(*option) && !cnc)
+            return BadCommandLine(QStringLiteral("--%1 applies to a CNC job (--mode cnc).").arg(option->names().first()));
+    const bool fill = o.cutting.mode != ContourMode::Outline;
+    for (const QCommandLineOption *option : {&interval, &names.angle, &names.crossHatch})
+        if (parser.isSet(*option) && vector && !fill)
+            return BadCommandLine(QStringLiteral("--%1 applies to fill jobs (--mode fill or fill+outline).")
+                                      .arg(option->names().first()));
+    CuttingParams &c = o.cutting;
+    double passes = c.passes, tabs = c.tabs;
+    for (const std::optional<Failure> &f :
+         {Ranged(parser, names.passes, 1, 100, QStringLiteral("a whole number from 1 to 100"), passes),
+          Ranged(parser, names.zStep, 0, 50, QStringLiteral("millimetres from 0 to 50"), c.zStep),
+          Ranged(parser, names.stepDown, 0.01, 100, QStringLiteral("millimetres from 0.01 to 100"), c.stepDown),
+          Ranged(parser, names.kerf, 0, 5, QStringLiteral("millimetres from 0 to 5"), c.kerf),
+          Ranged(parser, names.tabs, 0, 100, QStringLiteral("a whole number from 0 to 100"), tabs),
+          Ranged(parser, names.tabWidth, 0.1, 50, QStringLiteral("millimetres from 0.1 to 50"), c.tabWidth),
+          Ranged(parser, names.tabHeight, -100, 100, QStringLiteral("a height in millimetres"), c.tabHeight),
+          Ranged(parser, names.angle, -360, 360, QStringLiteral("degrees from -360 to 360"), c.hatch.angle)})
+        if (f)
+            return f;
+    if (fill)
+        if (std::optional<Failure> f = Ranged(parser, interval, 0.01, 10, QStringLiteral("millimetres from 0.01 to 10"),
+                                              c.hatch.interval))
+            return f;
+    if (passes != std::floor(passes) || tabs != std::floor(tabs))
+        return BadCommandLine(QStringLiteral("--passes and --tabs take whole numbers."));
+    c.passes = int(passes);
+    c.tabs = int(tabs);
+    c.hatch.crossHatch = parser.isSet(names.crossHatch);
+    o.air = parser.isSet(names.air);
     return std::nullopt;
 }
 
@@ -84,6 +161,104 @@ std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, con
         *target = ParseNumber(parser.value(*option));
         if (!*target)
             return BadCommandLine(QStringLiteral("--%1 takes a height in millimetres.").arg(option->names().first()));
+    }
+    return std::nullopt;
+}
+
+// The raster settings: --overscan, --interval or --lines-per-mm,
+// --unidirectional, --scan-offset, --dither, --brightness, --contrast and
+// --gamma, for raster jobs only (--dither for black/white ones).
+struct RasterOptionSet {
+    QCommandLineOption overscan, interval, linesPerMm, unidirectional, scanOffset, dither, brightness, contrast, gamma;
+    QList<const QCommandLineOption *> All() const
+    {
+        return {&overscan, &interval, &linesPerMm, &unidirectional, &scanOffset, &dither, &brightness, &contrast, &gamma};
+    }
+};
+
+std::optional<Failure> ParseRasterOptions(const QCommandLineParser &parser, const RasterOptionSet &set, Options &o)
+{
+    const bool fill = o.cutting.mode != ContourMode::Outline;
+    for (const QCommandLineOption *option : set.All()) {
+        if (option == &set.interval && fill)
+            continue;  // the hatch lines' spacing (ParseCuttingOptions)
+        if (parser.isSet(*option) && JobExport::IsVectorJob(o.kind))
+            return BadCommandLine(QStringLiteral("--%1 applies to a raster job (--mode bw or gray).")
+                                      .arg(option->names().first()));
+    }
+    RasterOptions &r = o.raster;
+    if (parser.isSet(set.overscan)) {
+        std::optional<double> distance;
+        if (!MachineConfig::ParseOverscan(parser.value(set.overscan), distance, r.overscanAuto))
+            return BadCommandLine(QStringLiteral("--overscan takes auto or a distance from 0 to %1 mm.")
+                                      .arg(Raster::kOverscanMax));
+        r.overscanMm = distance.value_or(0);
+        o.overscanGiven = true;
+    }
+    if (parser.isSet(set.interval) && parser.isSet(set.linesPerMm))
+        return BadCommandLine(QStringLiteral("Give --interval or --lines-per-mm, not both."));
+    for (const QCommandLineOption *option : {&set.interval, &set.linesPerMm}) {
+        if (!parser.isSet(*option) || fill)
+            continue;
+        bool ok = false;
+        const double value = parser.value(*option).toDouble(&ok);
+        const double interval = option == &set.interval ? value : 1.0 / value;
+        if (!ok || !(interval >= Raster::kIntervalMin && interval <= Raster::kIntervalMax))
+            return BadCommandLine(option == &set.interval
+                                      ? QStringLiteral("--interval takes a row spacing from %1 to %2 mm.")
+                                            .arg(Raster::kIntervalMin).arg(Raster::kIntervalMax)
+                                      : QStringLiteral("--lines-per-mm takes %1 to %2 rows per millimetre.")
+                                            .arg(1 / Raster::kIntervalMax).arg(1 / Raster::kIntervalMin));
+        r.intervalMm = interval;
+    }
+    r.unidirectional = parser.isSet(set.unidirectional);
+    if (parser.isSet(set.scanOffset)) {
+        bool ok = false;
+        r.scanOffsetMm = parser.value(set.scanOffset).toDouble(&ok);
+        if (!ok || !(std::abs(r.scanOffsetMm) <= Raster::kScanOffsetMax))
+            return BadCommandLine(QStringLiteral("--scan-offset takes a distance from -%1 to %1 mm.")
+                                      .arg(Raster::kScanOffsetMax));
+        o.scanOffsetGiven = true;
+    }
+    if (parser.isSet(set.dither)) {
+        if (o.kind != JobKind::RasterBlackWhite)
+            return BadCommandLine(QStringLiteral("--dither applies to a black/white job (--mode bw)."));
+        if (!Raster::ParseDither(parser.value(set.dither), r.dither))
+            return BadCommandLine(QStringLiteral("Unknown dither '%1': use threshold, floyd, jarvis, stucki, atkinson, "
+                                                 "sierra, bayer or halftone.")
+                                      .arg(parser.value(set.dither)));
+    }
+    for (const auto &[option, target] : {std::pair{&set.brightness, &r.tone.brightness},
+                                         std::pair{&set.contrast, &r.tone.contrast}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = ParseWhole(parser.value(*option), -Raster::kToneLimit, Raster::kToneLimit);
+        if (!value)
+            return BadCommandLine(QStringLiteral("--%1 takes a whole number from -%2 to %2.")
+                                      .arg(option->names().first()).arg(Raster::kToneLimit));
+        *target = *value;
+    }
+    if (parser.isSet(set.gamma)) {
+        bool ok = false;
+        r.tone.gamma = parser.value(set.gamma).toDouble(&ok);
+        if (!ok || !(r.tone.gamma >= Raster::kGammaMin && r.tone.gamma <= Raster::kGammaMax))
+            return BadCommandLine(QStringLiteral("--gamma takes a number from %1 to %2 (1: unchanged).")
+                                      .arg(Raster::kGammaMin).arg(Raster::kGammaMax));
+    }
+    return std::nullopt;
+}
+
+// --feed and --travel-feed, whole mm/min.
+std::optional<Failure> ParseFeeds(const QCommandLineParser &parser, const QCommandLineOption &feed,
+                                  const QCommandLineOption &travelFeed, Options &o)
+{
+    for (const auto &[option, target] : {std::pair{&feed, &o.feed}, std::pair{&travelFeed, &o.travelFeed}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *target = ParseWhole(parser.value(*option), 1, 100000);
+        if (!*target)
+            return BadCommandLine(QStringLiteral("--%1 takes a whole number of mm/min from 1 to 100000.")
+                                      .arg(option->names().first()));
     }
     return std::nullopt;
 }
@@ -175,19 +350,30 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              accelerationOption = valued("acceleration", "MM/S2"),
                              junctionOption = valued("junction-deviation", "MM"),
                              toleranceOption = valued("tolerance", "MM"),
+                             feedOption = valued("feed", "MM/MIN"), travelFeedOption = valued("travel-feed", "MM/MIN"),
                              saveProjectOption = valued("save-project", "FILE"),
                              testGridOption = valued("test-grid", "OUT"), powersOption = valued("powers", "FROM:TO:N"),
                              speedsOption = valued("speeds", "FROM:TO:N"), cellOption = valued("cell", "MM");
     const QCommandLineOption embedOption(QStringLiteral("embed"));
+    const RasterOptionSet raster{valued("overscan", "MM"),      valued("interval", "MM"),
+                                 valued("lines-per-mm", "N"),   QCommandLineOption(QStringLiteral("unidirectional")),
+                                 valued("scan-offset", "MM"),   valued("dither", "KIND"),
+                                 valued("brightness", "N"),     valued("contrast", "N"),
+                                 valued("gamma", "G")};
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption previewOption = valued("preview", "OUT"), pixelOption = valued("pixel", "MM"),
                              noTravelOption(QStringLiteral("no-travel"));
+    const CuttingOptionNames cutting;
+    for (const QCommandLineOption *option : cutting.All())
+        parser.addOption(*option);
     parser.addOptions({exportOption, modeOption, thresholdOption, xOption, yOption, widthOption,
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
                        noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
-                       toleranceOption, saveProjectOption, embedOption, testGridOption, powersOption,
-                       speedsOption, cellOption});
+                       toleranceOption, feedOption, travelFeedOption, saveProjectOption, embedOption,
+                       testGridOption, powersOption, speedsOption, cellOption});
+    for (const QCommandLineOption *option : raster.All())
+        parser.addOption(*option);
     if (!parser.parse(arguments))
         return BadCommandLine(parser.errorText());
 
@@ -231,9 +417,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --test-grid OUT.").arg(option->names().first()));
     } else {
-        for (const QCommandLineOption *option : {&exportOption, &thresholdOption, &widthOption, &heightOption,
-                                                 &speedOption, &powerOption, &materialOption, &cutZOption,
-                                                 &travelZOption, &saveProjectOption})
+        QList<const QCommandLineOption *> notForGrid{&exportOption,    &thresholdOption,  &widthOption,
+                                                     &heightOption,    &speedOption,      &powerOption,
+                                                     &materialOption,  &cutZOption,       &travelZOption,
+                                                     &saveProjectOption, &feedOption,     &travelFeedOption};
+        notForGrid += raster.All();
+        notForGrid += cutting.All();
+        for (const QCommandLineOption *option : notForGrid)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 does not apply to --test-grid: the grid has its own.")
                                           .arg(option->names().first()));
@@ -252,10 +442,15 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                                : QStringLiteral("Give exactly one input file."));
     o.input = inputs.first();
     if (o.PreviewOnly()) {
-        for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
-                                                 &heightOption, &speedOption, &powerOption, &materialOption,
-                                                 &pathOrderOption, &dialectOption, &maxSOption, &cutZOption,
-                                                 &travelZOption, &toleranceOption})
+        QList<const QCommandLineOption *> exportOptions{&modeOption,      &thresholdOption, &xOption,
+                                                        &yOption,         &widthOption,     &heightOption,
+                                                        &speedOption,     &powerOption,     &materialOption,
+                                                        &pathOrderOption, &dialectOption,   &maxSOption,
+                                                        &cutZOption,      &travelZOption,   &feedOption,
+                                                        &travelFeedOption, &toleranceOption};
+        exportOptions += raster.All();
+        exportOptions += cutting.All();
+        for (const QCommandLineOption *option : exportOptions)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 belongs to --export; --preview alone reads a G-code file.")
                                           .arg(option->names().first()));
@@ -270,8 +465,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         return BadCommandLine(QStringLiteral("--embed belongs to --save-project FILE."));
     if (o.ProjectInput()) {
         // A project's layers carry their own artwork settings.
-        for (const QCommandLineOption *option : {&modeOption, &thresholdOption, &xOption, &yOption, &widthOption,
-                                                 &heightOption, &speedOption, &powerOption, &materialOption})
+        QList<const QCommandLineOption *> artworkOptions{&modeOption,   &thresholdOption, &xOption,
+                                                         &yOption,      &widthOption,     &heightOption,
+                                                         &speedOption,  &powerOption,     &materialOption,
+                                                         &feedOption,   &travelFeedOption};
+        artworkOptions += raster.All();
+        artworkOptions += cutting.All();
+        for (const QCommandLineOption *option : artworkOptions)
             if (parser.isSet(*option))
                 return BadCommandLine(QStringLiteral("--%1 does not apply to a project: its layers have their own.")
                                           .arg(option->names().first()));
@@ -279,9 +479,13 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     if (parser.isSet(modeOption)) {
         const std::optional<JobKind> kind = ParseMode(parser.value(modeOption));
         if (!kind)
-            return BadCommandLine(QStringLiteral("Unknown mode '%1': use outline, gray, bw or cnc.")
+            return BadCommandLine(QStringLiteral("Unknown mode '%1': use outline, fill, fill+outline, gray, bw or cnc.")
                                       .arg(parser.value(modeOption)));
         o.kind = *kind;
+        if (parser.value(modeOption) == QLatin1String("fill"))
+            o.cutting.mode = ContourMode::Fill;
+        else if (parser.value(modeOption) == QLatin1String("fill+outline"))
+            o.cutting.mode = ContourMode::FillAndOutline;
     }
     if (parser.isSet(thresholdOption)) {
         o.threshold = ParseWhole(parser.value(thresholdOption), 0, 255);
@@ -339,6 +543,14 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                                       .arg(MachineConfig::kMaxTolerance));
         o.tolerance = value;
     }
+    if (std::optional<Failure> f = ParseCuttingOptions(parser, cutting, raster.interval, o))
+        return *f;
+    if (std::optional<Failure> f = ParseRasterOptions(parser, raster, o))
+        return *f;
+    if (o.threshold && o.raster.dither != Raster::DitherKind::Threshold)
+        return BadCommandLine(QStringLiteral("--threshold does not apply to a dither: give one or the other."));
+    if (std::optional<Failure> f = ParseFeeds(parser, feedOption, travelFeedOption, o))
+        return *f;
     return o;
 }
 
@@ -364,8 +576,9 @@ QString Usage()
         "\n"
         "Options:\n"
         "  --export OUT.gcode  the G-code file to write (replaced when it exists)\n"
-        "  --mode MODE         outline (default), gray or bw for a laser job;\n"
-        "                      cnc for a CNC job (outlines). SVG input: outline or cnc\n"
+        "  --mode MODE         outline (default), fill, fill+outline, gray or bw for a\n"
+        "                      laser job; cnc for a CNC job (outlines). SVG input:\n"
+        "                      outline, fill, fill+outline or cnc\n"
         "  --threshold N       black/white threshold of a picture, 0 to 255\n"
         "                      (default: the last one used, from Slice.ini; without\n"
         "                      one, Otsu's automatic threshold, printed on standard error)\n"
@@ -374,7 +587,11 @@ QString Usage()
         "  --width MM          width of the artwork; the height follows its proportions\n"
         "  --height MM         height of the artwork; the width follows\n"
         "                      (default: the size the window gives it when placed)\n"
-        "  --speed P           speed slider, 0 to 100 (default 33)\n"
+        "  --speed P           speed slider, 0 to 100 (default 33): feed P x 18 mm/min,\n"
+        "                      travel P x 360 mm/min\n"
+        "  --feed MM/MIN       the burn (or cut) feed, over the speed slider's\n"
+        "  --travel-feed MM/MIN  the travel feed, over the speed slider's (both kept\n"
+        "                      within max_feed of group Machine in Config.ini)\n"
         "  --power P           power slider, 0 to 100 (default 91)\n"
         "  --material NAME     speed and power of a material preset from\n"
         "                      dataFile_zh.json (dataFile_en.json with the English interface, dataFile_ko.json with the Korean)\n"
@@ -389,12 +606,48 @@ QString Usage()
         "                      cut into may lie from it on the machine (default key\n"
         "                      tolerance of group Machine, else 0.01)\n"
         "  --cut-z MM          CNC: the cutting height (default cnc_feed_z of Config.ini)\n"
+        "\n"
+        "Cutting (outline, fill and cnc jobs):\n"
+        "  --passes N          cut each outline N times in a row (1 to 100, default 1)\n"
+        "  --z-step MM         laser: lower Z by MM at each further pass\n"
+        "  --step-down MM      CNC: passes at -MM, -2 MM, ... down to the cut height\n"
+        "  --kerf MM           outlines offset outwards by half of MM, holes inwards\n"
+        "  --tabs N            N bridges on each closed outer outline (default 0)\n"
+        "  --tab-width MM      length of a bridge along the outline (default 3)\n"
+        "  --tab-height MM     CNC: the height the tool rises to over a bridge\n"
+        "                      (default half the cut height, or the travel height)\n"
+        "  --interval MM       fill: hatch lines MM apart (default 0.1; raster: below)\n"
+        "  --angle DEG         fill: the hatch lines' angle (default 0, along X)\n"
+        "  --cross-hatch       fill: a second set of lines at right angles\n"
+        "  --air               air assist: M8 at the start, M9 at the end (default key\n"
+        "                      air_assist=on of group Machine)\n"
+        "  Holes and whatever else lies inside a closed outline are cut before it.\n"
+        "\n"
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
         "  --save-project FILE also write the job as a project (FILE.kestrova): the\n"
         "                      artwork by its absolute path, its place and settings,\n"
         "                      and the machine; --embed puts the artwork's file in it\n"
+        "\n"
+        "Raster jobs (--mode bw or gray):\n"
+        "  --dither KIND       bw: threshold (default), floyd, jarvis, stucki, atkinson,\n"
+        "                      sierra, bayer (8 x 8) or halftone; any but the threshold\n"
+        "                      dithers the picture at the burn resolution\n"
+        "  --brightness N      -100 to 100, before the threshold or dither (default 0)\n"
+        "  --contrast N        -100 to 100 (default 0)\n"
+        "  --gamma G           0.1 to 10, above 1 lightens the middle grays (default 1)\n"
+        "  --interval MM       row spacing, 0.02 to 5 mm; the picture is resampled\n"
+        "                      (area averaging) to it along both axes (default: the\n"
+        "                      picture's pixels, rows at least 0.1 mm apart)\n"
+        "  --lines-per-mm N    the same as rows per millimetre\n"
+        "  --overscan MM       each burnt stretch is entered and left over MM with the\n"
+        "                      laser off, or auto: v^2/2a + 0.5 mm for the feed and the\n"
+        "                      acceleration (default: overscan of Config.ini [Machine],\n"
+        "                      else 0 in the house format, auto in grbl)\n"
+        "  --unidirectional    every row burns left to right\n"
+        "  --scan-offset MM    right-to-left rows are shifted by MM, -5 to 5 (default:\n"
+        "                      scan_offset of Config.ini [Machine], else 0)\n"
         "  --estimate FILE     print the running time of any G-code file and its\n"
         "                      line count, timed as an export is; nothing is written\n"
         "\n"
@@ -441,8 +694,12 @@ QString Usage()
         "\n"
         "Sending a G-code file to the machine:\n"
         "  kestrova --send FILE.gcode --port DEVICE [--timeout SECONDS]\n"
-        "  (see README; exit 0 every line answered ok, 1 errors, no answer in time,\n"
-        "  machine gone or Ctrl-C, 2 bad command line)\n");
+        "           [--on-error pause|stop|continue]\n"
+        "  --on-error          what an error answer does: pause (the default; with\n"
+        "                      nobody to ask, the job stops), stop, or continue\n"
+        "  (see README; exit 0 every line answered ok and the machine at rest, 1\n"
+        "  errors, an alarm, a file for the other dialect, no answer in time, machine\n"
+        "  gone, Ctrl-C, SIGTERM or SIGHUP, 2 bad command line)\n");
 }
 
 }  // namespace HeadlessExport

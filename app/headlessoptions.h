@@ -7,6 +7,7 @@
 #include "app/jobexport.h"
 #include "app/testgrid.h"
 #include "common/machineconfig.h"
+#include "raster/rasteroptions.h"
 
 #include <QPointF>
 #include <QString>
@@ -36,7 +37,20 @@ struct Options {
     std::optional<int> maxS;
     std::optional<double> cutZ;
     std::optional<double> travelZ;
+    // Raster settings (raster jobs): dither, tone, interval, direction from
+    // the command line; the overscan and the scan offset when given (the
+    // flags), else from Config.ini.
+    RasterOptions raster;
+    bool overscanGiven = false;
+    bool scanOffsetGiven = false;
+    // Feeds in mm/min over those of the speed slider (every job).
+    std::optional<int> feed;
+    std::optional<int> travelFeed;
     std::optional<double> tolerance;  // mm; unset: Config.ini's
+    // Outline, fill and CNC jobs: how the outlines are cut and areas hatched
+    // (the mode's fill choice, passes, kerf, bridges, hatch).
+    CuttingParams cutting;
+    bool air = false;  // --air: air assist whatever Config.ini says
     bool help = false;
     // The toolpath preview (headlesspreview.h): a PNG of what the G-code does.
     // Without --export, `input` is the G-code file to preview.

@@ -5,7 +5,7 @@
 #include "gcode/toolpathpreview.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/picturefile.h"
 
 namespace HeadlessExport {
 
@@ -42,9 +42,9 @@ std::variant<QString, Failure> WritePreview(const QString &gcodeFile, const Opti
     if (!result.error.isEmpty())
         return Failure{kFailed, result.error};
 
-    QSaveFile file(o.preview);
-    if (!file.open(QIODevice::WriteOnly) || !result.picture.save(&file, "PNG") || !file.commit())
-        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.preview, file.errorString())};
+    QString error;
+    if (!PictureFile::Write(result.picture, o.preview, "PNG", -1, &error))
+        return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.preview, error)};
     return QStringLiteral("preview %1: %2").arg(o.preview, Gcode::DescribeReport(result.report));
 }
 

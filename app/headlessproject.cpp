@@ -3,6 +3,8 @@
 #include "app/headlessexport.h"
 #include "app/jobscript.h"
 #include "app/layerpreparation.h"
+#include "common/machineconfig.h"
+#include "common/userprompts.h"
 #include "imageprep/imgbinaryedit.h"
 #include "workspace/placement.h"
 
@@ -123,7 +125,11 @@ std::variant<QString, Failure> Export(const Options &o, QTextStream &)
     const std::vector<JobExport::Job> jobs = Project::OutputJobs(document, prepared);
     JobScript::Seams seams;
     seams.diagnostics = nullptr;  // standard output carries the time text alone
+    // A converter's notice of a file it could not write comes back in the
+    // outcome, which the command line words itself.
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
     const JobScript::Outcome outcome = JobScript::Export(jobs, o.output, seams);
+    UserPrompts::SetNoticeHandler(before);
     const auto refused = std::find_if(jobs.cbegin(), jobs.cend(), &JobExport::CncHeightsRefused);
     std::variant<QString, Failure> result =
         HeadlessExport::Report(outcome, refused != jobs.cend() ? *refused : jobs.front(), o);
@@ -139,12 +145,18 @@ Project::Document OfExport(const Options &o, const JobExport::Job &job, const QS
 {
     Project::Document document;
     document.machine = Project::MachineOf(job);
+    document.machine.maxFeed = MachineConfig::Load().maxFeed;
     Layers::Layer layer;
     layer.name = QFileInfo(o.input).fileName();
     layer.colour = Layers::PaletteColour(0);
     layer.settings.kind = o.kind;
     layer.settings.speed = o.speed;
     layer.settings.power = o.power;
+    layer.settings.feed = o.feed;
+    layer.settings.travelFeed = o.travelFeed;
+    layer.settings.raster = job.artwork.raster;
+    layer.settings.cutting = job.artwork.cutting;
+    layer.settings.passes = job.artwork.cutting.passes;
     const bool drawing = JobExport::IsSvgFile(o.input);
     layer.source.type = drawing ? Layers::Source::Type::Drawing : Layers::Source::Type::Picture;
     layer.source.file = QFileInfo(o.input).absoluteFilePath();

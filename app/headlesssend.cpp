@@ -1,5 +1,6 @@
 #include "app/headlesssend.h"
 
+#include "app/stopsignals.h"
 #include "common/userprompts.h"
 #include "machine/cpserialport.h"
 #include "machine/frontend.h"
@@ -11,17 +12,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cmath>
-#include <csignal>
-#include <memory>
 #include <optional>
 #include <variant>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace HeadlessSend {
@@ -29,11 +26,14 @@ namespace {
 
 constexpr int kSuccess = 0, kFailed = 1, kBadCommandLine = 2;
 constexpr int kProgressMs = 250;
+// The longest wait for a stop in steps before the port is closed all the same.
+constexpr int kStopWaitMs = FrontEnd::kHoldWaitMs + FrontEnd::kResetWaitMs + FrontEnd::kIdleWaitMs + 1000;
 
 struct Options {
     QString file;
     QString port;
     double timeout = 0;  // 0: Config.ini's, or the streamer's default
+    std::optional<MachineConfig::OnError> onError;
 };
 
 struct Failure {
@@ -46,8 +46,9 @@ std::variant<Options, Failure> Parse(const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption send(QStringLiteral("send"), QString(), QStringLiteral("FILE")),
         port(QStringLiteral("port"), QString(), QStringLiteral("DEVICE")),
-        timeout(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS"));
-    parser.addOptions({send, port, timeout});
+        timeout(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
+        onError(QStringLiteral("on-error"), QString(), QStringLiteral("pause|stop|continue"));
+    parser.addOptions({send, port, timeout, onError});
     if (!parser.parse(arguments))
         return Failure{kBadCommandLine, parser.errorText()};
     for (const QString &name : parser.optionNames()) {
@@ -70,6 +71,12 @@ std::variant<Options, Failure> Parse(const QStringList &arguments)
         if (!ok || !std::isfinite(o.timeout) || o.timeout <= 0 || o.timeout > 1e6)
             return Failure{kBadCommandLine, QStringLiteral("--timeout takes a number of seconds greater than 0.")};
     }
+    if (parser.isSet(onError)) {
+        MachineConfig::OnError choice;
+        if (!MachineConfig::ParseOnError(parser.value(onError), choice))
+            return Failure{kBadCommandLine, QStringLiteral("--on-error takes pause, stop or continue.")};
+        o.onError = choice;
+    }
     return o;
 }
 
@@ -80,62 +87,48 @@ QString Clock(qint64 seconds)
                  : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
 
-// "Sent 1200 of 20002 lines (6%), 0:12 elapsed, about 3:05 left"
-QString ProgressLine(const FrontEnd &jobs, qint64 elapsedMs)
+// "Run X12.30 Y45.00 F1200 | Sent 1200 of 20002 lines, 1190 answered (6%),
+// 0:12 elapsed, about 3:05 left": the machine's part only where it reports
+// its state.
+QString ProgressLine(const FrontEnd &jobs)
 {
     const GSendModel &reader = jobs.Reader();
-    QString line = QStringLiteral("Sent %1").arg(jobs.LinesSent());
-    double done = -1;
+    QString line;
+    const MachineStatus &machine = jobs.Status();
+    if (machine.valid)
+        line = QStringLiteral("%1 X%2 Y%3 F%4 | ")
+                   .arg(machine.state)
+                   .arg(machine.WorkX(), 0, 'f', 2)
+                   .arg(machine.WorkY(), 0, 'f', 2)
+                   .arg(machine.feed, 0, 'f', 0);
+    line += QStringLiteral("Sent %1").arg(jobs.LinesSent());
     if (reader.IsMeasured() && reader.StreamLineCount() > 0) {
-        done = double(jobs.LinesSent()) / double(reader.StreamLineCount());
-        line += QStringLiteral(" of %1 lines (%2%)").arg(reader.StreamLineCount()).arg(int(done * 100));
+        const double done = double(jobs.LinesAnswered()) / double(reader.StreamLineCount());
+        line += QStringLiteral(" of %1 lines, %2 answered (%3%)")
+                    .arg(reader.StreamLineCount())
+                    .arg(jobs.LinesAnswered())
+                    .arg(int(std::min(done, 1.0) * 100));
     } else {
-        line += QStringLiteral(" lines");
+        line += QStringLiteral(" lines, %1 answered").arg(jobs.LinesAnswered());
     }
-    line += QStringLiteral(", %1 elapsed").arg(Clock(elapsedMs / 1000));
-    if (done >= 0 && reader.EstimatedSeconds() >= 0)
-        line += QStringLiteral(", about %1 left").arg(Clock(std::llround(reader.EstimatedSeconds() * (1 - done))));
+    line += QStringLiteral(", %1 elapsed").arg(Clock(qint64(jobs.ElapsedSeconds())));
+    const double left = jobs.SecondsLeft();
+    if (left >= 0)
+        line += QStringLiteral(", about %1 left").arg(Clock(std::llround(left)));
     return line;
 }
 
-// Ctrl-C reaches the event loop through a pipe: the handler only writes a byte.
-int interruptPipe[2] = {-1, -1};
-
-void OnInterrupt(int)
+// Where grbl's own full power differs from what the files are written for.
+QString SettingsWarning(const FrontEnd &jobs)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(interruptPipe[1], &byte, 1);
+    const MachineConfig::Values config = MachineConfig::Load();
+    const int fullS = int(std::lround(jobs.Settings().value(30, config.maxS)));
+    if (fullS == config.maxS)
+        return QString();
+    return QStringLiteral("warning: grbl's full power is $30=%1, but the files are written for max_s=%2 "
+                          "(Config.ini, group Machine): the laser's power is not what the job asks.")
+        .arg(fullS).arg(config.maxS);
 }
-
-class InterruptWatch {
-public:
-    InterruptWatch()
-    {
-        if (::pipe(interruptPipe) != 0)
-            return;
-        ::fcntl(interruptPipe[1], F_SETFL, O_NONBLOCK);
-        notifier = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
-        struct sigaction action = {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous);
-    }
-    ~InterruptWatch()
-    {
-        ::sigaction(SIGINT, &previous, nullptr);
-        notifier.reset();
-        for (int &fd : interruptPipe) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        }
-    }
-    QSocketNotifier *Notifier() const { return notifier.get(); }
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier;
-    struct sigaction previous = {};
-};
 
 // Streams the job and returns the exit status with its summary line.
 Failure Stream(const Options &o, QTextStream &err, bool progressLines)
@@ -151,6 +144,8 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
     FrontEnd jobs(nullptr, &panel);
     if (o.timeout > 0)
         jobs.SetReplyTimeout(o.timeout);
+    if (o.onError)
+        jobs.SetOnError(*o.onError);
 
     QEventLoop loop;
     std::optional<Failure> outcome;
@@ -176,22 +171,40 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
                              .arg(errors == 1 ? QString() : QStringLiteral("s")));
     });
     QObject::connect(&jobs, &FrontEnd::Sig_jobStopped, &loop, [&](const QString &why) { end(kFailed, why); });
-    QObject::connect(&jobs, &FrontEnd::Sig_jobPaused, &loop, [&] {
+    QObject::connect(&jobs, &FrontEnd::Sig_jobPaused, &loop, [&](const QString &why) {
+        // Nobody can answer here: a job that pauses stops, with the laser off.
+        const qint64 line = jobs.LastAnsweredLine();
+        const bool onError = jobs.PausedOnError();
         jobs.StopSafely();
-        end(kFailed, QStringLiteral("The machine did not answer within %1 s after line %2; the job is stopped "
-                                    "and the laser is off.").arg(jobs.ReplyTimeout()).arg(jobs.LinesAnswered()));
+        if (onError)
+            end(kFailed, why.section(QLatin1Char('\n'), 0, 0) + QStringLiteral("; the job is stopped and the laser is off."));
+        else if (line == 0)
+            end(kFailed, QStringLiteral("The machine did not answer within %1 s, not even the job's first line; "
+                                        "the job is stopped and the laser is off.").arg(jobs.ReplyTimeout()));
+        else
+            end(kFailed, QStringLiteral("The machine did not answer within %1 s after line %2; the job is stopped "
+                                        "and the laser is off.").arg(jobs.ReplyTimeout()).arg(line));
     });
-    InterruptWatch interrupt;
-    if (interrupt.Notifier())
-        QObject::connect(interrupt.Notifier(), &QSocketNotifier::activated, &loop, [&] {
-            jobs.StopSafely();
-            end(kFailed, QStringLiteral("Stopped by Ctrl-C after %1 lines; the laser is off.").arg(jobs.LinesSent()));
-        });
+    QObject::connect(&jobs, &FrontEnd::Sig_machineSettings, &loop, [&] {
+        const QString warning = SettingsWarning(jobs);
+        if (!warning.isEmpty())
+            err << (progressLines ? "\r\x1b[K" : "") << "kestrova: " << warning << '\n' << Qt::flush;
+    });
+    QObject::connect(&jobs, &FrontEnd::Sig_lineFailed, &loop, [&](const QString &told) {
+        if (jobs.OnError() == MachineConfig::OnError::Continue)
+            err << (progressLines ? "\r\x1b[K" : "") << "kestrova: " << told << '\n' << Qt::flush;
+    });
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::Sig_signal, &loop, [&](int number) {
+        jobs.StopSafely();
+        end(kFailed, QStringLiteral("Stopped by %1 after %2 lines; the laser is off.")
+                         .arg(StopSignals::Name(number)).arg(jobs.LinesSent()));
+    });
     QTimer progress;
     if (progressLines) {
         QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
             if (clock.isValid())
-                err << '\r' << ProgressLine(jobs, clock.elapsed()) << "\x1b[K" << Qt::flush;
+                err << '\r' << ProgressLine(jobs) << "\x1b[K" << Qt::flush;
         });
         progress.start(kProgressMs);
     }
@@ -201,7 +214,17 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
         loop.exec();
     progress.stop();
     if (progressLines && clock.isValid())
-        err << '\r' << ProgressLine(jobs, clock.elapsed()) << "\x1b[K\n" << Qt::flush;
+        err << '\r' << ProgressLine(jobs) << "\x1b[K\n" << Qt::flush;
+
+    // A stop under way finishes before the port goes: the reset that switches
+    // grbl's laser off follows its feed hold.
+    if (jobs.Stopping() && panel.IsConnected()) {
+        QEventLoop stopping;
+        QObject::connect(&jobs, &FrontEnd::Sig_stopped, &stopping, &QEventLoop::quit);
+        QObject::connect(&panel, &CPSerialPort::Sig_portFailed, &stopping, &QEventLoop::quit);
+        QTimer::singleShot(kStopWaitMs, &stopping, &QEventLoop::quit);
+        stopping.exec();
+    }
 
     // Close the port once what was handed to it is written.
     if (panel.IsConnected()) {

@@ -3,6 +3,7 @@
 #include "app/headlessexport.h"
 #include "app/jobscript.h"
 #include "app/testgrid.h"
+#include "common/userprompts.h"
 
 namespace HeadlessTestGrid {
 
@@ -22,7 +23,12 @@ std::variant<QString, Failure> Export(const HeadlessExport::Options &o)
     const std::vector<JobExport::Job> jobs = TestGrid::Jobs(o.grid, HeadlessExport::JobOfOptions(o));
     JobScript::Seams seams;
     seams.diagnostics = nullptr;  // standard output carries the time text alone
-    return HeadlessExport::Report(JobScript::Export(jobs, o.output, seams), jobs.front(), o);
+    // A converter's notice of a file it could not write comes back in the
+    // outcome, which the command line words itself.
+    const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
+    const JobScript::Outcome outcome = JobScript::Export(jobs, o.output, seams);
+    UserPrompts::SetNoticeHandler(before);
+    return HeadlessExport::Report(outcome, jobs.front(), o);
 }
 
 }  // namespace HeadlessTestGrid

@@ -2,6 +2,7 @@
 
 #include "app/filehandover.h"
 #include "app/layeredconversion.h"
+#include "common/fileerror.h"
 #include "common/settings.h"
 #include "common/machineconfig.h"
 
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QSvgRenderer>
 
 #include <thread>
@@ -139,7 +139,17 @@ bool CopySvgToWorkingDrawing(const QString &path)
     if (path == kWorkingDrawing)
         return true;
     QFile::remove(kWorkingDrawing);
-    return QFile::copy(path, kWorkingDrawing);
+    // Whole or not at all: a cut copy must not pass for the drawing.
+    QFile source(path);
+    QSaveFile copy(kWorkingDrawing);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (!PictureFile::WriteAll(copy, bytes.constData(), bytes.size(), nullptr)) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
 }
 
 bool TraceWorkingPicture(QString *error)
@@ -185,20 +195,16 @@ bool TraceRun::Run(QString *error)
                 made(inMemory);
         });
     }
-    const bool written = tracer->SaveSvg(kWorkingDrawing);
+    QString why;
+    const bool written = tracer->SaveSvg(kWorkingDrawing, &why);
     if (maker.joinable())
         maker.join();
     if (written) {
         drawing = std::move(inMemory);
         return true;
     }
-    // Measured while the cut file still fills the disk.
-    const bool full = QStorageInfo(QStringLiteral(".")).bytesAvailable() < (1 << 20);
-    QFile::remove(kWorkingDrawing);
-    if (error) {
-        *error = full ? QCoreApplication::translate("JobExport", "no space is left on the disk")
-                      : QCoreApplication::translate("JobExport", "the file could not be written completely");
-    }
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -245,7 +251,8 @@ bool HasGcode()
 }  // namespace
 
 // Returns false when the job cannot be converted (nothing is written then).
-bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, const LayerTarget *layer)
+bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, QString *failure,
+                          const LayerTarget *layer)
 {
     const Artwork &art = job.artwork;
     const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
@@ -260,6 +267,7 @@ bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *secon
     converter.SetPower(float(art.params.laser));
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
+    converter.SetOptions(art.raster);
     if (layer)
         converter.SetLayerFile(layer->file, layer->timer);
     if (progress)
@@ -269,6 +277,7 @@ bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *secon
     else
         converter.ExportGrayPixEX(picture, kWorkingGcode, scale);
     *seconds = converter.TakeEstimatedTime();
+    *failure = converter.FileFailure();
     if (progress)
         progress(picture.height(), picture.height());
     return true;
@@ -297,6 +306,8 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     params.dialect = job.dialect;
     params.pathOrder = job.nearestPathOrder ? VectorPathOrder::Nearest : VectorPathOrder::Random;
     params.tolerance = job.tolerance;
+    params.cutting = art.cutting;
+    params.cutting.airAssist = job.airAssist;
     params.diagnostics = diagnostics;
     return params;
 }
@@ -306,7 +317,7 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
 // The vector conversion of the drawing at hand, or else of the working
 // drawing's file (a layer needs the drawing at hand).
 bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-                          QStringList *messages, const LayerTarget *layer)
+                          QStringList *messages, QString *failure, const LayerTarget *layer)
 {
     const VectorParams params = VectorParamsOf(job, diagnostics);
     VectorCore::ConversionProgress paths;
@@ -324,6 +335,8 @@ bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress
         result = VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(), output.constData(),
                                             params, paths);
     *seconds = result.seconds;
+    if (result.writeError != 0)
+        *failure = FileError::Reason(result.writeError);
     for (const std::string &message : result.drawingMessages)
         *messages << QString::fromStdString(message);
     return result.Written();
@@ -343,6 +356,7 @@ Job JobForConfiguredMachine()
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
     job.tolerance = machine.tolerance;
+    job.airAssist = machine.airAssist;
     return job;
 }
 
@@ -370,8 +384,8 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     if (CncHeightsRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
-        ConvertVectorArtwork(job, diagnostics, progress, &result.seconds, &result.drawingMessages);
-    else if (!ConvertRasterArtwork(job, progress, &result.seconds))
+        ConvertVectorArtwork(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);
+    else if (!ConvertRasterArtwork(job, progress, &result.seconds, &result.failure))
         return result;
     result.written = HasGcode();
     return result;

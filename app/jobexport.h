@@ -22,6 +22,8 @@
 #include "common/workingfiles.h"
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "vector/vectorparams.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -172,6 +174,9 @@ struct Artwork {
     MachineParams params;
     float cncFeedZ = 0;        // plunge and travel heights of a CNC job
     float cncTravelZ = 0;
+    // Vector jobs: outline, fill or both, passes, kerf, bridges, hatch; `traced`
+    // when the drawing is a traced picture.
+    CuttingParams cutting;
     // Vector jobs: the working drawing as read (TraceRun::Drawing), converted
     // instead of reading its file; null: the file is read.
     std::shared_ptr<const SvgDrawing> drawing;
@@ -181,6 +186,7 @@ struct Artwork {
     // A layer of a job of several (app/layeredconversion.h): its moves are
     // written this many times in a row.
     int passes = 1;
+    RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
 // A job: the machine it is written for, and its artwork. Everything a
@@ -190,11 +196,13 @@ struct Job {
     Gcode::DialectOptions dialect;  // the file's dialect (default: the house format)
     bool nearestPathOrder = true;   // vector jobs: nearest-neighbour order, or the random improvement
     double tolerance = 0.01;        // vector jobs: mm a flattened curve may lie from the curve
+    bool airAssist = false;         // vector jobs: M8 at the start, M9 at the end
     Artwork artwork;
 };
 
 // A job for the machine of group Machine in Config.ini: its motion limits,
-// dialect, path order and tolerance; the artwork is left for the caller.
+// dialect, path order, tolerance and air assist; the artwork is left for the
+// caller.
 Job JobForConfiguredMachine();
 
 // True when the job cannot be written in its dialect: a grbl CNC job whose
@@ -205,6 +213,7 @@ struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the running time on `machine`, timed as the file was written
     QStringList drawingMessages;  // vector jobs: why the drawing was refused, or what was left out of it
+    QString failure;       // why local.gcode could not be written (a full disk named as such); empty otherwise
 };
 
 // The motion limits of group Machine in Config.ini (every axis alike).
@@ -244,12 +253,14 @@ struct LayerTarget {
 };
 // The conversion of the job's artwork as ConvertToLocalGcode runs it, or as
 // a layer of `layer`'s file; false when a raster job cannot be converted.
-bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds,
+// `failure` says why a file of its own could not be written (a layer's file
+// errors are its job's).
+bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, QString *failure,
                           const LayerTarget *layer = nullptr);
 // Answers whether the drawing's part was written (a file of its own: whether
 // the conversion ended well; local.gcode then tells).
 bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-                          QStringList *messages, const LayerTarget *layer = nullptr);
+                          QStringList *messages, QString *failure, const LayerTarget *layer = nullptr);
 
 // Copies local.gcode to `target` in blocks, through a temporary file that
 // replaces the target only when the copy is complete.

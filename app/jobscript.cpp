@@ -20,6 +20,8 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice)
     art.params = choice.params;
     art.cncFeedZ = choice.cncFeedZ;
     art.cncTravelZ = choice.cncTravelZ;
+    art.cutting = choice.cutting;
+    art.raster = choice.raster;
     return art;
 }
 
@@ -56,6 +58,7 @@ Outcome Export(const std::vector<JobExport::Job> &layers, const QString &target,
     }
     if (!result.written) {
         outcome.stop = Stop::NotConverted;
+        outcome.detail = result.failure;
         return outcome;
     }
     outcome.seconds = result.seconds;

@@ -37,6 +37,8 @@ struct ArtworkChoice {
     JobExport::MachineParams params;
     float cncFeedZ = 0;
     float cncTravelZ = 0;
+    CuttingParams cutting;  // vector jobs: outline or fill, passes, kerf, bridges, hatch
+    RasterOptions raster;  // raster jobs
 };
 
 // The artwork of a job: the choice, placed where the job's frame lies inside
@@ -49,7 +51,7 @@ enum class Stop {
     HeightsRefused,  // a grbl CNC job whose travel Z is not above its cut Z; nothing was converted
     MixedTools,      // layers of CNC and of laser work in one job; nothing was converted
     NothingToExport, // a job of no layers (every layer's output is off)
-    NotConverted,    // the conversion wrote no G-code (drawingMessages may say why)
+    NotConverted,    // the conversion wrote no G-code (drawingMessages, or `detail` for a write that failed, say why)
     Interrupted,     // the front's check after the conversion refused (`detail` says why)
     NotHandedOver,   // the target could not be written (`detail` says why); it is as it was
 };

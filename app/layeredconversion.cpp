@@ -1,5 +1,7 @@
 #include "app/layeredconversion.h"
 
+#include "common/fileerror.h"
+
 #include "gcode/dialect.h"
 #include "gcode/jobclock.h"
 #include "gcode/linetimer.h"
@@ -91,8 +93,10 @@ ConversionResult ConvertLayers(const std::vector<Job> &layers, const Progress &p
         return result;
 
     Gcode::Writer file;
-    if (!file.Open(QFile::encodeName(kWorkingGcode).toStdString()))
+    if (!file.Open(QFile::encodeName(kWorkingGcode).toStdString())) {
+        result.failure = FileError::Reason(file.Error());
         return result;
+    }
     Gcode::JobClock clock(layers.front().machine);
     Gcode::LineTimer timer(clock);
     const LayerTarget target{&file, &timer};
@@ -115,10 +119,11 @@ ConversionResult ConvertLayers(const std::vector<Job> &layers, const Progress &p
         for (int pass = 0; pass < std::max(job.artwork.passes, 1); ++pass) {
             float unused = 0;
             QStringList again;  // a pass after the first says the same of the drawing
+            QString failure;    // the file's own errors are Close's
             const bool written = IsVectorJob(job.artwork.kind)
                 ? ConvertVectorArtwork(job, diagnostics, {}, &unused, pass == 0 ? &result.drawingMessages : &again,
-                                       &target)
-                : ConvertRasterArtwork(job, {}, &unused, &target);
+                                       &failure, &target)
+                : ConvertRasterArtwork(job, {}, &unused, &failure, &target);
             if (!written) {
                 file.Discard();
                 return result;
@@ -131,6 +136,7 @@ ConversionResult ConvertLayers(const std::vector<Job> &layers, const Progress &p
     WriteFixedPart(file, layers, Part::End);
     file.SetReader(nullptr);
     if (!file.Close()) {
+        result.failure = FileError::Reason(file.Error());
         file.Discard();
         return result;
     }

@@ -119,7 +119,14 @@ void PreparePicture(const Layers::Layer &layer, ImgBinaryEdit &editor, const QSt
             made.problem = PictureFile::Describe(read, source.embedded.isEmpty() ? file : layer.name);
             return;
         }
-        if (layer.settings.kind == JobExport::JobKind::RasterGray)
+        // As the window and the command line prepare it: a raster layer's
+        // tone and dither shape the picture, which is made gray (a gray or
+        // dithered layer) or thresholded.
+        const Layers::Settings &settings = layer.settings;
+        editor.SetRasterLook(vector ? RasterOptions() : settings.raster);
+        const bool thresholded = settings.kind != JobExport::JobKind::RasterGray
+            && (vector || settings.raster.dither == Raster::DitherKind::Threshold);
+        if (!thresholded)
             editor.SetGrayMode(true);
         else
             editor.SlotHorizontalSliderValueChanged(source.threshold ? *source.threshold : OtsuThreshold(read.image));

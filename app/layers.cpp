@@ -1,5 +1,8 @@
 #include "app/layers.h"
 
+#include <cmath>
+#include <utility>
+
 namespace Layers {
 
 using JobExport::JobKind;
@@ -31,9 +34,22 @@ QColor PaletteColour(int n)
     return QColor(palette[((n % count) + count) % count]);
 }
 
-QString KindName(JobKind kind)
+bool Settings::operator==(const Settings &o) const
 {
-    switch (kind) {
+    // The cutting's passes follow `passes`, and `traced` the layer's source.
+    const CuttingParams &a = cutting, &b = o.cutting;
+    const bool sameTabHeight = a.tabHeight == b.tabHeight || (std::isnan(a.tabHeight) && std::isnan(b.tabHeight));
+    const bool sameCutting = a.mode == b.mode && a.hatch.interval == b.hatch.interval && a.hatch.angle == b.hatch.angle
+        && a.hatch.crossHatch == b.hatch.crossHatch && a.zStep == b.zStep && a.stepDown == b.stepDown
+        && a.kerf == b.kerf && a.tabs == b.tabs && a.tabWidth == b.tabWidth && sameTabHeight
+        && a.airAssist == b.airAssist;
+    return kind == o.kind && speed == o.speed && power == o.power && feed == o.feed && travelFeed == o.travelFeed
+        && passes == o.passes && tolerance == o.tolerance && raster == o.raster && sameCutting;
+}
+
+QString ModeName(const Settings &settings)
+{
+    switch (settings.kind) {
     case JobKind::RasterBlackWhite:
         return QStringLiteral("bw");
     case JobKind::RasterGray:
@@ -43,15 +59,34 @@ QString KindName(JobKind kind)
     case JobKind::VectorLaser:
         break;
     }
+    switch (settings.cutting.mode) {
+    case ContourMode::Fill:
+        return QStringLiteral("fill");
+    case ContourMode::FillAndOutline:
+        return QStringLiteral("fill+outline");
+    case ContourMode::Outline:
+        break;
+    }
     return QStringLiteral("outline");
 }
 
-std::optional<JobKind> KindNamed(const QString &name)
+bool ApplyModeName(const QString &name, Settings &settings)
 {
-    for (const JobKind kind : {JobKind::VectorLaser, JobKind::RasterGray, JobKind::RasterBlackWhite, JobKind::VectorCnc})
-        if (KindName(kind) == name)
-            return kind;
-    return std::nullopt;
+    const std::pair<const char *, std::pair<JobKind, ContourMode>> modes[] = {
+        {"outline", {JobKind::VectorLaser, ContourMode::Outline}},
+        {"fill", {JobKind::VectorLaser, ContourMode::Fill}},
+        {"fill+outline", {JobKind::VectorLaser, ContourMode::FillAndOutline}},
+        {"gray", {JobKind::RasterGray, ContourMode::Outline}},
+        {"bw", {JobKind::RasterBlackWhite, ContourMode::Outline}},
+        {"cnc", {JobKind::VectorCnc, ContourMode::Outline}}};
+    for (const auto &[text, mode] : modes) {
+        if (name != QLatin1String(text))
+            continue;
+        settings.kind = mode.first;
+        settings.cutting.mode = mode.second;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace Layers

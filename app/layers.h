@@ -27,15 +27,19 @@ struct Settings {
     JobExport::JobKind kind = JobExport::JobKind::VectorLaser;
     int speed = 33;  // slider positions, as ComputeMachineParams takes them
     int power = 91;
-    int passes = 1;  // its moves written this many times in a row
+    // Feeds in mm/min over the speed slider's (unset: the slider's, within
+    // the machine's max_feed).
+    std::optional<int> feed;
+    std::optional<int> travelFeed;
+    // Raster layers: the rows written this many times; outline and CNC
+    // layers: each path cut this many times (cutting.passes follows it).
+    int passes = 1;
     // mm a flattened curve may lie from the curve; unset: the machine's
     std::optional<double> tolerance;
+    RasterOptions raster;       // raster layers, with the machine's overscan and scan offset resolved
+    CuttingParams cutting;  // outline, fill and CNC layers (its passes are `passes`, and not compared)
 
-    bool operator==(const Settings &o) const
-    {
-        return kind == o.kind && speed == o.speed && power == o.power && passes == o.passes
-            && tolerance == o.tolerance;
-    }
+    bool operator==(const Settings &o) const;
     bool operator!=(const Settings &o) const { return !(*this == o); }
 };
 
@@ -97,9 +101,10 @@ int InsertionIndex(const std::vector<JobExport::JobKind> &kinds, JobExport::JobK
 // A colour for the n-th layer, from a palette of distinct colours.
 QColor PaletteColour(int n);
 
-// The kinds' names in project files and on the command line: "outline",
-// "gray", "bw", "cnc".
-QString KindName(JobExport::JobKind kind);
-std::optional<JobExport::JobKind> KindNamed(const QString &name);
+// The modes' names in project files and on the command line: "outline",
+// "fill", "fill+outline", "gray", "bw", "cnc"; ApplyModeName sets the kind
+// (and the contour mode of the cutting settings), false for another name.
+QString ModeName(const Settings &settings);
+bool ApplyModeName(const QString &name, Settings &settings);
 
 }  // namespace Layers

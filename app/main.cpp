@@ -2,10 +2,15 @@
 // language and fills the material panel), then the style sheet is applied and a
 // splash picture is shown for two seconds before the main window appears.
 // Long options run the command line instead (headlessexport.h, headlesssend.h);
-// a file named without options is opened in the window.
+// a file named without options is opened in the window. Before either, what
+// an earlier run killed while writing left in the working folder is removed:
+// its temporary files and its settings locks.
 #include "app/draw.h"
 #include "app/headlessexport.h"
 #include "app/headlesssend.h"
+#include "app/jobexport.h"
+#include "common/settings.h"
+#include "common/temporaryfiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,6 +62,9 @@ void ShowSplash(int milliseconds)
 
 int main(int argc, char *argv[])
 {
+    TemporaryFiles::RemoveStale(QStringLiteral("."), JobExport::ProgramFiles());
+    IniSettings::RemoveStaleLocks();
+    IniSettings::ReleaseLocksOnSignals();
     if (HeadlessSend::IsRequested(argc, argv))
         return HeadlessSend::Main(argc, argv);
     if (HeadlessExport::IsRequested(argc, argv))

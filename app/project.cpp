@@ -1,6 +1,7 @@
 #include "app/project.h"
 
 #include "app/jobscript.h"
+#include "app/rastersettings.h"
 #include "common/machineconfig.h"
 #include "common/settings.h"
 
@@ -22,7 +23,8 @@ const QString kFormat = QStringLiteral("kestrova-project");
 
 // Sizes and positions beyond these are no placement on a 170 x 200 mm area.
 constexpr double kFarthest = 10000;
-constexpr int kMostPasses = 1000;
+constexpr int kMostPasses = 100;
+constexpr int kFastestFeed = 1000000;  // mm/min
 
 QJsonObject MachineJson(const Machine &m)
 {
@@ -36,6 +38,8 @@ QJsonObject MachineJson(const Machine &m)
             {QStringLiteral("max_rate"), m.maxRate},
             {QStringLiteral("acceleration"), m.acceleration},
             {QStringLiteral("junction_deviation"), m.junctionDeviation},
+            {QStringLiteral("max_feed"), m.maxFeed},
+            {QStringLiteral("air_assist"), m.airAssist},
             {QStringLiteral("cnc_feed_z"), m.cncFeedZ},
             {QStringLiteral("cnc_travel_z"), m.cncTravelZ}};
 }
@@ -62,13 +66,42 @@ QJsonObject SourceJson(const Layers::Source &s)
     return o;
 }
 
+QJsonObject RasterJson(const RasterOptions &r)
+{
+    return {{QStringLiteral("dither"), Raster::DitherName(r.dither)},
+            {QStringLiteral("brightness"), r.tone.brightness},
+            {QStringLiteral("contrast"), r.tone.contrast},
+            {QStringLiteral("gamma"), r.tone.gamma},
+            {QStringLiteral("interval"), r.intervalMm},
+            {QStringLiteral("overscan"), r.overscanMm},
+            {QStringLiteral("overscan_auto"), r.overscanAuto},
+            {QStringLiteral("unidirectional"), r.unidirectional},
+            {QStringLiteral("scan_offset"), r.scanOffsetMm}};
+}
+
+QJsonObject CuttingJson(const CuttingParams &c)
+{
+    QJsonObject o{{QStringLiteral("hatch_interval"), c.hatch.interval},
+                  {QStringLiteral("hatch_angle"), c.hatch.angle},
+                  {QStringLiteral("cross_hatch"), c.hatch.crossHatch},
+                  {QStringLiteral("z_step"), c.zStep},
+                  {QStringLiteral("step_down"), c.stepDown},
+                  {QStringLiteral("kerf"), c.kerf},
+                  {QStringLiteral("tabs"), c.tabs},
+                  {QStringLiteral("tab_width"), c.tabWidth},
+                  {QStringLiteral("air_assist"), c.airAssist}};
+    if (!std::isnan(c.tabHeight))
+        o.insert(QStringLiteral("tab_height"), c.tabHeight);
+    return o;
+}
+
 QJsonObject LayerJson(const Layers::Layer &l)
 {
     QJsonObject o{{QStringLiteral("name"), l.name},
                   {QStringLiteral("colour"), l.colour.name()},
                   {QStringLiteral("visible"), l.visible},
                   {QStringLiteral("output"), l.output},
-                  {QStringLiteral("mode"), Layers::KindName(l.settings.kind)},
+                  {QStringLiteral("mode"), Layers::ModeName(l.settings)},
                   {QStringLiteral("speed"), l.settings.speed},
                   {QStringLiteral("power"), l.settings.power},
                   {QStringLiteral("passes"), l.settings.passes},
@@ -76,9 +109,15 @@ QJsonObject LayerJson(const Layers::Layer &l)
                   {QStringLiteral("y"), l.position.y()},
                   {QStringLiteral("width"), l.size.width()},
                   {QStringLiteral("height"), l.size.height()},
+                  {QStringLiteral("raster"), RasterJson(l.settings.raster)},
+                  {QStringLiteral("cutting"), CuttingJson(l.settings.cutting)},
                   {QStringLiteral("source"), SourceJson(l.source)}};
     if (l.settings.tolerance)
         o.insert(QStringLiteral("tolerance"), *l.settings.tolerance);
+    if (l.settings.feed)
+        o.insert(QStringLiteral("feed"), *l.settings.feed);
+    if (l.settings.travelFeed)
+        o.insert(QStringLiteral("travel_feed"), *l.settings.travelFeed);
     return o;
 }
 
@@ -176,6 +215,8 @@ Machine ReadMachine(const QJsonObject &object, QString *wrong)
     m.maxRate = r.Number("max_rate", 1e-9, 1e9, 6000);
     m.acceleration = r.Number("acceleration", 1e-9, 1e9, 500);
     m.junctionDeviation = r.Number("junction_deviation", 1e-9, 1e9, 0.01);
+    m.maxFeed = r.Number("max_feed", 0, kFastestFeed, 0);
+    m.airAssist = r.Boolean("air_assist", false);
     m.cncFeedZ = r.Number("cnc_feed_z", -kFarthest, kFarthest, 0);
     m.cncTravelZ = r.Number("cnc_travel_z", -kFarthest, kFarthest, 0);
     return m;
@@ -204,6 +245,44 @@ Layers::Source ReadSource(const QJsonObject &object, const QString &path, QStrin
     return s;
 }
 
+RasterOptions ReadRaster(const QJsonObject &object, const QString &path, QString *wrong)
+{
+    Reader r(object, path, wrong);
+    RasterOptions o;
+    const QString dither = r.Text("dither", false);
+    if (!dither.isEmpty() && !Raster::ParseDither(dither, o.dither))
+        r.Fail("dither");
+    o.tone.brightness = r.Whole("brightness", -Raster::kToneLimit, Raster::kToneLimit, 0);
+    o.tone.contrast = r.Whole("contrast", -Raster::kToneLimit, Raster::kToneLimit, 0);
+    o.tone.gamma = r.Number("gamma", Raster::kGammaMin, Raster::kGammaMax, 1.0);
+    o.intervalMm = r.Number("interval", 0, Raster::kIntervalMax, 0.0);
+    if (o.intervalMm != 0 && o.intervalMm < Raster::kIntervalMin)
+        r.Fail("interval");
+    o.overscanMm = r.Number("overscan", 0, Raster::kOverscanMax, 0.0);
+    o.overscanAuto = r.Boolean("overscan_auto", false);
+    o.unidirectional = r.Boolean("unidirectional", false);
+    o.scanOffsetMm = r.Number("scan_offset", -Raster::kScanOffsetMax, Raster::kScanOffsetMax, 0.0);
+    return o;
+}
+
+CuttingParams ReadCutting(const QJsonObject &object, const QString &path, QString *wrong)
+{
+    Reader r(object, path, wrong);
+    CuttingParams c;
+    c.hatch.interval = r.Number("hatch_interval", 1e-3, kFarthest, c.hatch.interval);
+    c.hatch.angle = r.Number("hatch_angle", -360, 360, 0.0);
+    c.hatch.crossHatch = r.Boolean("cross_hatch", false);
+    c.zStep = r.Number("z_step", 0, kFarthest, 0.0);
+    c.stepDown = r.Number("step_down", 0, kFarthest, 0.0);
+    c.kerf = r.Number("kerf", 0, kFarthest, 0.0);
+    c.tabs = r.Whole("tabs", 0, kMostPasses, 0);
+    c.tabWidth = r.Number("tab_width", 1e-3, kFarthest, c.tabWidth);
+    if (r.Has("tab_height"))
+        c.tabHeight = r.Number("tab_height", -kFarthest, kFarthest);
+    c.airAssist = r.Boolean("air_assist", false);
+    return c;
+}
+
 Layers::Layer ReadLayer(const QJsonObject &object, const QString &path, QString *wrong)
 {
     Reader r(object, path, wrong);
@@ -215,12 +294,18 @@ Layers::Layer ReadLayer(const QJsonObject &object, const QString &path, QString 
         r.Fail("colour");
     l.visible = r.Boolean("visible", true);
     l.output = r.Boolean("output", true);
-    const std::optional<JobExport::JobKind> kind = Layers::KindNamed(r.Text("mode", true));
-    if (!kind)
+    if (r.Has("raster"))
+        l.settings.raster = ReadRaster(r.Object("raster"), r.Path("raster"), wrong);
+    if (r.Has("cutting"))
+        l.settings.cutting = ReadCutting(r.Object("cutting"), r.Path("cutting"), wrong);
+    if (!Layers::ApplyModeName(r.Text("mode", true), l.settings))
         r.Fail("mode");
-    l.settings.kind = kind.value_or(JobExport::JobKind::VectorLaser);
     l.settings.speed = r.Whole("speed", 0, 100);
     l.settings.power = r.Whole("power", 0, 100);
+    if (r.Has("feed"))
+        l.settings.feed = r.Whole("feed", 1, kFastestFeed);
+    if (r.Has("travel_feed"))
+        l.settings.travelFeed = r.Whole("travel_feed", 1, kFastestFeed);
     l.settings.passes = r.Whole("passes", 1, kMostPasses, 1);
     if (r.Has("tolerance"))
         l.settings.tolerance = r.Number("tolerance", 1e-9, MachineConfig::kMaxTolerance);
@@ -242,7 +327,7 @@ bool Machine::operator==(const Machine &o) const
     return dialect.dialect == o.dialect.dialect && dialect.maxS == o.dialect.maxS
         && dialect.homing == o.dialect.homing && nearestPathOrder == o.nearestPathOrder && tolerance == o.tolerance
         && maxRate == o.maxRate && acceleration == o.acceleration && junctionDeviation == o.junctionDeviation
-        && cncFeedZ == o.cncFeedZ && cncTravelZ == o.cncTravelZ;
+        && maxFeed == o.maxFeed && airAssist == o.airAssist && cncFeedZ == o.cncFeedZ && cncTravelZ == o.cncTravelZ;
 }
 
 Machine ConfiguredMachine()
@@ -255,6 +340,8 @@ Machine ConfiguredMachine()
     m.maxRate = values.maxRate;
     m.acceleration = values.acceleration;
     m.junctionDeviation = values.junctionDeviation;
+    m.maxFeed = values.maxFeed;
+    m.airAssist = values.airAssist;
     m.cncFeedZ = IniSettings::Vorlix::Read(IniSettings::Vorlix::kCncFeedZ).toString().toFloat();
     m.cncTravelZ = IniSettings::Vorlix::Read(IniSettings::Vorlix::kCncTravelZ).toString().toFloat();
     return m;
@@ -267,6 +354,7 @@ JobExport::Job JobFor(const Machine &machine)
     job.dialect = machine.dialect;
     job.nearestPathOrder = machine.nearestPathOrder;
     job.tolerance = machine.tolerance;
+    job.airAssist = machine.airAssist;
     job.artwork.cncFeedZ = float(machine.cncFeedZ);
     job.artwork.cncTravelZ = float(machine.cncTravelZ);
     return job;
@@ -281,9 +369,18 @@ Machine MachineOf(const JobExport::Job &job)
     m.maxRate = job.machine.maxRate[0];
     m.acceleration = job.machine.acceleration[0];
     m.junctionDeviation = job.machine.junctionDeviation;
+    m.airAssist = job.airAssist;
     m.cncFeedZ = job.artwork.cncFeedZ;
     m.cncTravelZ = job.artwork.cncTravelZ;
     return m;
+}
+
+JobExport::MachineParams FeedsOf(const Layers::Settings &settings, const Machine &machine)
+{
+    JobExport::MachineParams params = JobExport::ComputeMachineParams(settings.speed, settings.power);
+    params.feed = RasterSettings::Bounded(settings.feed.value_or(params.feed), machine.maxFeed);
+    params.travel = RasterSettings::Bounded(settings.travelFeed.value_or(params.travel), machine.maxFeed);
+    return params;
 }
 
 std::vector<JobExport::Job> OutputJobs(const Document &document, const std::vector<JobExport::Artwork> &prepared)
@@ -299,15 +396,20 @@ std::vector<JobExport::Job> OutputJobs(const Document &document, const std::vect
         choice.position = layer.position;
         choice.size = layer.size;
         choice.sourcePixelWidth = prepared[i].sourcePixelWidth;
-        choice.params = JobExport::ComputeMachineParams(layer.settings.speed, layer.settings.power);
+        choice.params = FeedsOf(layer.settings, document.machine);
         choice.cncFeedZ = job.artwork.cncFeedZ;
         choice.cncTravelZ = job.artwork.cncTravelZ;
+        choice.raster = layer.settings.raster;
+        choice.cutting = layer.settings.cutting;
+        choice.cutting.passes = JobExport::IsVectorJob(layer.settings.kind) ? layer.settings.passes : 1;
+        choice.cutting.traced = layer.source.type == Layers::Source::Type::Picture;
         job.artwork = JobScript::PlacedArtwork(choice);
         job.artwork.picture = prepared[i].picture;
         job.artwork.drawing = prepared[i].drawing;
-        job.artwork.passes = layer.settings.passes;
+        job.artwork.passes = JobExport::IsVectorJob(layer.settings.kind) ? 1 : layer.settings.passes;
         if (layer.settings.tolerance)
             job.tolerance = *layer.settings.tolerance;
+        job.airAssist = document.machine.airAssist || layer.settings.cutting.airAssist;
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -6,11 +6,20 @@
 //    "machine": {"dialect": "grbl", "max_s": 1000, "homing": false,
 //                "path_order": "nearest", "tolerance": 0.01, "max_rate": 6000,
 //                "acceleration": 500, "junction_deviation": 0.01,
-//                "cnc_feed_z": 0, "cnc_travel_z": 0},
+//                "max_feed": 0, "air_assist": false, "cnc_feed_z": 0,
+//                "cnc_travel_z": 0},
 //    "layers": [{"name": "logo.png", "colour": "#1565c0", "visible": true,
 //                "output": true, "mode": "bw", "speed": 33, "power": 91,
-//                "passes": 1, "tolerance": 0.02 (optional), "x": 10, "y": 20,
-//                "width": 50, "height": 30,
+//                "passes": 1, "tolerance": 0.02, "feed": 1200, "travel_feed": 6000
+//                (these three optional), "x": 10, "y": 20, "width": 50, "height": 30,
+//                "raster": {"dither": "floyd", "brightness": 0, "contrast": 0,
+//                           "gamma": 1, "interval": 0, "overscan": 0,
+//                           "overscan_auto": false, "unidirectional": false,
+//                           "scan_offset": 0},
+//                "cutting": {"hatch_interval": 0.1, "hatch_angle": 0,
+//                            "cross_hatch": false, "z_step": 0,
+//                            "step_down": 0, "kerf": 0, "tabs": 0, "tab_width": 3,
+//                            "tab_height": -1 (optional), "air_assist": false},
 //                "source": {"type": "picture", "file": "/home/me/logo.png",
 //                           "threshold": 128, "embedded": BASE64,
 //                           "prepared": BASE64, "stroke": "#ff0000"}}]}
@@ -50,6 +59,8 @@ struct Machine {
     double maxRate = 6000;         // mm/min
     double acceleration = 500;     // mm/s^2
     double junctionDeviation = 0.01;
+    double maxFeed = 0;            // mm/min that bounds the sliders' feeds; 0: none
+    bool airAssist = false;        // outline and CNC layers run M8 ... M9 (a layer may ask for it too)
     double cncFeedZ = 0;           // CNC layers' cut and travel heights
     double cncTravelZ = 0;
 
@@ -77,6 +88,10 @@ Machine ConfiguredMachine();
 // CNC heights). MachineOf is the machine of a job.
 JobExport::Job JobFor(const Machine &machine);
 Machine MachineOf(const JobExport::Job &job);
+
+// A layer's feeds and laser value: the sliders', the feeds given in mm/min
+// over them, all within the machine's max_feed.
+JobExport::MachineParams FeedsOf(const Layers::Settings &settings, const Machine &machine);
 
 // The layers that are output, in order, as jobs for the project's machine;
 // `prepared` holds each layer's artwork as made from its source

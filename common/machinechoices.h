@@ -9,4 +9,8 @@ enum class PathOrder { Nearest, Specified };
 // What a job does when the machine answers a line with an error.
 enum class OnError { Pause, Stop, Continue };
 
+// The ranges of the raster keys, in mm.
+constexpr double kOverscanMax = 50;
+constexpr double kScanOffsetMax = 5;  // either way
+
 } // namespace MachineConfig

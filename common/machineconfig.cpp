@@ -44,6 +44,23 @@ bool ParsePathOrder(const QString &text, PathOrder &order)
     return true;
 }
 
+bool ParseOverscan(const QString &text, std::optional<double> &distance, bool &automatic)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("auto")) {
+        distance.reset();
+        automatic = true;
+        return true;
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !(value >= 0 && value <= kOverscanMax))
+        return false;
+    distance = value;
+    automatic = false;
+    return true;
+}
+
 QString OnErrorName(OnError choice)
 {
     switch (choice) {
@@ -86,8 +103,15 @@ Values Load(const QString &iniPath)
     if (framePower <= 100) v.framePower = framePower;
     ParseOnError(settings.value(QLatin1String(kOnError)).toString(), v.onError);
     v.port = settings.value(QLatin1String(kPort)).toString().trimmed();
+    ParseOverscan(settings.value(QLatin1String(kOverscan)).toString(), v.overscan, v.overscanAuto);
+    bool ok = false;
+    const double offset = settings.value(QLatin1String(kScanOffset)).toString().toDouble(&ok);
+    if (ok && std::abs(offset) <= kScanOffsetMax)
+        v.scanOffset = offset;
+    v.maxFeed = PositiveNumber(settings, kMaxFeed, v.maxFeed);
     const double tolerance = PositiveNumber(settings, kTolerance, v.tolerance);
     if (tolerance <= kMaxTolerance) v.tolerance = tolerance;
+    v.airAssist = settings.value(QLatin1String(kAirAssist)).toString().trimmed().toLower() == QLatin1String("on");
     return v;
 }
 

@@ -1,5 +1,8 @@
 #include "common/picturefile.h"
 
+#include "common/fileerror.h"
+#include "common/pictureheader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,10 +10,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QtEndian>
 
+#include <algorithm>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -27,123 +29,6 @@ QString Tr(const char *text)
 QString Shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// Walks the marker segments of a JPEG file and answers whether the data ends
-// before the end-of-image marker. Segment lengths are followed, so an EXIF
-// thumbnail's own markers are skipped; data after the end marker (some phones
-// append a video) does not count.
-bool JpegEndsEarly(const uchar *p, qint64 n)
-{
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
-        return false;
-    qint64 i = 2;
-    for (;;) {
-        // Scan data (after a start-of-scan segment) is skipped up to the next
-        // 0xFF; a marker may be preceded by fill bytes 0xFF.
-        const void *ff = std::memchr(p + i, 0xFF, size_t(n - i));
-        if (!ff)
-            return true;
-        i = static_cast<const uchar *>(ff) - p;
-        while (i < n && p[i] == 0xFF)
-            ++i;
-        if (i >= n)
-            return true;
-        const uchar marker = p[i++];
-        if (marker == 0xD9)
-            return false;
-        // A stuffed zero, a restart marker or TEM stand alone inside scan data.
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (i + 2 > n)
-            return true;
-        const int length = (p[i] << 8) | p[i + 1];
-        if (length < 2)
-            return false;  // broken beyond a cut: the decoder has its say
-        i += length;
-        if (i > n)
-            return true;
-    }
-}
-
-// An uncompressed BMP (or one with bit fields) states its rows' size exactly;
-// the file must hold them all.
-bool BmpEndsEarly(const uchar *p, qint64 n)
-{
-    if (n < 54 || p[0] != 'B' || p[1] != 'M')
-        return false;
-    const quint32 pixelsAt = qFromLittleEndian<quint32>(p + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
-    if (headerSize < 40)
-        return false;
-    const qint64 width = qFromLittleEndian<qint32>(p + 18);
-    const qint64 height = std::llabs(qFromLittleEndian<qint32>(p + 22));
-    const quint16 bits = qFromLittleEndian<quint16>(p + 28);
-    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
-    if ((compression != 0 && compression != 3) || width <= 0 || bits == 0)
-        return false;
-    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    return n < qint64(pixelsAt) + rowBytes * height;
-}
-
-// Skips the sub-blocks that start at `i` (each a length byte and its data, up
-// to a zero length); the position after them, or -1 when the data end first.
-qint64 SkipSubBlocks(const uchar *p, qint64 n, qint64 i)
-{
-    while (i < n) {
-        const int size = p[i];
-        i += 1 + size;
-        if (size == 0)
-            return i;
-    }
-    return -1;
-}
-
-// A GIF is read up to the end of its first picture (the only one used): the
-// file must hold that picture's data blocks to their terminator.
-bool GifEndsEarly(const uchar *p, qint64 n)
-{
-    if (n < 13 || std::memcmp(p, "GIF", 3) != 0)
-        return false;
-    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? 3 << ((packed & 7) + 1) : 0; };
-    qint64 i = 13 + colourTable(p[10]);
-    while (i >= 0 && i < n) {
-        switch (p[i]) {
-        case 0x21:  // extension: label, then sub-blocks
-            i = SkipSubBlocks(p, n, i + 2);
-            break;
-        case 0x2C:  // picture: descriptor, colour table, code size, data
-            if (i + 10 > n)
-                return true;
-            i += 10 + colourTable(p[i + 9]) + 1;
-            return SkipSubBlocks(p, n, i) < 0;
-        default:  // the trailer, or something the decoder judges
-            return false;
-        }
-    }
-    return true;
-}
-
-bool EndsEarly(const QString &path, const QByteArray &format)
-{
-    const bool jpeg = format == "jpeg" || format == "jpg";
-    if (!jpeg && format != "bmp" && format != "gif")
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 n = file.size();
-    // Mapping reads only the pages the walk touches; a device that cannot be
-    // mapped is read whole.
-    const uchar *p = file.map(0, n);
-    QByteArray whole;
-    if (!p) {
-        whole = file.readAll();
-        p = reinterpret_cast<const uchar *>(whole.constData());
-    }
-    if (jpeg)
-        return JpegEndsEarly(p, n);
-    return format == "gif" ? GifEndsEarly(p, n) : BmpEndsEarly(p, n);
 }
 
 }  // namespace
@@ -168,40 +53,82 @@ Problem CheckFile(const QString &path, QString *detail)
     return Problem::None;
 }
 
+namespace {
+
+// The file's bytes for the header checks: mapped, so only the pages a check
+// touches are read; a file that cannot be mapped is read whole.
+class FileBytes {
+public:
+    explicit FileBytes(QFile &file) : n(file.size())
+    {
+        p = file.map(0, n);
+        if (!p) {
+            whole = file.readAll();
+            file.seek(0);
+            p = reinterpret_cast<const uchar *>(whole.constData());
+            n = whole.size();
+        }
+    }
+    const uchar *p = nullptr;
+    qint64 n = 0;
+
+private:
+    QByteArray whole;
+};
+
+Picture Refused(Picture result, Problem problem, const QString &detail = QString())
+{
+    result.problem = problem;
+    result.detail = detail;
+    return result;
+}
+
+}  // namespace
+
 Picture Read(const QString &path)
 {
     Picture result;
     result.problem = CheckFile(path, &result.detail);
     if (result.problem != Problem::None)
         return result;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Refused(result, Problem::Unopenable, file.errorString());
+    const FileBytes bytes(file);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (!reader.canRead()) {
-        result.problem = Problem::NotAPicture;
-        return result;
-    }
-    const QSize stored = reader.size();
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    result.size = turned ? stored.transposed() : stored;
-    if (stored.isValid() && qint64(stored.width()) * stored.height() > kMaxPixels) {
-        result.problem = Problem::TooLarge;
-        return result;
-    }
+    if (!reader.canRead())
+        return Refused(result, Problem::NotAPicture);
     const QByteArray format = reader.format();
+    // The size is the header's, read here and by the format's reader; a
+    // picture that states none is not decoded.
+    const PictureHeader::Facts header = PictureHeader::Read(bytes.p, bytes.n, format);
+    const QSize told = reader.size();
+    const QSize stored = header.size.isValid() ? header.size : told;
+    if (!stored.isValid() || stored.isEmpty())
+        return Refused(result, Problem::Damaged, Tr("its header states no picture size"));
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const auto pixels = [](const QSize &size) { return size.isValid() ? qint64(size.width()) * size.height() : 0; };
+    // Where the two readings differ, the larger one is the limit's.
+    const QSize claimed = pixels(told) > pixels(stored) ? told : stored;
+    result.size = turned ? claimed.transposed() : claimed;
+    if (pixels(claimed) > kMaxPixels)
+        return Refused(result, Problem::TooLarge);
+    result.size = turned ? stored.transposed() : stored;
+    if (bytes.n < header.leastBytes)
+        return Refused(result, Problem::Damaged,
+                       Tr("its %1 bytes cannot hold the %2 x %3 pixels its header states")
+                           .arg(bytes.n).arg(stored.width()).arg(stored.height()));
     QImage image = reader.read();
-    if (image.isNull()) {
-        result.problem = Problem::Damaged;
-        result.detail = reader.errorString();
-        return result;
-    }
-    result.size = image.size();
-    // A format that cannot state its size up front is measured after decoding.
-    if (qint64(image.width()) * image.height() > kMaxPixels) {
-        result.problem = Problem::TooLarge;
-        return result;
-    }
-    result.incomplete = EndsEarly(path, format);
+    if (image.isNull())
+        return Refused(result, Problem::Damaged, reader.errorString());
+    if (image.size() != result.size)
+        return Refused(result, Problem::Damaged,
+                       Tr("the decoder made %1 x %2 pixels of a picture whose header states %3 x %4")
+                           .arg(image.width()).arg(image.height()).arg(result.size.width())
+                           .arg(result.size.height()));
+    result.incomplete = PictureHeader::EndsEarly(bytes.p, bytes.n, format);
     result.image = std::move(image);
     return result;
 }
@@ -235,7 +162,7 @@ QString DescribeProblem(Problem problem, const QString &path, const QString &det
             .arg(size.width())
             .arg(size.height())
             .arg(double(pixels) / 1e6, 0, 'f', 1)
-            .arg(pixels * 4 / 1000000)
+            .arg(pixels / 250000)  // 4 bytes a pixel, in MB
             .arg(kMaxPixels / 1000000)
             .arg(kMaxDecodedBytes / 1000000);
     }
@@ -345,9 +272,15 @@ bool WritePicture(const QImage &image, const QString &path, const char *format, 
     };
     if (QFileInfo(path).isDir())
         return fail(Tr("%1 is a folder").arg(Shown(path)));
+    // libjpeg stores at most 65500 pixels a side (its writer only says
+    // "Unknown error").
+    const bool jpeg = qstricmp(format, "jpeg") == 0 || qstricmp(format, "jpg") == 0;
+    if (jpeg && std::max(image.width(), image.height()) > kMaxJpegSide)
+        return fail(Tr("a JPEG picture holds at most %1 pixels a side; this one is %2 x %3")
+                        .arg(kMaxJpegSide).arg(image.width()).arg(image.height()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(FileError::Reason(file.errorString()));
     BytePipe pipe;
     std::future<QImage> decoded;
     std::unique_ptr<FileAndPipe> tee;
@@ -377,7 +310,7 @@ bool WritePicture(const QImage &image, const QString &path, const char *format, 
         return fail(why.isEmpty() ? writer.errorString() : why);
     }
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(FileError::Reason(file.errorString()));
     if (readBack)
         *readBack = std::move(picture);
     return true;
@@ -404,7 +337,7 @@ QString WriteFailure(QFileDevice &file)
     // it fails itself.
     if (!file.flush() && file.error() != QFileDevice::NoError)
         why = file.errorString();
-    return why;
+    return FileError::Reason(why);
 }
 
 bool WriteAll(QFileDevice &file, const char *data, qint64 n, QString *error)

@@ -6,18 +6,22 @@
 // JPEG named .png still opens); the EXIF orientation is applied, so the picture
 // is the one every viewer shows; only the first frame of an animated GIF or
 // WebP, or the first page of a TIFF, is read. The pixel size is read from the
-// header first, and a picture whose decoded 32-bit copy would exceed
-// kMaxPixels pixels (kMaxDecodedBytes bytes) is refused before it is decoded:
-// 120 megapixels, for example 12000 x 10000, which leaves room for the 24 to
-// 50 megapixel photos of cameras and phones and for the editor's and the
-// converters' copies of it within a few gigabytes.
+// header first, by the program itself for every format it names
+// (common/pictureheader.h) as well as by the format's reader, and a picture
+// whose decoded 32-bit copy would exceed kMaxPixels pixels (kMaxDecodedBytes
+// bytes) is refused before it is decoded: 120 megapixels, for example
+// 12000 x 10000, which leaves room for the 24 to 50 megapixel photos of
+// cameras and phones and for the editor's and the converters' copies of it
+// within a few gigabytes. A header that states no size, a file too small to
+// hold the picture its header states, and a decoder's picture of another size
+// than the header's are refused as damaged, the first two before decoding.
 // A JPEG, BMP or GIF file that ends before its (first) picture does is still
 // decoded (the decoder fills the missing part) and is flagged `incomplete`;
 // the other formats refuse such a file as damaged.
 //
 // Writing: a working picture is written to a temporary file that replaces the
 // target only once it is complete, so a failed write (a full disk) never leaves
-// a cut picture behind; the failure names its cause.
+// a cut picture behind; the failure names its cause (a full disk as such).
 //
 // Failures come back as a Problem with the file system's or the decoder's own
 // words; nothing is shown to the user here. Describe() gives the English
@@ -34,6 +38,7 @@ namespace PictureFile {
 
 constexpr qint64 kMaxPixels = 120'000'000;
 constexpr qint64 kMaxDecodedBytes = kMaxPixels * 4;
+constexpr int kMaxJpegSide = 65500;  // what libjpeg writes; a longer picture is refused by Write
 
 enum class Problem {
     None,
@@ -81,9 +86,10 @@ bool Write(const QImage &image, const QString &path, const char *format, int qua
 bool WriteAndReadBack(const QImage &image, const QString &path, const char *format, int quality,
                       QImage *readBack, QString *error = nullptr);
 
-// Why a write to `file` failed, in the file system's words ("No space left
-// on device"). A write through an image writer or a buffer may only learn the
-// cause when the buffer is flushed; this flushes to find it.
+// Why a write to `file` failed: a full disk named as such in the interface's
+// language, else the file system's words (common/fileerror.h). A write
+// through an image writer or a buffer may only learn the cause when the
+// buffer is flushed; this flushes to find it.
 QString WriteFailure(QFileDevice &file);
 
 // Writes all `n` bytes, going on after a short write (the disk filling up)

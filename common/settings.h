@@ -62,6 +62,16 @@ QVariant ReadThreshold();
 void StoreThreshold(int threshold);
 } // namespace Slice
 
+// Qt's settings class holds "<file>.lock" beside a settings file while it
+// writes it. RemoveStaleLocks, at start, removes the locks of Config.ini and
+// Slice.ini that a process killed while writing left behind (a lock of a
+// running process stays). ReleaseLocksOnSignals makes SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT remove this process's own locks before the signal ends
+// it as it would have (POSIX; installed once, on the main thread, for the
+// working folder current then).
+void RemoveStaleLocks();
+void ReleaseLocksOnSignals();
+
 // One group of one settings file, open while this object lives.
 class Group {
 public:

@@ -1,5 +1,7 @@
 #include "gcode/motionplanner.h"
 
+#include "common/vectorclones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -157,7 +159,7 @@ inline double RestToRestSeconds(double dx, double dy, double dz, double lengthSq
 // the program is loaded; AVX2 alone adds no fused multiply-add, so the results
 // are the same. Both outcomes are worked out for every move, so the loop runs
 // in vector lanes.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(KESTROVA_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void RestToRestBatch(const double *dx, const double *dy, const double *dz, const double *lengthSqr,

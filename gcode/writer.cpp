@@ -2,10 +2,16 @@
 
 #include "gcode/linetimer.h"
 
+#include "common/temporaryfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #if defined(__linux__)
 #include <fcntl.h>
 #endif
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -76,17 +82,38 @@ Writer::~Writer()
 
 bool Writer::Open(const char *fileName)
 {
-    file_ = std::fopen(fileName, "w");
-    if (!file_)
-        return false;
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    fileName_ = fileName;
+    if (file_)
+        Discard();
     used_ = 0;
     failed_ = false;
+    error_ = 0;
     written_ = 0;
     toldWriteBehind_ = 0;
     writeBehind_.reset();
+    fileName_ = fileName;
+    // Refused where opening the file itself for writing would be.
+    const QFileInfo target(QFile::decodeName(fileName));
+    if (target.isDir() || (target.exists() && !target.isWritable())) {
+        error_ = target.isDir() ? EISDIR : EACCES;
+        return false;
+    }
+    temporary_ = std::make_unique<TemporaryFiles::Temporary>(QFile::decodeName(fileName));
+    // Exclusive: the name is fresh, and never an existing file or link.
+    file_ = std::fopen(temporary_->EncodedPath().constData(), "wx");
+    if (!file_) {
+        error_ = errno;
+        temporary_.reset();
+        return false;
+    }
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     return true;
+}
+
+void Writer::Fail()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
 }
 
 void Writer::WriteThrough(const char *data, std::size_t length)
@@ -96,7 +123,7 @@ void Writer::WriteThrough(const char *data, std::size_t length)
     if (text_)
         text_->append(data, length);
     if (file_ && !failed_ && std::fwrite(data, 1, length, file_) != length)
-        failed_ = true;
+        Fail();
     written_ += length;
     StartWriteBack();
 }
@@ -138,9 +165,19 @@ bool Writer::Close()
         return false;
     Flush();
     writeBehind_.reset();
-    const bool closed = std::fclose(file_) == 0;
+    if (std::fclose(file_) != 0)
+        Fail();
     file_ = nullptr;
-    return closed && !failed_;
+    if (failed_)
+        return false;
+    int why = 0;
+    if (!temporary_->Commit(&why)) {
+        errno = why;
+        Fail();
+        return false;
+    }
+    temporary_.reset();
+    return true;
 }
 
 void Writer::Discard()
@@ -151,6 +188,7 @@ void Writer::Discard()
         file_ = nullptr;
     }
     used_ = 0;
+    temporary_.reset();
     if (!fileName_.empty())
         std::remove(fileName_.c_str());
 }

@@ -4,9 +4,15 @@
 // disk as the platform's line end. Lines are composed piecewise (text,
 // numbers, or characters put straight into the buffer) and ended with EndLine.
 //
+// The file is written whole or not at all: Open writes to a temporary file
+// beside it (common/temporaryfiles.h), which Close renames over it once every
+// byte has reached the file; until then the file keeps what it held.
+//
 // Failure: Open and Close report failure; a write error is remembered, the rest
-// of the file is then dropped, and Close reports it. Discard closes and removes
-// the file; so does the destructor of a file that was never closed.
+// of the file is then dropped, and Close reports it; Error() gives the errno
+// of the first failure (ENOSPC for a full disk). Discard removes the
+// temporary and the file (as a failed job leaves no file behind); so does the
+// destructor of a file that was never closed.
 // Not copyable; one thread at a time. On Linux the disk is asked to write each
 // finished mebibyte right away, on a thread of the writer's own so that writing
 // never waits for the disk's queue, and a later sync of the file is short.
@@ -26,6 +32,10 @@
 #include <memory>
 #include <string>
 
+namespace TemporaryFiles {
+class Temporary;
+}
+
 namespace Gcode {
 
 class LineTimer;
@@ -40,12 +50,13 @@ public:
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
-    // Creates or truncates the file (a name in the file system's encoding).
+    // Starts the file (a name in the file system's encoding) anew.
     bool Open(const char *fileName);
     bool Open(const std::string &fileName) { return Open(fileName.c_str()); }
     // Writes into `text` instead of a file (lines a program sends itself).
     void OpenText(std::string *text);
-    bool Close();    // flushes and closes; false if anything failed to reach the file
+    bool Close();    // flushes, closes and renames; false if anything failed to reach the file
+    int Error() const { return error_; }  // errno of the first failure; 0 when none
     // Every byte written from now on also goes to `reader` (none: no more);
     // the bytes written so far are flushed to the file and the old reader.
     void SetReader(LineTimer *reader)
@@ -53,7 +64,7 @@ public:
         Flush();
         reader_ = reader;
     }
-    void Discard();  // closes and deletes the file
+    void Discard();  // closes, deletes the temporary and the file
 
     void Text(const char *text, std::size_t length)
     {
@@ -112,6 +123,7 @@ private:
             Flush();
     }
     void Flush();
+    void Fail();  // remembers the first failure and its errno
     void WriteThrough(const char *data, std::size_t length);
     void StartWriteBack();
 
@@ -120,7 +132,9 @@ private:
     std::FILE *file_ = nullptr;
     std::string *text_ = nullptr;  // OpenText's target
     std::string fileName_;
+    std::unique_ptr<TemporaryFiles::Temporary> temporary_;
     bool failed_ = false;
+    int error_ = 0;
     std::uint64_t written_ = 0;       // bytes given to the file
     std::uint64_t toldWriteBehind_ = 0;  // of which the write-behind was told
     std::unique_ptr<WriteBehind> writeBehind_;

@@ -1,10 +1,11 @@
 #include "imageprep/bitmap2svg.h"
 
+#include "common/fileerror.h"
 #include "common/picturefile.h"
 #include "gcode/numbers.h"
 #include "imageprep/imagefile.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 #include <string>
 
@@ -62,22 +63,25 @@ void AppendPath(std::string &out, const QPolygonF &path)
     out += "\"/>\n";
 }
 
-// False, with the file system's words in `error`, when not all was written.
+// Written whole or not at all (the file keeps what it held otherwise); false,
+// with the reason in `error` (a full disk named as such), when not all was
+// written.
 bool WriteWhole(const QString &path, const std::string &text, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile file(path);
+    const auto fail = [&file, error](const QString &why) {
         if (error)
-            *error = file.errorString();
+            *error = why;
+        file.cancelWriting();
         return false;
-    }
-    if (!PictureFile::WriteAll(file, text.data(), qint64(text.size()), error))
-        return false;
-    if (!file.flush()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(FileError::Reason(file.errorString()));
+    QString why;
+    if (!PictureFile::WriteAll(file, text.data(), qint64(text.size()), &why))
+        return fail(why);
+    if (!file.commit())
+        return fail(FileError::Reason(file.errorString()));
     return true;
 }
 
@@ -124,7 +128,7 @@ QSize Bitmap2Svg::Page() const
 
 // Written directly rather than through QSvgGenerator and QPainter, which took
 // about 11 % of a command-line outline export (perf, 2000 x 2000 picture).
-bool Bitmap2Svg::SaveSvg(QString path, QString *error)
+bool Bitmap2Svg::SaveSvg(QString path, QString *error) const
 {
     std::string svg;
     svg.reserve(size_t(PointCount(paths)) * 20 + 1024);  // about 18 bytes a point

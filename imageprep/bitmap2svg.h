@@ -4,8 +4,8 @@
 // coordinates, with the whole picture as its view box (no size; a drawing
 // without polygons has no view box either). Used once per job: TraceImage, then
 // SaveSvg. An unreadable picture or a failed trace gives a drawing without
-// polygons; SaveSvg answers false, with the file system's words in `error`,
-// when the drawing cannot be written completely (what was written stays).
+// polygons; SaveSvg writes the file whole or not at all, and answers false,
+// with the reason in `error` (a full disk named as such), when it cannot.
 // Made and destroyed on the GUI thread (it is a widget, never shown); TraceImage
 // and SaveSvg touch no widget state and may run on another thread.
 
@@ -26,7 +26,9 @@ public:
     void TraceImage(QString path);
     // Traces a picture at hand (the same as tracing its black/white file).
     void TraceImage(const QImage &picture);
-    bool SaveSvg(QString path, QString *error = nullptr);
+    // Const: other threads may read the trace meanwhile (a non-const loop over
+    // the paths would write even an empty vector's data pointer).
+    bool SaveSvg(QString path, QString *error = nullptr) const;
 
     // The drawing's page in pixels, its view box: the picture's size, or an
     // empty size when the trace found no outlines.

@@ -1,5 +1,7 @@
 #include "imageprep/dither.h"
 
+#include "raster/dither.h"
+
 #include <QDebug>
 
 namespace {
@@ -9,12 +11,22 @@ QRgb *Pixel(QImage &image, int x, int y)
     return reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
 }
 
-void AddError(QImage &image, int x, int y, int e)
-{
-    QRgb *p = Pixel(image, x, y);
-    *p = qRgba(qBound(0, qRed(*p) + e, 255), qBound(0, qGreen(*p) + e, 255),
-               qBound(0, qBlue(*p) + e, 255), qAlpha(*p));
-}
+// The working picture as a plane for the Atkinson pass: a share goes to each
+// colour channel of a pixel, clamped, so the last two rows and columns keep
+// their colours.
+struct ColourPlane {
+    QImage &image;
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+    int Gray(int x, int y) { return qGray(*Pixel(image, x, y)); }
+    void Decide(int x, int y, int level) { *Pixel(image, x, y) = qRgb(level, level, level); }
+    void Add(int x, int y, int e)
+    {
+        QRgb *p = Pixel(image, x, y);
+        *p = qRgba(qBound(0, qRed(*p) + e, 255), qBound(0, qGreen(*p) + e, 255),
+                   qBound(0, qBlue(*p) + e, 255), qAlpha(*p));
+    }
+};
 
 // Every pixel above the last two rows and left of the last two columns becomes
 // the opaque gray of its colour.
@@ -42,28 +54,13 @@ QImage AtkinsonDither(const QImage &source)
     QImage p = is32Bit ? source.copy() : source.convertToFormat(QImage::Format_ARGB32);
     GrayAllButLastTwo(p);
 
-    const int w = p.width();
-    const int h = p.height();
-    for (int y = 1; y <= h - 3; ++y) {
-        for (int x = 1; x <= w - 4; ++x) {
-            // The pixel decided now lies one row above y.
-            QRgb *c = Pixel(p, x, y - 1);
-            const int g = qGray(*c);
-            int e;
-            if (g < 127) {
-                *c = qRgb(0, 0, 0);
-                e = g / 8;
-            } else {
-                *c = qRgb(255, 255, 255);
-                e = (g - 255) / 8;
-            }
-            AddError(p, x + 1, y - 1, e);
-            AddError(p, x + 2, y - 1, e);
-            AddError(p, x - 1, y, e);
-            AddError(p, x, y, e);
-            AddError(p, x + 1, y, e);
-            AddError(p, x, y + 1, e);
-        }
-    }
+    // The pixels decided are those of rows 0 ... height-4, columns 1 ... width-4.
+    ColourPlane plane{p};
+    Raster::AtkinsonPass pass;
+    pass.lastRow = p.height() - 4;
+    pass.firstColumn = 1;
+    pass.lastColumn = p.width() - 4;
+    pass.threshold = 127;
+    Raster::Atkinson(plane, pass);
     return p;
 }

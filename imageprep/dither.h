@@ -1,5 +1,5 @@
 #pragma once
-// The dither effect: Atkinson error diffusion to black and white. Pure
+// The dither effect: Atkinson error diffusion (raster/dither.h) to black and white. Pure
 // function, any thread. Pictures of 1 bit or 8-bit indexed colours, and null
 // pictures, come back unchanged; others are read as 32-bit pixels. Only rows
 // 0 ... height-4 and columns 1 ... width-4 become black or white; the rest of

@@ -66,7 +66,7 @@ QImage RunDotsEffect(const QString &sourcePath, const QSize &sourceSize,
     QFile::remove(QString::fromLatin1(WorkingFile::kDotsDrawing));
     const QImage picture = ReadImageByContent(sourcePath);
     if (!picture.isNull())
-        picture.save(QString::fromLatin1(kPointFile), "PNG", 100);
+        PictureFile::Write(picture, QString::fromLatin1(kPointFile), "PNG", 100);
 
     RunAndWait(arguments);
 

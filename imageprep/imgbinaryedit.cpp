@@ -7,6 +7,7 @@
 #include "imageprep/imagefile.h"
 #include "imageprep/threshold.h"
 #include "common/userprompts.h"
+#include "raster/burnpicture.h"
 
 #include <QDebug>
 #include <QFile>
@@ -76,6 +77,7 @@ void ImgBinaryEdit::LoadImage(QString path)
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
     sourceImage = image;
+    grayMode = false;
     qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
     StartWithSource();
 }
@@ -86,14 +88,16 @@ void ImgBinaryEdit::SetImage(QImage image)
     // gray again, as other pictures are, it would come back unchanged.
     if (grayForNextPicture && image.format() == QImage::Format_Grayscale8) {
         grayForNextPicture = false;
+        grayMode = true;
         sourceImage = image;
         resultImage = image;
         resultThreshold = -1;
         ShowNothingDark(false);
-        ShowResult(resultImage);
+        ShowResult(Raster::Toned(resultImage, look.tone));
         ShowSource();
         return;
     }
+    grayMode = false;
     // A 32-bit picture is kept as it is (shared, not copied): every rule of
     // threshold.h reads RGB32 and ARGB32 pixels alike.
     const bool is32Bit = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
@@ -106,16 +110,16 @@ void ImgBinaryEdit::SetImage(QImage image)
 void ImgBinaryEdit::StartWithSource()
 {
     if (grayForNextPicture) {
-        // A gray job: the thresholded picture would never be used.
         grayForNextPicture = false;
-        resultImage = GrayscaleOnWhite(sourceImage);
-        resultThreshold = -1;
-        ShowNothingDark(false);
-        ShowResult(resultImage);
+        grayMode = true;
+    }
+    if (grayMode || Dithered()) {
+        // A gray or dithered job: the thresholded picture would never be used.
+        ApplyGrayResult();
         ShowSource();
         return;
     }
-    darkestGray = DarkestGray(sourceImage);
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
     const int t = StartingThreshold(sourceImage);
     const bool applied = ui->horizontalSlider->value() != t;
     ui->horizontalSlider->setValue(t); // applies t as well when the value changes
@@ -128,8 +132,8 @@ void ImgBinaryEdit::StartWithSource()
 
 void ImgBinaryEdit::ShowThresholdControls(bool)
 {
-    ui->horizontalSlider->show();
-    ui->label->show();
+    ui->horizontalSlider->setVisible(!Dithered());
+    ui->label->setVisible(!Dithered());
 }
 
 void ImgBinaryEdit::SetGrayMode(bool on)
@@ -144,9 +148,51 @@ void ImgBinaryEdit::SetGrayMode(bool on)
         grayForNextPicture = true;
         return;
     }
+    grayMode = true;
+    ApplyGrayResult();
+}
+
+bool ImgBinaryEdit::Dithered() const
+{
+    return look.dither != Raster::DitherKind::Threshold;
+}
+
+void ImgBinaryEdit::ApplyGrayResult()
+{
     resultImage = GrayscaleOnWhite(sourceImage);
     resultThreshold = -1;
-    ShowResult(resultImage);
+    ShowNothingDark(false);
+    if (!previewsShown)
+        return;
+    if (grayMode) {
+        ShowResult(Raster::Toned(resultImage, look.tone));
+        return;
+    }
+    // Without a placed size the dither is shown at the picture's own pixels.
+    RasterOptions shown = look;
+    if (!(lookScale > 0))
+        shown.intervalMm = 0;
+    ShowResult(Raster::PrepareBurn(resultImage, lookScale > 0 ? lookScale : 0.1, shown, false).image);
+}
+
+void ImgBinaryEdit::SetRasterLook(const RasterOptions &options, double scale)
+{
+    const bool dithered = options.dither != Raster::DitherKind::Threshold;
+    const bool changed = options != look || scale != lookScale;
+    look = options;
+    lookScale = scale;
+    if (!grayMode && !grayForNextPicture) {
+        ui->horizontalSlider->setVisible(!dithered);
+        ui->label->setVisible(!dithered);
+    }
+    if (!changed || sourceImage.isNull())
+        return;
+    if (grayMode || dithered) {
+        ApplyGrayResult();
+        return;
+    }
+    darkestGray = DarkestGray(Raster::Toned(sourceImage, look.tone));
+    ApplyThreshold(ui->horizontalSlider->value());
 }
 
 int ImgBinaryEdit::SourceWidth() const
@@ -178,8 +224,11 @@ std::optional<int> ImgBinaryEdit::ResultThreshold() const
 
 void ImgBinaryEdit::ApplyThreshold(int t)
 {
+    if (grayMode || Dithered())
+        return;  // the result is not thresholded
     qDebug() << "ImgBinaryEdit: threshold on format" << sourceImage.format();
-    const QImage thresholded = ThresholdImage(sourceImage, t);
+    // The tone curve comes before the threshold (a neutral one changes nothing).
+    const QImage thresholded = ThresholdImage(Raster::Toned(sourceImage, look.tone), t);
     ShowResult(thresholded);
     WriteSavedThreshold(t);
     resultImage = thresholded;
@@ -273,8 +322,11 @@ void ImgBinaryEdit::on_btnSavr_clicked()
     const QString path = UserPrompts::SaveFileName(this, tr("保存图片"), folder,
                                                    QStringLiteral("Image(*.jpg)"));
     IniSettings::Slice::StoreFolder(path.isEmpty() ? QStringLiteral(".") : QFileInfo(path).path());
-    if (!path.isEmpty())
-        resultImage.save(path, "JPEG", 100);
+    QString error;
+    // Whole or not at all, as every picture the program writes.
+    if (!path.isEmpty() && !PictureFile::Write(resultImage, path, "JPEG", 100, &error))
+        UserPrompts::ShowNotice(UserPrompts::Level::Warning, this, tr("Warning"),
+                                tr("Cannot write the picture %1: %2").arg(path, error));
 }
 
 void ImgBinaryEdit::on_btnVacf_clicked()

@@ -6,6 +6,11 @@
 // applied threshold is kept in "Slice.ini" (group "Slice", key "thread_hold").
 // In gray mode the result is the picture as 8-bit grayscale instead, laid onto
 // white, so transparent parts stay background.
+// The raster look of the job (raster/rasteroptions.h) shapes the result: a
+// black/white job with the threshold is thresholded after its tone curve; a
+// black/white job with a dither, and a gray job, get the picture in grays as
+// it is (the converter applies the tone and the dither at the burn
+// resolution), and the result preview shows the picture as it will burn.
 // The first picture (no threshold stored yet) starts at Otsu's threshold of
 // that picture. While the thresholded picture has nothing dark the window says
 // so and Finish is disabled.
@@ -14,6 +19,8 @@
 // without a word (the main window checks the user's file when it is opened).
 // A result that cannot be written (a full disk) leaves no cut file, is told
 // as a warning notice with the cause, and SigBlackWhite is then not emitted.
+
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QString>
@@ -43,6 +50,10 @@ public:
     void FinishWith(const QImage &blackWhite);
     // Width in pixels of the picture being edited (0 without one).
     int SourceWidth() const;
+    // The raster settings of the job, and its placed mm per pixel (0: not
+    // known yet; the preview is then at the picture's own pixels). Applied at
+    // once to the picture at hand, and to the next one.
+    void SetRasterLook(const RasterOptions &options, double scale = 0);
     // What Finish writes: the thresholded (or gray) picture (null without one).
     const QImage &Result() const { return resultImage; }
 
@@ -87,12 +98,19 @@ private:
     void ApplyThreshold(int t);
     void ShowSource();
     void ShowResult(const QImage &image);
+    // A gray job, or a black/white one with a dither: the result is the
+    // picture in grays, the preview what will burn.
+    void ApplyGrayResult();
+    bool Dithered() const;
     void ShowNothingDark(bool nothing);
 
     Ui::ImgBinaryEdit *ui;
     QImage sourceImage; // 32-bit: ARGB32, or RGB32 as it was handed over (8-bit gray in a gray job)
     QImage resultImage; // what Finish saves
     bool grayForNextPicture = false; // SetGrayMode(true) came before the picture
+    bool grayMode = false;           // the picture at hand is made gray
+    RasterOptions look;              // the job's raster settings
+    double lookScale = 0;            // mm per picture pixel, 0 when not placed
     int darkestGray = 256;           // DarkestGray of the source (threshold jobs)
     bool nothingDark = false;
     int resultThreshold = -1;  // the result is the source thresholded at it (-1: it is not)

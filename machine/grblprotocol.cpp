@@ -2,6 +2,8 @@
 
 #include "gcode/dialect.h"
 #include "gcode/writer.h"
+#include "machine/grblmessages.h"
+#include "machine/jobfilecheck.h"
 
 namespace {
 
@@ -32,6 +34,21 @@ MachineCommands GrblProtocol::Cancel() const
 }
 
 MachineCommands GrblProtocol::LaserOff() const { return Cancel(); }
+
+MachineCommands GrblProtocol::StopReset() const { return {MachineCommand::Realtime(kSoftReset)}; }
+
+qint64 GrblProtocol::ForeignLine(const JobFileFacts &facts, QString *text) const
+{
+    *text = facts.houseText;
+    return facts.houseLine;
+}
+
+QString GrblProtocol::OtherDialectName() const
+{
+    return MachineConfig::DialectName(MachineConfig::Dialect::Specified);
+}
+
+QString GrblProtocol::ErrorText(int code) const { return GrblMessages::ErrorText(code); }
 
 QStringList GrblProtocol::Jog(char axis, double distance) const
 {

@@ -1,9 +1,15 @@
 #pragma once
 // grbl 1.1's machine protocol. Pause, resume and cancel are its real-time
-// bytes: pause "!" (feed hold), resume "~" (cycle start), cancel and laser off
-// "!" then Ctrl-X (0x18, soft reset, which also stops the laser); none of them
-// is a line, so none waits for an answer. Character counting is allowed
-// (Config.ini Machine/streaming=counting).
+// bytes: pause "!" (feed hold), resume "~" (cycle start); none of them is a
+// line, so none waits for an answer. A stop (cancel, laser off) goes in steps
+// so that the machine keeps its position: "!", then Ctrl-X (0x18, soft reset,
+// which also stops the laser) once a status report says the hold is complete,
+// then "$X" if grbl asks to be unlocked. Status reports are asked with "?";
+// on connecting "$$" and "$I" read the settings. Replies are read as
+// MachineReply::ClassifyGrbl reads them, error codes in words
+// (machine/grblmessages.h). Character counting is allowed (Config.ini
+// Machine/streaming=counting). A house-format file (M106, M107, M0) is
+// foreign, and a laser job needs laser mode ($32=1).
 // Jog tab: home "$H" when Machine/homing is on, else "G28" (grbl's stored home
 // position); a jog the one line "$J=G91 G21 X<mm> F2000" (grbl's jog, which
 // changes no modal state); back home "G90 G0 X0 Y0", absolute whatever mode a
@@ -32,6 +38,17 @@ public:
     QString BackToOrigin() const override;
     QStringList Frame(const MachineRect &frame, const MachinePoint &start) const override;
     bool ConfirmsPositionBeforeJob() const override { return true; }
+    bool StopsInSteps() const override { return true; }
+    MachineCommands StopReset() const override;
+    QString Unlock() const override { return QStringLiteral("$X"); }
+    char StatusQuery() const override { return '?'; }
+    QStringList SettingsQuery() const override { return {QStringLiteral("$$"), QStringLiteral("$I")}; }
+    bool ChecksLaserMode() const override { return true; }
+    qint64 ForeignLine(const JobFileFacts &facts, QString *text) const override;
+    QString OtherDialectName() const override;
+    MachineReply::Reply Read(const QString &line) const override { return MachineReply::ClassifyGrbl(line); }
+    QString ErrorText(int code) const override;
+    void SetFullPower(int s) override { maxS = s; }
 
     static constexpr char kFeedHold = '!';
     static constexpr char kCycleStart = '~';

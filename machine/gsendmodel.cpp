@@ -68,8 +68,10 @@ struct LineMeter {
             qCDebug(lcMachine) << "total time is :" << timeMatch.captured(1);
             bool ok = false;
             const int seconds = timeMatch.captured(1).toInt(&ok);
-            if (ok)
+            if (ok) {
                 m.estimatedSeconds = seconds;
+                m.timeFromComment = true;
+            }
         }
     }
 
@@ -109,10 +111,10 @@ GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atom
             if (perLine)
                 perLine(line);
             meter.Measure(line, m);
-            if (!IsSkipped(line + QLatin1Char('\n')))
-                ++m.streamLines;
             const QByteArray text = line.toUtf8() + '\n';
             timer.Read(text.constData(), std::size_t(text.size()));
+            if (!IsSkipped(line + QLatin1Char('\n')) && ++m.streamLines % kTimeStep == 0)
+                m.secondsAt.push_back(float(clock.Seconds()));
         }
         complete = lines.atEnd();
     }
@@ -127,6 +129,8 @@ void GSendModel::OpenStream(const QString &path)
 {
     StopMeasuring();
     fileName = path;
+    fileLine = 0;
+    firstLine = 1;
     if (file.isOpen())
         file.close();
     file.setFileName(path);
@@ -145,9 +149,10 @@ void GSendModel::OpenJob(const QString &path)
     qCDebug(lcMachine) << tr("total comands : %1").arg(measure.commandCount);
 }
 
-void GSendModel::StartJob(const QString &path)
+void GSendModel::StartJob(const QString &path, qint64 fromLine)
 {
     OpenStream(path);
+    firstLine = fromLine;
     measure = Measure();
     measured = false;
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -190,7 +195,7 @@ QString GSendModel::NextCommand()
 {
     while (file.isOpen() && !stream.atEnd()) {
         const QString line = stream.readLine() + QLatin1Char('\n');
-        if (IsSkipped(line))
+        if (++fileLine < firstLine || IsSkipped(line))
             continue;
         const QRegularExpressionMatch comment = CommentCut().match(line);
         currentCommand = comment.hasMatch() ? comment.captured(1) + QLatin1Char('\n') : line;
@@ -199,6 +204,18 @@ QString GSendModel::NextCommand()
     }
     currentCommand = kEndOfJob;
     return currentCommand;
+}
+
+double GSendModel::SecondsLeft(qint64 done) const
+{
+    if (!measured || measure.estimatedSeconds < 0 || measure.streamLines <= 0)
+        return -1;
+    const double total = measure.estimatedSeconds;
+    const std::size_t step = std::size_t(std::max<qint64>(done, 0) / kTimeStep);
+    if (measure.timeFromComment || measure.secondsAt.empty())
+        return total * (1 - std::min(1.0, double(done) / double(measure.streamLines)));
+    const double at = step == 0 ? 0.0 : double(measure.secondsAt[std::min(step, measure.secondsAt.size()) - 1]);
+    return std::max(0.0, total - at);
 }
 
 void GSendModel::ResetReader()

@@ -4,7 +4,9 @@
 // then "end", and it measures the file: the number of lines that begin with
 // "G", the extent of the X/Y values of its plain G0/G1 moves (millimetres,
 // computed in single precision), how many command lines it hands out, and the
-// running time a ";TIME:seconds" comment states, where the file has one.
+// running time a ";TIME:seconds" comment states, where the file has one, or
+// else the motion model's, with the time reached every kTimeStep command
+// lines (for the time left of a job under way).
 //
 // OpenJob measures in one pass before it returns. StartJob is for jobs of any
 // size: the file is ready for NextCommand at once and the measuring pass runs
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -38,7 +41,10 @@ public:
         QRectF bounds;            // extent of the plain G0/G1 moves
         qint64 streamLines = 0;   // lines NextCommand hands out
         int estimatedSeconds = -1; // a ";TIME:" comment's, else the motion model's; -1 when unknown
+        bool timeFromComment = false;  // estimatedSeconds is the ";TIME:" comment's
+        std::vector<float> secondsAt;  // the motion model's time after every kTimeStep command lines
     };
+    static constexpr int kTimeStep = 64;
 
     GSendModel();
     ~GSendModel() override;
@@ -47,9 +53,10 @@ public:
     // and leaves the stream at the file's first line.
     void OpenJob(const QString &path);
 
-    // Leaves the stream at the file's first line and measures the file on a
-    // thread of its own; SigMeasured follows when the figures are in.
-    void StartJob(const QString &path);
+    // Leaves the stream at the file's first line (or at line `fromLine`,
+    // counted from 1 as in an editor) and measures the file on a thread of
+    // its own; SigMeasured follows when the figures are in.
+    void StartJob(const QString &path, qint64 fromLine = 1);
 
     // The next command line ending in "\n", or "end" once no command is left.
     // Comment lines, empty lines and "M109" lines are skipped; everything from
@@ -62,6 +69,11 @@ public:
     QRectF JobBounds() const { return measure.bounds; }
     int CommandCount() const { return measure.commandCount; }
     QString CurrentCommand() const { return currentCommand; }
+    // The file line (from 1) of the last command handed out.
+    qint64 CurrentLine() const { return fileLine; }
+    // Seconds the rest of the job takes after `done` command lines, by the
+    // motion model (or the ";TIME:" comment's total spread evenly); -1 unknown.
+    double SecondsLeft(qint64 done) const;
     bool IsMeasured() const { return measured; }
     bool IsReadable() const { return file.isOpen(); }
     QString FileName() const { return fileName; }
@@ -89,6 +101,8 @@ private:
     QFile file;
     QTextStream stream;
     QString currentCommand;
+    qint64 fileLine = 0;
+    qint64 firstLine = 1;
     Measure measure;
     bool measured = false;
 

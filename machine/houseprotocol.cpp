@@ -1,5 +1,7 @@
 #include "machine/houseprotocol.h"
 
+#include "machine/jobfilecheck.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -22,11 +24,15 @@ MachineCommands HouseProtocol::Cancel() const
     return {MachineCommand::Line(kLaserOff), MachineCommand::Line(Home())};
 }
 
-MachineCommands HouseProtocol::LaserOff() const { return {MachineCommand::Line(kLaserOff)}; }
+MachineCommands HouseProtocol::LaserOff() const
+{
+    return {MachineCommand::Line(kLaserOff), MachineCommand::Line(QStringLiteral("M5"))};
+}
 
 QStringList HouseProtocol::Jog(char axis, double distance) const
 {
-    return {QStringLiteral("G91"), QStringLiteral("G1 %1%2 F2000").arg(QLatin1Char(axis)).arg(distance)};
+    return {QStringLiteral("G91"), QStringLiteral("G1 %1%2 F2000").arg(QLatin1Char(axis)).arg(distance),
+            QStringLiteral("G90")};
 }
 
 QString HouseProtocol::Home() const { return QStringLiteral("G28 X Y"); }
@@ -43,4 +49,15 @@ QStringList HouseProtocol::Frame(const MachineRect &f, const MachinePoint &) con
     }
     lines << Tr("M4 P0 \n") << Tr("G1 F2000 X0 Y0 \n");
     return lines;
+}
+
+qint64 HouseProtocol::ForeignLine(const JobFileFacts &facts, QString *text) const
+{
+    *text = facts.grblText;
+    return facts.grblLine;
+}
+
+QString HouseProtocol::OtherDialectName() const
+{
+    return MachineConfig::DialectName(MachineConfig::Dialect::Grbl);
 }

@@ -12,6 +12,8 @@
 //
 // Units: millimetres and mm/min. Pure values, any thread.
 
+struct JobFileFacts;
+
 #include "common/machineconfig.h"
 #include "machine/machinereply.h"
 
@@ -58,8 +60,31 @@ public:
     virtual MachineCommands Resume() const = 0;
     virtual MachineCommands Cancel() const = 0;
     virtual MachineCommands LaserOff() const = 0;
-    // What follows the job's last line.
+    // A stop in steps (StopsInSteps): the hold, then, once the machine
+    // reports the hold complete, the reset, then the unlock the machine asks
+    // for after it. Without steps, Cancel and LaserOff are the whole stop.
+    virtual bool StopsInSteps() const { return false; }
+    virtual MachineCommands StopReset() const { return {}; }
+    virtual QString Unlock() const { return QString(); }
+    // A known state before the job's first line (absolute millimetres), and
+    // what follows the job's last line.
+    virtual QStringList JobPreamble() const;
     virtual QStringList JobEnd() const;
+
+    // The real-time byte asking for a status report (0: the machine has
+    // none), and the lines that read the machine's settings on connecting.
+    virtual char StatusQuery() const { return 0; }
+    virtual QStringList SettingsQuery() const { return {}; }
+    // A laser job needs the machine's laser mode to be known on.
+    virtual bool ChecksLaserMode() const { return false; }
+    // The S of full power the machine reports (grbl's $30), for the frame.
+    virtual void SetFullPower(int) {}
+
+    // The first line of a file that belongs to the other dialect (0: none),
+    // from the facts of machine/jobfilecheck.h; and the other dialect's name
+    // as Config.ini and --dialect take it.
+    virtual qint64 ForeignLine(const JobFileFacts &facts, QString *text) const = 0;
+    virtual QString OtherDialectName() const = 0;
 
     // The jog tab: a move by `distance` mm (negative: towards minus) along
     // `axis`, 'X' or 'Y'; homing; the origin set here; back to the origin.
@@ -79,4 +104,6 @@ public:
 
     // One reply line of the machine.
     virtual MachineReply::Reply Read(const QString &line) const { return MachineReply::Classify(line); }
+    // The words for an "error:n" answer's code (empty: none known).
+    virtual QString ErrorText(int code) const;
 };

@@ -1,5 +1,6 @@
 #include "raster/bitmap2gcode.h"
 #include "common/workingfiles.h"
+#include "raster/burnpicture.h"
 
 #include "gcode/linetimer.h"
 #include "gcode/movetime.h"
@@ -11,10 +12,13 @@
 #include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
+#include "common/fileerror.h"
+#include "common/picturefile.h"
 #include "common/userprompts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -74,16 +78,25 @@ void Bitmap2Gcode::ExportGrayPixEX(QImage src, QString savefile, double scale)
     ExportRaster(src, savefile, scale, Scan::Gray, PowerStyle::Calibrated);
 }
 
-RasterSettings Bitmap2Gcode::Settings(double scale) const
+RasterSettings Bitmap2Gcode::Settings(const Raster::BurnPicture &burn) const
 {
     RasterSettings settings;
     settings.origin = origin;
-    settings.scale = scale;
+    settings.scale = burn.pitch;
     settings.areaHeight = area_height;
+    settings.areaWidth = area_width;
     settings.travelSpeed = travel_speed;
     settings.feedSpeed = feed_speed;
     settings.power = power;
+    settings.scanOffset = options.scanOffsetMm;
+    settings.overscan = options.overscanAuto ? Raster::AutoOverscan(feed_speed, motionLimits.acceleration[0])
+                                             : options.overscanMm;
     return settings;
+}
+
+void Bitmap2Gcode::SetOptions(const RasterOptions &options)
+{
+    this->options = options;
 }
 
 void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progress)
@@ -91,10 +104,19 @@ void Bitmap2Gcode::SetProgress(std::function<void(int rowsDone, int rows)> progr
     rowProgress = std::move(progress);
 }
 
-void Bitmap2Gcode::ReportFileFailure()
+QString Bitmap2Gcode::FileFailure() const
 {
+    return fileFailure;
+}
+
+void Bitmap2Gcode::ReportFileFailure(const QString &savefile, int error)
+{
+    fileFailure = FileError::Reason(error);
     const QString title = tr("提示");
-    const QString text = tr("无法创建文件");
+    // A full disk is named as such; any other failure is told as it always was.
+    const QString text = FileError::IsDiskFull(error)
+                             ? tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(savefile), fileFailure)
+                             : tr("无法创建文件");
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         UserPrompts::ShowNotice(UserPrompts::Level::Critical, nullptr, title, text);
@@ -124,9 +146,12 @@ void Bitmap2Gcode::SetLayerFile(Gcode::Writer *file, Gcode::LineTimer *timer)
 
 namespace {
 
+// Whole or not at all; its failure does not touch the job.
 void SavePreview(const QImage &preview)
 {
-    preview.save(QString::fromLatin1(WorkingFile::kGrayPreview));
+    QString error;
+    if (!PictureFile::Write(preview, QString::fromLatin1(WorkingFile::kGrayPreview), "JPEG", -1, &error))
+        qWarning() << "the power preview" << WorkingFile::kGrayPreview << "was not written:" << error;
 }
 
 }  // namespace
@@ -135,24 +160,27 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
                                 Scan scan, PowerStyle style)
 {
     Gcode::Writer ownFile;
+    fileFailure.clear();
     if (!layerFile && !ownFile.Open(QFile::encodeName(savefile).toStdString())) {
-        ReportFileFailure();
+        ReportFileFailure(savefile, ownFile.Error());
         return;
     }
     Gcode::Writer &out = layerFile ? *layerFile : ownFile;
     const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
-    const RasterSettings settings = Settings(scale);
-    const int step = Raster::RowStep(scale);
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
-    QImage image;
-    QImage preview;
-    if (blackWhite) {
+    if (blackWhite)
         qDebug() << "image format" << src.format();
-        image = Raster::OpaqueRgb32(src);
-    } else {
-        image = Raster::GrayScanSource(src);
+    const Raster::BurnPicture burn = Raster::PrepareBurn(src, scale, options, !blackWhite);
+    const QImage &image = burn.image;
+    const RasterSettings settings = Settings(burn);
+    ScanRule rule;
+    rule.step = burn.step;
+    rule.unidirectional = options.unidirectional;
+    rule.leadEdges = settings.overscan > 0 ? settings.overscan / burn.pitch : 0;
+    QImage preview;
+    if (!blackWhite) {
         if (style == PowerStyle::Calibrated && !image.isNull()) {
             preview = QImage(image.size(), QImage::Format_Grayscale8);
             preview.fill(255);
@@ -163,9 +191,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     // its own.
     std::future<void> previewSaved;
     if (!preview.isNull()) {
-        previewSaved = std::async(std::launch::async, [&preview, &image, &settings, step] {
+        previewSaved = std::async(std::launch::async, [&preview, &image, &settings, &rule] {
             PowerPreview painter(preview, settings.power);
-            Raster::ScanGray(image, step, painter);
+            Raster::ScanGray(image, rule, painter);
             SavePreview(preview);
         });
     }
@@ -181,9 +209,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetLayerOnly(layerFile != nullptr);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, image.height(), step);
+            writer.WriteBlackWhite(image, image.height(), rule);
         else
-            writer.WriteGray(image, image.height(), step);
+            writer.WriteGray(image, image.height(), rule);
     } else {
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;
@@ -201,9 +229,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         writer.SetClock(clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
-            writer.WriteBlackWhite(image, step);
+            writer.WriteBlackWhite(image, rule);
         else
-            writer.WriteGray(image, step);
+            writer.WriteGray(image, rule);
         if (!layerFile) {
             RasterFile::WriteFooter(out, lines);
             const QByteArray footer = RasterFile::FooterText(lines);
@@ -222,8 +250,9 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     }
     if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
+        const int error = out.Error();
         out.Discard();
-        ReportFileFailure();
+        ReportFileFailure(savefile, error);
         return;
     }
     ownTimer.Finish();
@@ -241,6 +270,6 @@ QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
     const QImage halftone = Raster::HalftoneCells(src);
     if (!halftone.isNull())
-        halftone.save(QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
+        PictureFile::Write(halftone, QString::fromLatin1(WorkingFile::kHalftone), "PNG", 100);
     return halftone;
 }

@@ -15,14 +15,20 @@
 // rows on a few threads of its own (raster/rowpipeline.h) and returns once they
 // are done; the object owns nothing beyond its own state.
 //
-// Failure: a file that cannot be created, or that cannot be written to the end,
-// is reported as a critical notice ("Can't creat file") through UserPrompts,
-// on the GUI thread (queued there from a worker); no such file is left behind
-// and the estimate keeps its earlier value.
+// Failure: a file that cannot be created, or that cannot be written to the
+// end, is reported as a critical notice ("Can't creat file") through
+// UserPrompts, on the GUI thread (queued there from a worker); on a full disk
+// the notice names the file and the full disk (in the interface's language)
+// instead. The file is written whole or not at
+// all (gcode/writer.h): no such file is left behind, FileFailure() tells why,
+// and the estimate keeps its earlier value. The working pictures
+// (Grayimage.jpg, hi.png) are written whole or not at all too; their failure
+// is logged and costs the job nothing.
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
 #include "gcode/movetime.h"
+#include "raster/rasteroptions.h"
 
 #include <QImage>
 #include <QObject>
@@ -38,6 +44,9 @@ class Writer;
 class RasterGroupSink;
 struct RasterSettings;
 enum class PowerStyle;
+namespace Raster {
+struct BurnPicture;
+}
 
 class Bitmap2Gcode : public QObject {
     Q_OBJECT
@@ -46,6 +55,10 @@ public:
 
     // The time of every export since the last call, in seconds; resets it to 0.
     float TakeEstimatedTime();
+
+    // Why the last export wrote no file (a full disk named as such); empty
+    // when it was written.
+    QString FileFailure() const;
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
@@ -61,6 +74,11 @@ public:
 
     // The dialect of the files written from now on (default: the house format).
     void SetDialect(const Gcode::DialectOptions &options);
+
+    // The raster settings of the files written from now on (raster/rasteroptions.h;
+    // default: the picture's own pixels, threshold, no overscan, both directions).
+    void SetOptions(const RasterOptions &options);
+    const RasterOptions &Options() const { return options; }
 
     QPointF origin;
 
@@ -100,17 +118,20 @@ private:
 
     void ExportRaster(const QImage &image, const QString &savefile, double scale, Scan scan,
                       PowerStyle style);
-    RasterSettings Settings(double scale) const;
-    void ReportFileFailure();
+    RasterSettings Settings(const Raster::BurnPicture &burn) const;
+    void ReportFileFailure(const QString &savefile, int error);
 
     static constexpr int area_height = 200;  // mm, top to bottom of the work area
+    static constexpr double area_width = 170;  // mm, left to right
     int travel_speed = 0;
     int feed_speed = 0;
     float power = 0;
     float estimated_time = 0;
+    QString fileFailure;
     Gcode::EstimatorFactory newEstimator;
     Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;
+    RasterOptions options;
     std::function<void(int, int)> rowProgress;
     Gcode::Writer *layerFile = nullptr;
     Gcode::LineTimer *layerTimer = nullptr;

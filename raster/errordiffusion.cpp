@@ -1,5 +1,7 @@
 #include "raster/errordiffusion.h"
 
+#include "raster/dither.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -21,31 +23,11 @@ public:
         }
     }
 
-    int &At(int c, int r) { return values[size_t(r) * size_t(width) + size_t(c)]; }
-
-    void Add(int c, int r, int share)
-    {
-        if (c >= 0)
-            At(c, r) = std::clamp(At(c, r) + share, 0, 255);
-    }
-
-    void Diffuse()
-    {
-        for (int r = 0; r + 2 < height; ++r) {
-            for (int c = 0; c + 2 < width; ++c) {
-                const int gray = At(c, r);
-                const int level = gray < 127 ? 0 : 255;
-                At(c, r) = level;
-                const int share = (gray - level) / 8;
-                Add(c + 1, r, share);
-                Add(c + 2, r, share);
-                Add(c - 1, r + 1, share);
-                Add(c, r + 1, share);
-                Add(c + 1, r + 1, share);
-                Add(c, r + 2, share);
-            }
-        }
-    }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int Gray(int c, int r) { return At(c, r); }
+    void Decide(int c, int r, int level) { At(c, r) = level; }
+    void Add(int c, int r, int share) { At(c, r) = std::clamp(At(c, r) + share, 0, 255); }
 
     QImage ToImage() const
     {
@@ -60,6 +42,8 @@ public:
     }
 
 private:
+    int &At(int c, int r) { return values[size_t(r) * size_t(width) + size_t(c)]; }
+
     int width, height;
     std::vector<int> values;
 };
@@ -84,7 +68,11 @@ QImage ErrorDiffused(const QImage &source)
     if (KeptAsItIs(source))
         return source;
     GrayPlane plane(source.convertToFormat(QImage::Format_ARGB32));
-    plane.Diffuse();
+    AtkinsonPass pass;
+    pass.lastRow = plane.Height() - 3;
+    pass.lastColumn = plane.Width() - 3;
+    pass.threshold = 127;
+    Atkinson(plane, pass);
     return plane.ToImage();
 }
 

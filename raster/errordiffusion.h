@@ -1,5 +1,5 @@
 #pragma once
-// Black/white dithering by error diffusion. The picture becomes gray
+// Black/white dithering by Atkinson's error diffusion (raster/dither.h). The picture becomes gray
 // (11R + 16G + 5B) / 32, columns 0 and 1 white; then, top to bottom and left to
 // right over all but the last two rows and columns, each pixel is set to black
 // (gray < 127) or white and an eighth of its error (truncated towards zero) goes

@@ -1,12 +1,15 @@
 #pragma once
 // The scan's groups as grbl laser-mode lines (gcode/dialect.h): every group is
-// at most one line. A group that starts a burn is a G0 travel to its pixel; a
-// group that ends a burn, or changes its power, is the G1 burn up to its pixel
-// at the run's S. A power change to the S the run already has is no line at
-// all, and S and F are written only when they change. No Z, no laser on/off
-// lines: in M4 mode the laser is dark during G0 moves.
+// at most one line. A group that starts a burn is a G0 travel to its pixel
+// edge; a group that ends a burn, or changes its power, is the G1 burn up to
+// its edge at the run's S. A power change to the S the run already has is no
+// line at all, and S and F are written only when they change. No Z, no laser
+// on/off lines: in M4 mode the laser is dark during G0 moves. With overscan a
+// stretch is entered by a G0 to its overscan point, and every laser-off move
+// inside it (the approach, the gaps between its runs, the run-out) is a G1 at
+// the burn feed with S0, so the machine keeps its speed over the stretch.
 //
-// Coordinates as in rastergroupwriter.h (X = origin.x + column * scale,
+// Coordinates as in rastergroupwriter.h (raster/rowplaces.h for X,
 // Y = area height - row * scale - origin.y, mm). The time estimate is charged
 // the same moves as in the house format, so both dialects give one estimate.
 // The power preview is set as in the house format (raster/powerpreview.h).
@@ -17,6 +20,7 @@
 #include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
+#include "raster/rowplaces.h"
 
 #include <QImage>
 
@@ -45,23 +49,22 @@ public:
     void SetLayerOnly(bool on) { layerOnly = on; }
 
     // Header (no frame), the scanned groups, footer.
-    void WriteBlackWhite(const QImage &rgb32, int height, int step);
-    void WriteGray(const QImage &source, int height, int step);
+    void WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule);
+    void WriteGray(const QImage &source, int height, const ScanRule &rule);
 
     void BeginRow(int row, bool leftToRight) override;
-    void Group(RasterGroup group, int column, int gray) override;
+    void Group(RasterGroup group, int column, int gray, int edge) override;
     void ContinueRun(int column) override;
     void EndRow() override;
 
 private:
-    void WriteStart(int width, int height);
+    enum class Move { Travel, Burn, Dark };  // G0; G1 at the run's S; G1 at S0
+    void WriteStart(int height);
     void WriteEnd();
-    void AddColumn();
-    // One G0 (travel) or G1 (burn at the run's S) line to `column` of this
-    // row; nothing when the machine is there already.
-    void MoveTo(int column, bool burn);
+    // One line to `place` of this row; nothing when the machine is there already.
+    void MoveTo(int place, Move move);
     // The line MoveTo wrote, as the reader would run it.
-    void TellClock(bool burn, bool xWritten, bool yWritten, bool sWritten, bool fWritten, int column);
+    void TellClock(Move move, bool xWritten, bool yWritten, bool sWritten, bool fWritten, int place, int s);
 
     std::function<void(int row, int rows)> rowProgress;
     int scanRows = 0;
@@ -73,13 +76,15 @@ private:
     Gcode::MoveEstimator &estimate;
     std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
-    // What repeats is formatted once: " X.." of every column, " S.." of
-    // every gray, " F.." of the feed, " Y.." of the row.
+    // What repeats is formatted once: " X.." of every place, " S.." of
+    // every gray (and S0 after them), " F.." of the feed, " Y.." of the row.
+    RowPlaces places;
+    int frameWidth = 0;  // the picture's width in pixels
     std::array<int, 256> sOfGray{};
     std::vector<char> sText;
-    std::array<int, 257> sStart{};
-    std::vector<double> columnX;
-    std::vector<double> columnValue;  // X of every column as its text reads
+    std::array<int, 258> sStart{};
+    std::array<double, 257> sValue{};  // S of every gray as its text reads, then S0
+    std::vector<double> columnValue;  // X of every place as its text reads
     std::vector<char> columnText;
     std::vector<int> columnStart{0};
     char feedText[4 + GcodeNumbers::kMaxNumberChars];
@@ -89,16 +94,18 @@ private:
 
     double rowY = 0;
     double rowValue = 0, feedValue = 0;  // Y and F as their texts read
-    std::array<double, 256> sValue{};    // S of every gray as its text reads
     Gcode::LineTimer *timer = nullptr;
     bool layerOnly = false;
     Gcode::JobClock *clock = nullptr;    // while the scanned lines are told to it directly
     int motion = 0;                      // the modal G0 or G1 the clock's lines are in
     int row = 0;
+    bool leftToRight = true;
     bool laserOn = false;
+    bool inStretch = false;  // between an overscan approach and its run-out
     int runGray = 0;
-    // Where the machine is (column, row) and the S and F it holds.
-    int atColumn = 0, atRow = 0;
+    // Where the machine is (X, row) and the S and F it holds.
+    double atX = 0;
+    int atRow = 0;
     int lastS = -1;
     bool feedSet = false;
 

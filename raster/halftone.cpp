@@ -1,7 +1,5 @@
 #include "raster/halftone.h"
 
-#include <cstdlib>
-
 namespace Raster {
 
 int HalftoneDots(int average)
@@ -23,32 +21,18 @@ int HalftoneDots(int average)
 
 namespace {
 
-constexpr int Cell = 5;
-
-// Whether pixel (i, j) of a cell, (2, 2) its centre, is black in a cell of `dots`.
-bool IsDot(int dots, int i, int j)
-{
-    const int distance = std::abs(i - 2) + std::abs(j - 2);
-    switch (dots) {
-    case 0: return false;
-    case 1: return distance == 0;
-    case 5: return distance <= 1;
-    case 13: return distance <= 2;
-    case 21: return !(std::abs(i - 2) == 2 && std::abs(j - 2) == 2);
-    default: return true;
+// An ARGB32 picture as a plane of gray values; decided pixels become opaque
+// black or white.
+struct ArgbPlane {
+    QImage &image;
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+    int Gray(int c, int r) const { return qGray(reinterpret_cast<const QRgb *>(image.constScanLine(r))[c]); }
+    void Decide(int c, int r, int level)
+    {
+        reinterpret_cast<QRgb *>(image.scanLine(r))[c] = qRgba(level, level, level, 255);
     }
-}
-
-int BlockAverage(const QImage &image, int left, int top)
-{
-    int sum = 0;
-    for (int i = 0; i < Cell; ++i) {
-        const QRgb *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(top + i)) + left;
-        for (int j = 0; j < Cell; ++j)
-            sum += qGray(pixels[j]);
-    }
-    return sum / (Cell * Cell);
-}
+};
 
 } // namespace
 
@@ -57,20 +41,8 @@ QImage HalftoneCells(const QImage &source)
     if (source.isNull())
         return QImage();
     QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    const QRgb black = qRgba(0, 0, 0, 255);
-    const QRgb white = qRgba(255, 255, 255, 255);
-    for (int by = 0; by < image.height() / Cell; ++by) {
-        for (int bx = 0; bx < image.width() / Cell; ++bx) {
-            const int dots = HalftoneDots(BlockAverage(image, bx * Cell, by * Cell));
-            if (dots < 0)
-                continue;
-            for (int i = 0; i < Cell; ++i) {
-                QRgb *pixels = reinterpret_cast<QRgb *>(image.scanLine(by * Cell + i)) + bx * Cell;
-                for (int j = 0; j < Cell; ++j)
-                    pixels[j] = IsDot(dots, i, j) ? black : white;
-            }
-        }
-    }
+    ArgbPlane plane{image};
+    HalftoneBlocks(plane);
     return image;
 }
 

@@ -16,7 +16,7 @@ void PowerPreview::BeginRow(int rowIndex, bool leftToRight)
     this->leftToRight = leftToRight;
 }
 
-void PowerPreview::Group(RasterGroup group, int column, int gray)
+void PowerPreview::Group(RasterGroup group, int column, int gray, int)
 {
     if (group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn || group == RasterGroup::PowerChange)
         row[column] = values[size_t(gray)];

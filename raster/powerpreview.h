@@ -20,7 +20,7 @@ public:
     PowerPreview(QImage &preview, float power);
 
     void BeginRow(int row, bool leftToRight) override;
-    void Group(RasterGroup group, int column, int gray) override;
+    void Group(RasterGroup group, int column, int gray, int edge) override;
     void ContinueRun(int column) override;
 
 private:

@@ -8,7 +8,8 @@
 RasterGroupWriter::RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
                                      Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), settings(settings), estimate(estimate), texts(lines, settings, style, width)
+    : out(out), settings(settings), estimate(estimate), places(settings.Places(width)),
+      texts(lines, settings, style, places)
 {
     if (preview)
         this->preview = std::make_unique<PowerPreview>(*preview, settings.power);
@@ -49,13 +50,16 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     // The shape of each RasterGroup, in the order of the enumeration.
     static constexpr RowShape leftToRightShapes[] = {SwitchOnShape,           SwitchOffShape,
                                                      EdgeLeftToRight,         GraySwitchOnLeftToRight,
-                                                     PowerChangeLeftToRight,  GrayEdgeShape};
+                                                     PowerChangeLeftToRight,  GrayEdgeShape,
+                                                     LeadShape,               LeadShape};
     static constexpr RowShape rightToLeftShapes[] = {SwitchOnShape,           SwitchOffShape,
                                                      SwitchOffShape,          SwitchOnShape,
-                                                     PowerChangeRightToLeft,  GrayEdgeShape};
+                                                     PowerChangeRightToLeft,  GrayEdgeShape,
+                                                     LeadShape,               LeadShape};
     if (rowProgress)
         rowProgress(row, scanRows);
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
+    this->leftToRight = leftToRight;
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     this->row.yTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(this->row.yText, y) - this->row.yText);
     this->row.yValue = Gcode::NumberValue(this->row.yText, size_t(this->row.yTextSize));
@@ -67,11 +71,16 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
     rowFirstGroup = int(batch->groups.size());
 }
 
-void RasterGroupWriter::Group(RasterGroup group, int column, int gray)
+void RasterGroupWriter::Group(RasterGroup group, int column, int gray, int edge)
 {
+    const int place = places.Place(group, edge, leftToRight);
+    const bool lead = group == RasterGroup::LeadIn || group == RasterGroup::LeadOut;
+    // An overscan point that the work area's side leaves at the edge is no move.
+    if (lead && places.X(place) == places.X(places.Place(RasterGroup::SwitchOn, edge, leftToRight)))
+        return;
     if (preview)
-        preview->Group(group, column, gray);
-    batch->groups.push_back({column, uchar(gray), rowShapes[int(group)]});
+        preview->Group(group, column, gray, edge);
+    batch->groups.push_back({place, uchar(gray), rowShapes[int(group)]});
 }
 
 void RasterGroupWriter::ContinueRun(int column)
@@ -92,25 +101,25 @@ void RasterGroupWriter::EndRow()
         pipeline->Submit();
 }
 
-void RasterGroupWriter::Scan(const QImage &picture, int step, bool gray)
+void RasterGroupWriter::Scan(const QImage &picture, const ScanRule &rule, bool gray)
 {
     scanRows = picture.height();
     StartPipeline(RowPipeline::WorkersForThisMachine());
     if (gray)
-        Raster::ScanGray(picture, step, *this);
+        Raster::ScanGray(picture, rule, *this);
     else
-        Raster::ScanBlackWhite(picture, step, *this);
+        Raster::ScanBlackWhite(picture, rule, *this);
     pipeline->Finish();
     pipeline.reset();
     scanRows = 0;
 }
 
-void RasterGroupWriter::WriteBlackWhite(const QImage &rgb32, int step)
+void RasterGroupWriter::WriteBlackWhite(const QImage &picture, const ScanRule &rule)
 {
-    Scan(rgb32, step, false);
+    Scan(picture, rule, false);
 }
 
-void RasterGroupWriter::WriteGray(const QImage &source, int step)
+void RasterGroupWriter::WriteGray(const QImage &source, const ScanRule &rule)
 {
-    Scan(source, step, true);
+    Scan(source, rule, true);
 }

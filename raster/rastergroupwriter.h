@@ -3,8 +3,10 @@
 // at one pixel with its X, Y and the export's current Z text; after each group
 // the move to that pixel is charged to the time estimate and Z advances.
 //
-// Coordinates: X = origin.x + column * scale, Y = area height - row * scale -
-// origin.y, in mm (double precision). What repeats is formatted once
+// Coordinates: X of the group's pixel edge (raster/rowplaces.h: origin.x +
+// edge * scale, in right-to-left rows shifted by the scan offset; overscan
+// points before and after), Y = area height - row * scale - origin.y, in mm
+// (double precision). What repeats is formatted once
 // (raster/rowtext.h), so writing a group copies a few pieces of bytes. The
 // groups of a row are kept until its end and handed on in batches of rows:
 // WriteBlackWhite and WriteGray make the batches' text on worker threads, and
@@ -45,15 +47,15 @@ public:
     static FrameCorners Frame(const RasterSettings &settings, int width, int height);
 
     // Scans the picture (as ScanBlackWhite or ScanGray take it) into groups.
-    void WriteBlackWhite(const QImage &rgb32, int step);
-    void WriteGray(const QImage &source, int step);
+    void WriteBlackWhite(const QImage &picture, const ScanRule &rule);
+    void WriteGray(const QImage &source, const ScanRule &rule);
 
     // Called at the start of every scanned row with the row and the picture's
     // height, on the writing thread (progress reports).
     void SetRowProgress(std::function<void(int row, int rows)> progress) { rowProgress = std::move(progress); }
 
     void BeginRow(int row, bool leftToRight) override;
-    void Group(RasterGroup group, int column, int gray) override;
+    void Group(RasterGroup group, int column, int gray, int edge) override;
     void ContinueRun(int column) override;
     void EndRow() override;
 
@@ -63,7 +65,7 @@ public:
     void SetClock(Gcode::JobClock *jobClock) { clock = jobClock; }
 
 private:
-    void Scan(const QImage &picture, int step, bool gray);
+    void Scan(const QImage &picture, const ScanRule &rule, bool gray);
     RowBatch &Batch();
     void StartPipeline(int workers);
 
@@ -74,6 +76,7 @@ private:
     RasterSettings settings;
     Gcode::MoveEstimator &estimate;
     Gcode::JobClock *clock = nullptr;
+    RowPlaces places;
     RowTexts texts;
     std::unique_ptr<RowTimer> timer;        // made with the first pipeline
     std::unique_ptr<RowPipeline> pipeline;  // the rows' way to the file
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
     const RowShape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
+    bool leftToRight = true;              // this row's direction
     RowBatch::Row row{};                  // the current row's Y, and Z at its first group
     int rowFirstGroup = 0;                // where the row's groups start in the batch
 

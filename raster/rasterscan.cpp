@@ -64,6 +64,14 @@ KESTROVA_VECTOR_CLONES void DarkMask(const QRgb *pixels, int width, uchar *mask)
     }
 }
 
+KESTROVA_VECTOR_CLONES void DarkMaskGray(const uchar *grays, int width, uchar *mask)
+{
+    const uchar *__restrict in = grays;
+    uchar *__restrict out = mask;
+    for (int c = 0; c < width; ++c)
+        out[c] = in[c] < 128;
+}
+
 namespace {
 
 // qGray of every pixel.

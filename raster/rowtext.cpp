@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-RowTexts::RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style, int width)
+RowTexts::RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style,
+                   const RowPlaces &places)
 {
     BuildShapes(lines, settings);
-    FormatColumns(settings, width);
+    FormatColumns(places);
     FormatPowers(lines, settings, style);
 }
 
@@ -52,17 +53,19 @@ void RowTexts::BuildShapes(const RasterLines &lines, const RasterSettings &setti
     shapes[SwitchOffShape] = switchOff(lines.moveG0);
     shapes[EdgeLeftToRight] = switchOff(lines.moveG0Wide);
     shapes[GrayEdgeShape] = switchOff(lines.moveG0Spaced);
+    shapes[LeadShape] = lines.moveG0;
 }
 
-void RowTexts::FormatColumns(const RasterSettings &settings, int width)
+void RowTexts::FormatColumns(const RowPlaces &places)
 {
-    columnStart.reserve(size_t(width) + 1);
-    columnX.reserve(size_t(width));
-    columnText.reserve(size_t(width) * 8 + BoundText::ValueBlock);
+    const int count = places.Count();
+    columnStart.reserve(size_t(count) + 1);
+    columnX.reserve(size_t(count));
+    columnText.reserve(size_t(count) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::kMaxNumberChars];
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; c < count; ++c) {
         columnStart.push_back(int(columnText.size()));
-        const double x = settings.origin.x() + c * settings.scale;
+        const double x = places.X(c);
         columnX.push_back(float(x));
         const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
@@ -203,7 +206,8 @@ void RowTimer::ChargeRow(const RowBatch &batch, int first, const RowBatch::Row &
         const RowBatch::Group &group = batch.groups[size_t(first) + i];
         moveX[i] = texts.columnX[size_t(group.column)];
         // A switch-on group is reached by its G0, every other by the burn.
-        const bool travelsTo = group.shape == SwitchOnShape || group.shape == GraySwitchOnLeftToRight;
+        const bool travelsTo = group.shape == SwitchOnShape || group.shape == GraySwitchOnLeftToRight
+            || group.shape == LeadShape;
         moveFeed[i] = travelsTo ? texts.travel : texts.feed;
     }
     estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(count));
@@ -235,6 +239,9 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
         case PowerChangeRightToLeft:
             clock->Linear(at);
             clock->LaserOn(texts.powerValues[group.gray]);
+            break;
+        case LeadShape:
+            clock->Rapid(at);
             break;
         case SwitchOffShape:
         case EdgeLeftToRight:

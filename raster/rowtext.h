@@ -18,6 +18,7 @@
 #include "gcode/movetime.h"
 #include "gcode/numbers.h"
 #include "raster/gcodelines.h"
+#include "raster/rowplaces.h"
 
 #include <QByteArray>
 #include <QPointF>
@@ -35,13 +36,22 @@ enum class PowerStyle {
     Calibrated,  // the calibration curve, three decimals, with a power preview
 };
 
+// What a writer needs of one export: placement, feeds and power.
 struct RasterSettings {
-    QPointF origin;
-    double scale = 0;
-    int areaHeight = 200;
-    int travelSpeed = 0;
-    int feedSpeed = 0;
-    float power = 0;
+    QPointF origin;         // mm, the picture's top-left corner on the work area
+    double scale = 0;       // mm from pixel edge to pixel edge of the scanned picture
+    int areaHeight = 200;   // mm
+    double areaWidth = 170; // mm: overscan and scan offset keep within it
+    int travelSpeed = 0;    // mm/min
+    int feedSpeed = 0;      // mm/min
+    float power = 0;        // S of a fully dark pixel
+    double scanOffset = 0;  // mm added to X in right-to-left rows
+    double overscan = 0;    // mm before and after each burnt stretch
+
+    RowPlaces::Rule Places(int width) const
+    {
+        return {origin.x(), scale, width, scanOffset, overscan, areaWidth};
+    }
 };
 
 // The texts a group can have; slot 1 is X, 2 is Y, 3 is Z, 4 the power line.
@@ -53,21 +63,22 @@ enum RowShape : uchar {
     SwitchOffShape,          // also the edge of right-to-left rows
     EdgeLeftToRight,
     GrayEdgeShape,
+    LeadShape,               // overscan: a laser-off travel
     RowShapeCount
 };
 
 struct RowTexts {
-    RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style, int width);
+    RowTexts(const RasterLines &lines, const RasterSettings &settings, PowerStyle style, const RowPlaces &places);
 
     std::array<TextTemplate, RowShapeCount> shapes;
     double feedValue = 0, travelValue = 0;  // of the F texts
     float feed = 0, travel = 0;             // the feeds of the time estimate
-    // X of every column and the power line of every gray value, each piece
-    // followed by BoundText::ValueBlock readable bytes.
+    // X of every place (raster/rowplaces.h) and the power line of every gray
+    // value, each piece followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
-    std::vector<int> columnStart;      // width + 1 offsets into columnText
-    std::vector<double> columnValue;   // X of every column as its text reads
-    std::vector<float> columnX;        // X of every column for the time estimate
+    std::vector<int> columnStart;      // places + 1 offsets into columnText
+    std::vector<double> columnValue;   // X of every place as its text reads
+    std::vector<float> columnX;        // X of every place for the time estimate
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<double, 256> powerValues{};  // S of every power line as its text reads
@@ -76,13 +87,13 @@ struct RowTexts {
 
 private:
     void BuildShapes(const RasterLines &lines, const RasterSettings &settings);
-    void FormatColumns(const RasterSettings &settings, int width);
+    void FormatColumns(const RowPlaces &places);
     void FormatPowers(const RasterLines &lines, const RasterSettings &settings, PowerStyle style);
 };
 
 struct RowBatch {
     struct Group {
-        int column;
+        int column;  // the place of its moves (raster/rowplaces.h)
         uchar gray;
         RowShape shape;
     };

@@ -4,16 +4,23 @@
 #
 # Environment (all optional; without them the build is the plain one in build/):
 #   KESTROVA_SANITIZE  sanitizers to build with, as -fsanitize takes them
-#                      (address,undefined); the tree goes to build-sanitize-<compiler>
+#                      (address,undefined or thread); the tree goes to
+#                      build-sanitize-<compiler>
+#   KESTROVA_FUZZ      1: the fuzz build (clang, libFuzzer coverage, ASan and
+#                      UBSan on everything, and the fuzz runs) in build-fuzz
 #   CXX                the compiler, as CMake takes it (clang++ installs clang)
 #   KESTROVA_JOBS      how many compile jobs run at once (default: every core)
-#   KESTROVA_BUILD     the build folder, overriding the two above
+#   KESTROVA_BUILD     the build folder, overriding the ones above
 set -euo pipefail
 
 KESTROVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTROVA_SANITIZE=${KESTROVA_SANITIZE:-}
+KESTROVA_FUZZ=${KESTROVA_FUZZ:-}
 KESTROVA_JOBS=${KESTROVA_JOBS:-$(nproc)}
-if [ -n "$KESTROVA_SANITIZE" ]; then
+if [ -n "$KESTROVA_FUZZ" ]; then
+  export CXX=${CXX:-clang++}
+  KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build-fuzz}
+elif [ -n "$KESTROVA_SANITIZE" ]; then
   KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build-sanitize-$(basename "${CXX:-g++}")}
 else
   KESTROVA_BUILD=${KESTROVA_BUILD:-$KESTROVA_ROOT/build}
@@ -24,13 +31,15 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libqt5serialport5-dev libgl1-mesa-dev qt5-image-formats-plugins
   libjpeg-dev libpng-dev libgif-dev zlib1g-dev
-  nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev
+  nlohmann-json3-dev libqrencode-dev libpotrace-dev libsvgpp-dev libboost-dev libpolyclipping-dev
   fonts-noto-cjk
   xvfb xauth socat potrace
 )
-# A compiler other than g++ is installed only when it is asked for.
+# A compiler other than g++ is installed only when it is asked for; clang's
+# sanitizer and libFuzzer runtimes are only recommended by it, so they are
+# named.
 case "${CXX:-}" in
-  *clang++*) PACKAGES+=(clang) ;;
+  *clang++*) PACKAGES+=(clang libclang-rt-dev) ;;
 esac
 
 missing_packages() {
@@ -65,7 +74,9 @@ install_packages() {
 build_all() {
   local log="$KESTROVA_BUILD/build.log"
   local configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  if [ -n "$KESTROVA_SANITIZE" ]; then
+  if [ -n "$KESTROVA_FUZZ" ]; then
+    configure+=(-DKESTROVA_FUZZ=ON "-DCMAKE_CXX_COMPILER=$CXX")
+  elif [ -n "$KESTROVA_SANITIZE" ]; then
     # Every fault stops the program, so a sanitizer report fails its test.
     local flags="-fsanitize=$KESTROVA_SANITIZE -fno-sanitize-recover=all -fno-omit-frame-pointer"
     configure+=("-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$KESTROVA_SANITIZE")

@@ -3,7 +3,9 @@
 #include "gcode/linetimer.h"
 
 #include "gcode/writer.h"
+#include "vector/containment.h"
 #include "vector/contourwriter.h"
+#include "vector/cutplan.h"
 #include "vector/flatten.h"
 #include "vector/grblcontourwriter.h"
 #include "vector/nearestorder.h"
@@ -12,6 +14,7 @@
 #include "vector/svgreader.h"
 #include "vector/vectordiagnostics.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -67,9 +70,38 @@ void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random, std::FILE
 // The file after its opening: preamble, segment table and path order, header,
 // path blocks and ending, through either dialect's writer. `writeStart` is
 // when the path blocks began, for the benchmarks' times.
+// The nearest-neighbour order of the drawing's paths, with everything that
+// lies inside a closed path cut before it where the drawing nests any.
+void HolesFirst(SegmentTable &table, const SvgDrawing &drawing, const DrawingMapping &mapping)
+{
+    auto buffer = std::make_unique<FlattenBuffer>();
+    std::vector<std::vector<float>> flat(drawing.paths.size());
+    std::vector<ContainedPath> paths;
+    for (std::size_t i = 0; i < drawing.paths.size(); ++i) {
+        const SvgPathSpan &path = drawing.paths[i];
+        const float *p = drawing.PathPoints(path);
+        std::vector<float> &xy = flat[i];
+        xy.assign(p, p + 2);
+        for (int j = 0; j + 3 < path.pointCount; j += 3) {
+            const float *s = p + 2 * j;
+            buffer->count = 0;
+            FlattenCubic(*buffer, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], mapping.flattenTolerance, 0);
+            for (int k = 0; k < buffer->count; ++k)
+                xy.insert(xy.end(), {buffer->points[k].x, buffer->points[k].y});
+        }
+        paths.push_back({xy.data(), int(xy.size() / 2), path.closed});
+    }
+    const std::vector<int> depths = ContainmentDepths(paths);
+    if (std::all_of(depths.begin(), depths.end(), [](int d) { return d == 0; }))
+        NearestNeighbourOrder(table);
+    else
+        table.order = HolesFirstOrder(depths, paths, table.starts, PathEnds(table));
+}
+
 template <class PathWriter>
 void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeasure &measure,
-               ParkMillerRandom &random, Run &run, std::chrono::steady_clock::time_point &writeStart)
+               const DrawingMapping &mapping, ParkMillerRandom &random, Run &run,
+               std::chrono::steady_clock::time_point &writeStart)
 {
     std::FILE *const out = run.params.diagnostics;
     if (run.layer)
@@ -79,20 +111,26 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
     PrintDiagnosticInts(out, "paths ", measure.pathCount, " points ", measure.pointCount);
 
     SegmentTable table;
-    BuildSegmentTable(drawing, table);
-    PrintDiagnosticInts(out, "total paths ", measure.pathCount, ", total points ", long(table.records.size()));
-
-    const auto start = std::chrono::steady_clock::now();
+    const bool planned = run.params.cutting.Planned();
     const bool nearest = run.params.pathOrder == VectorPathOrder::Nearest;
-    if (nearest) {
-        PrintReorderStart(out);
-        NearestNeighbourOrder(table);
-        PrintReorderEnd(out);
+    const auto start = std::chrono::steady_clock::now();
+    if (planned) {
+        // Ordered as it is planned.
+        PlanCuts(drawing, mapping, run.params, nearest ? nullptr : &random, table);
+        PrintDiagnosticInts(out, "total paths ", long(table.starts.size()), ", total points ", long(table.records.size()));
     } else {
-        ImproveOrderPasses(table, random, out);
+        BuildSegmentTable(drawing, table);
+        PrintDiagnosticInts(out, "total paths ", measure.pathCount, ", total points ", long(table.records.size()));
+        if (nearest) {
+            PrintReorderStart(out);
+            HolesFirst(table, drawing, mapping);
+            PrintReorderEnd(out);
+        } else {
+            ImproveOrderPasses(table, random, out);
+        }
     }
     run.result.times.reorder = SecondsSince(start);
-    run.result.times.trials = nearest ? 0 : kOrderPasses * TrialsPerPass(measure.pathCount);
+    run.result.times.trials = nearest ? 0 : kOrderPasses * TrialsPerPass(int(table.starts.size()));
 
     writeStart = std::chrono::steady_clock::now();
     writer.WriteHeader();
@@ -106,7 +144,9 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
         if (run.progress)
             run.progress(long(k + 1), long(pathCount));
     }
-    if (!run.layer)
+    if (run.layer)
+        writer.WriteLayerEnd();
+    else
         writer.WriteEnding();
 }
 
@@ -145,8 +185,10 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         return kTravelZNotAboveCutZ;
     }
     Gcode::Writer ownFile;
-    if (!run.layer && (!ClearOutputPath(gcodePath) || !ownFile.Open(gcodePath)))
+    if (!run.layer && (!ClearOutputPath(gcodePath) || !ownFile.Open(gcodePath))) {
+        run.result.writeError = ownFile.Error();
         return -1;
+    }
     Gcode::Writer &file = run.layer ? *run.layer->file : ownFile;
     Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
@@ -156,11 +198,13 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
     if (timing)
         file.SetReader(timing);
     std::chrono::steady_clock::time_point writeStart;
+    // Planned outlines are already in machine millimetres.
+    const DrawingMapping written = params.cutting.Planned() ? MachineMapping(mapping) : mapping;
     if (params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
-                  writeStart);
+        WriteFile(GrblContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random,
+                  run, writeStart);
     else
-        WriteFile(ContourWriter(file, params, mapping, estimate, timing), drawing, measure, random, run,
+        WriteFile(ContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random, run,
                   writeStart);
     if (run.layer) {
         // The job goes on writing the file: what the layer wrote reaches the
@@ -170,6 +214,7 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         return 0;
     }
     if (!file.Close()) {
+        run.result.writeError = file.Error();
         file.Discard();
         return -1;
     }

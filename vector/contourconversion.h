@@ -80,6 +80,7 @@ struct ConversionResult {
     // it left out (English sentences without the file name; see svgreader.h).
     std::vector<std::string> drawingMessages;
     VectorPhaseTimes times;
+    int writeError = 0;  // the errno of a failed write of the output (ENOSPC: a full disk); 0 otherwise
 
     bool Written() const { return status == 0; }
 };

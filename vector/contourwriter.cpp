@@ -159,11 +159,20 @@ void ContourWriter::WritePreamble()
 void ContourWriter::WriteHeader()
 {
     file_.Text(params_.header);
+    if (params_.cutting.airAssist)
+        file_.Line("M8");
     TimeDirectlyFromHere();
+}
+
+void ContourWriter::WriteLayerEnd()
+{
+    if (params_.cutting.airAssist)
+        file_.Line("M9");
 }
 
 void ContourWriter::WriteEnding()
 {
+    WriteLayerEnd();
     file_.Line("M107");
     file_.Line("G28");
     if (clock_) {
@@ -174,7 +183,7 @@ void ContourWriter::WriteEnding()
 
 // The laser-on line and the feed of a laser path; the spindle start, its
 // dwell, the feed and the plunge of a CNC path.
-void ContourWriter::StartLinesToClock()
+void ContourWriter::StartLinesToClock(double printZValue)
 {
     if (params_.LaserMode()) {
         if (pointLaser_)
@@ -185,26 +194,48 @@ void ContourWriter::StartLinesToClock()
         clock_->Dwell(0.5);
         clock_->Feed(feedValue_);
         const Gcode::Point3 &at = clock_->Position();
-        clock_->Linear({at[0], at[1], printZValue_});
+        clock_->Linear({at[0], at[1], printZValue});
     }
 }
 
 // "M107" and the travel feed; with a CNC path also the lift.
-void ContourWriter::EndLinesToClock()
+void ContourWriter::EndLinesToClock(double travelZValue)
 {
     clock_->LaserOff();
     clock_->Feed(travelValue_);
     if (!params_.LaserMode()) {
         const Gcode::Point3 &at = clock_->Position();
-        clock_->Rapid({at[0], at[1], travelZValue_});
+        clock_->Rapid({at[0], at[1], travelZValue});
     }
+}
+
+void ContourWriter::WriteCncStartLines(float cutZ)
+{
+    file_.Line("M106 S255");
+    file_.Line("G4 P0.5");
+    file_.Text("G1 F");
+    file_.Fixed(params_.feedSpeed, 1);
+    file_.Line(" ");
+    file_.Text("G1 Z");
+    file_.Fixed(cutZ, 1);
+    file_.Line(" ");
+}
+
+void ContourWriter::WriteCncEndLines(float liftZ)
+{
+    file_.Line("M107");
+    file_.Text("G0 Z");
+    file_.Fixed(liftZ, 1);
+    file_.Text(" F");
+    file_.Fixed(params_.travelSpeed, 1);
+    file_.Line("");
 }
 
 // "M107", the travel to the path start with the Z before this path, then the
 // laser-on or spindle lines. In laser mode each path start raises the counter.
-void ContourWriter::WritePathStart(float x0, float y0)
+void ContourWriter::WritePathStart(float x0, float y0, float zOffset, const PathCut *cut)
 {
-    const float zPrev = zCounter_ * 0.0625f;
+    const float zPrev = zCounter_ * 0.0625f + zOffset;
     if (params_.LaserMode())
         AddToZCounter(zCounter_);
     char *out = file_.Begin(4 * kMaxNumberChars + 32);
@@ -216,30 +247,35 @@ void ContourWriter::WritePathStart(float x0, float y0)
     out = FormatFloatFixedHalfEven<4>(out, zPrev);
     file_.Commit(out);
     file_.Commit(startTravel_.PutTo(file_.Begin(startTravel_.Room())));
-    file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
+    const bool otherCut = cut && !params_.LaserMode() && std::isfinite(cut->cutZ) && cut->cutZ != params_.printZ;
+    if (otherCut)
+        WriteCncStartLines(cut->cutZ);
+    else
+        file_.Commit(startLines_.PutTo(file_.Begin(startLines_.Room())));
     if (clock_) {
         clock_->LaserOff();
         clock_->Feed(travelValue_);
         clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zPrev, 10000.0)});
-        StartLinesToClock();
+        StartLinesToClock(otherCut ? TextValue(FixedText(cut->cutZ, 1)) : printZValue_);
     }
 }
 
 // A closed path returns to its start with half the counter as Z.
-void ContourWriter::WriteClosingMove(float x0, float y0)
+void ContourWriter::WriteClosingMove(float x0, float y0, float zOffset)
 {
+    const float z = zCounter_ * 0.5f + zOffset;
     char *out = file_.Begin(3 * kMaxNumberChars + 32);
     out = Put(out, "M107\nG0 X", 9);
     out = FormatFloatFixedHalfEven<1>(out, x0);
     out = Put(out, " Y", 2);
     out = FormatFloatFixedHalfEven<1>(out, y0);
     out = Put(out, " Z", 2);
-    out = FormatFloatFixedHalfEven<3>(out, zCounter_ * 0.5f);
+    out = FormatFloatFixedHalfEven<3>(out, z);
     out = Put(out, " \n", 2);
     file_.Commit(out);
     if (clock_) {
         clock_->LaserOff();
-        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(zCounter_ * 0.5f, 1000.0)});
+        clock_->Rapid({WrittenValue(x0, 10.0), WrittenValue(y0, 10.0), WrittenValue(z, 1000.0)});
     }
 }
 
@@ -256,7 +292,7 @@ void ContourWriter::WriteClosingMove(float x0, float y0)
 // bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
 // 0.93 to 1.08 times the write before the G-code core (three runs each).
 template <bool kTrapezoidInLoop>
-void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex)
+void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex, float zOffset)
 {
     const DrawingMapping map = mapping_;
     Gcode::JobClock *const clock = clock_;
@@ -310,7 +346,7 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
                 PrintSkippedPoint(params_.diagnostics, px, map.left);
                 continue;
             }
-            const float z = zCounter * 0.0625f;
+            const float z = zCounter * 0.0625f + zOffset;
             const double key = FloatFixedKey<3>(z);
             if (key != zKey) {
                 zPacked = PackFloatFixedHalfEven<3>(z, zText);
@@ -377,14 +413,24 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const SegmentRecord &first = table.records[r];
     const bool closed = first.closed != 0;
 
-    WritePathStart(x0, y0);
+    const PathCut *cut = table.cuts.empty() ? nullptr : &table.cuts[std::size_t(pathIndex)];
+    // CNC passes above the cut height carry their depth into the points' Z.
+    const float zOffset = !cut ? 0.0f
+                          : params_.LaserMode() ? cut->zOffset
+                          : std::isfinite(cut->cutZ) ? cut->cutZ - params_.printZ
+                                                     : 0.0f;
+    WritePathStart(x0, y0, zOffset, cut);
     if (trapezoid_)
-        WriteSegments<true>(table, r, pathIndex);
+        WriteSegments<true>(table, r, pathIndex, zOffset);
     else
-        WriteSegments<false>(table, r, pathIndex);
+        WriteSegments<false>(table, r, pathIndex, zOffset);
     if (closed)
-        WriteClosingMove(x0, y0);
-    file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
+        WriteClosingMove(x0, y0, zOffset);
+    const bool otherLift = cut && !params_.LaserMode() && std::isfinite(cut->liftZ);
+    if (otherLift)
+        WriteCncEndLines(cut->liftZ);
+    else
+        file_.Commit(endLines_.PutTo(file_.Begin(endLines_.Room())));
     if (clock_)
-        EndLinesToClock();
+        EndLinesToClock(otherLift ? TextValue(FixedText(cut->liftZ, 1)) : travelZValue_);
 }

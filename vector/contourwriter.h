@@ -42,9 +42,15 @@ public:
     // (contourconversion.h): nothing, as every path starts with its own travel.
     void WriteLayerStart() {}
     void WriteHeader();
-    // Writes the path with this index, marking its records as written.
+    // Writes the path with this index, marking its records as written. A
+    // planned table's PathCut moves its heights: the plunge to cutZ and the
+    // lift to liftZ (CNC), the points' Z by zOffset (laser) or by cutZ less
+    // the parameters' cut height (CNC), on top of the format's Z counter.
     void WritePath(SegmentTable &table, int pathIndex);
     void WriteEnding();
+    // In place of the ending, for a layer: what its ending does before the
+    // footer (air assist off).
+    void WriteLayerEnd();
 
 private:
     // Fixed lines written many times per run. Short ones are copied in two
@@ -71,16 +77,19 @@ private:
     };
 
     void TimeDirectlyFromHere();
-    void StartLinesToClock();
-    void EndLinesToClock();
+    void StartLinesToClock(double printZValue);
+    void EndLinesToClock(double travelZValue);
+    // The start and end lines of a CNC path cut at other heights.
+    void WriteCncStartLines(float cutZ);
+    void WriteCncEndLines(float liftZ);
     void WriteFrameOnce();
     void WriteXY(const char *command, float x, float y, int decimals, const char *tail);
-    void WritePathStart(float x0, float y0);
-    void WriteClosingMove(float x0, float y0);
+    void WritePathStart(float x0, float y0, float zOffset, const PathCut *cut);
+    void WriteClosingMove(float x0, float y0, float zOffset);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
     template <bool kTrapezoidInLoop>
-    void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
+    void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex, float zOffset);
 
     Gcode::Writer &file_;
     const VectorParams &params_;

@@ -53,6 +53,8 @@ void GrblContourWriter::WritePreamble()
         Gcode::Grbl::WriteCncHeader(file_, params_.dialect, params_.travelZ);
         Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
     }
+    if (params_.cutting.airAssist)
+        lines_.Line("M8");
 }
 
 void GrblContourWriter::WriteLayerStart()
@@ -65,6 +67,8 @@ void GrblContourWriter::WriteLayerStart()
         lines_.Travel(left, top);
     else
         Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
+    if (params_.cutting.airAssist)
+        lines_.Line("M8");
 }
 
 // The preamble ends at (left, top): ModalLines holds that point.
@@ -99,8 +103,16 @@ void GrblContourWriter::WriteHeader()
 }
 
 // "M5", the lift (CNC) and "G0 X0 Y0".
+void GrblContourWriter::WriteLayerEnd()
+{
+    FocusTo(0);
+    if (params_.cutting.airAssist)
+        lines_.Line("M9");
+}
+
 void GrblContourWriter::WriteEnding()
 {
+    WriteLayerEnd();
     if (params_.LaserMode())
         Gcode::Grbl::WriteLaserFooter(lines_);
     else
@@ -218,20 +230,36 @@ void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)
     const SegmentRecord &first = table.records[r];
     const bool closed = first.closed != 0;
 
+    const PathCut *cut = table.cuts.empty() ? nullptr : &table.cuts[std::size_t(pathIndex)];
+    if (params_.LaserMode() && cut)
+        FocusTo(cut->zOffset);
     TravelTo(x0, y0);
     if (!params_.LaserMode()) {
-        lines_.FeedZ(params_.printZ, params_.feedSpeed);
+        const float cutZ = cut && std::isfinite(cut->cutZ) ? cut->cutZ : params_.printZ;
+        lines_.FeedZ(cutZ, params_.feedSpeed);
         if (clock_) {
             clock_->Feed(feedValue_);
-            LinearToClock({clock_->Position()[0], clock_->Position()[1], printZValue_});
+            LinearToClock({clock_->Position()[0], clock_->Position()[1], cutZ == params_.printZ ? printZValue_ : GrblValue(cutZ)});
         }
     }
     WriteSegments(table, r, pathIndex);
     if (closed)
         DrawTo(x0, y0);
     if (!params_.LaserMode()) {
-        lines_.TravelZ(params_.travelZ);
+        const float liftZ = cut && std::isfinite(cut->liftZ) ? cut->liftZ : params_.travelZ;
+        lines_.TravelZ(liftZ);
         if (clock_)
-            RapidToClock({clock_->Position()[0], clock_->Position()[1], travelZValue_});
+            RapidToClock({clock_->Position()[0], clock_->Position()[1],
+                          liftZ == params_.travelZ ? travelZValue_ : GrblValue(liftZ)});
     }
+}
+
+void GrblContourWriter::FocusTo(float z)
+{
+    if (z == focusZ_)
+        return;
+    focusZ_ = z;
+    lines_.TravelZ(z);
+    if (clock_)
+        RapidToClock({clock_->Position()[0], clock_->Position()[1], GrblValue(z)});
 }

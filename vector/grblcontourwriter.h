@@ -36,14 +36,20 @@ public:
     void WritePreamble();
     // In place of the preamble, for a layer of a file of several
     // (contourconversion.h): the travel to the frame's first corner (CNC: and
-    // the spindle start) without the header lines, read by `timer` as text.
+    // the spindle start) and the air assist without the header lines, read
+    // by `timer` as text.
     void WriteLayerStart();
     void WriteHeader();
     void WritePath(SegmentTable &table, int pathIndex);
     void WriteEnding();
+    // In place of the ending, for a layer: what the ending does before the
+    // footer (the focus back at 0, air assist off).
+    void WriteLayerEnd();
 
 private:
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
+    // Laser: Z to the path's focus offset, where it changes (a planned table).
+    void FocusTo(float z);
     void DrawTo(double x, double y);
     void TravelTo(double x, double y);
     // The clock told a G0 or G1 line to `target`.
@@ -63,6 +69,7 @@ private:
     int motion_ = 0;                    // the modal G0 / G1 of the lines told
     double feedValue_, printZValue_, travelZValue_;  // as their texts read
     double modalX_, modalY_;            // the last point ModalLines was given
+    float focusZ_ = 0;                  // laser: the Z written last (0 until a pass lowers it)
     float lastX_, lastY_;
     FlattenBuffer flatten_;
     // The drawn points of a path, charged to the estimate together (in

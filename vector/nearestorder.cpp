@@ -386,17 +386,27 @@ double TravelLength(const std::vector<std::int32_t> &order, const std::vector<Pa
     return length;
 }
 
-void NearestNeighbourOrder(SegmentTable &table)
+std::vector<std::int32_t> NearestTour(const std::vector<PathStart> &starts, const std::vector<PathStart> &ends)
 {
-    const std::size_t n = table.starts.size();
-    if (n < 4)
-        return;
-    const std::vector<PathStart> ends = PathEnds(table);
+    const std::size_t n = starts.size();
+    if (n < 4) {
+        std::vector<std::int32_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = std::int32_t(i);
+        return order;
+    }
     bool symmetric = true;
     for (std::size_t i = 0; i < n && symmetric; ++i)
-        symmetric = ends[i].x == table.starts[i].x && ends[i].y == table.starts[i].y;
-    Tour tour = GreedyTour(table.starts, ends);
-    const auto near = NeighbourLists(table.starts, ends);
-    LocalSearch(tour, table.starts, ends, near, symmetric).Run();
-    table.order = std::move(tour.order);
+        symmetric = ends[i].x == starts[i].x && ends[i].y == starts[i].y;
+    Tour tour = GreedyTour(starts, ends);
+    const auto near = NeighbourLists(starts, ends);
+    LocalSearch(tour, starts, ends, near, symmetric).Run();
+    return std::move(tour.order);
+}
+
+void NearestNeighbourOrder(SegmentTable &table)
+{
+    if (table.starts.size() < 4)
+        return;
+    table.order = NearestTour(table.starts, PathEnds(table));
 }

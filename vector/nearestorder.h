@@ -24,5 +24,9 @@ std::vector<PathStart> PathEnds(const SegmentTable &table);
 double TravelLength(const std::vector<std::int32_t> &order, const std::vector<PathStart> &starts,
                     const std::vector<PathStart> &ends);
 
+// The nearest-neighbour order of paths travelling from `ends` to `starts`,
+// improved by local moves: indices 0 ... n-1, the first and the last in place.
+std::vector<std::int32_t> NearestTour(const std::vector<PathStart> &starts, const std::vector<PathStart> &ends);
+
 // Replaces table.order with the nearest-neighbour order improved by local moves.
 void NearestNeighbourOrder(SegmentTable &table);

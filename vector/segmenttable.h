@@ -7,6 +7,7 @@
 #include "vector/svgreader.h"
 #include "vector/vectorparams.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +24,19 @@ struct PathStart {
     float x, y;
 };
 
+// How one path of a planned table is cut (cutplan.h); nan: the parameters'.
+struct PathCut {
+    float cutZ = std::nanf("");   // CNC: the height the path is cut at
+    float liftZ = std::nanf("");  // CNC: the height the tool rises to after it
+    float zOffset = 0;            // laser: the focus lowered by this much (Z)
+};
+
 struct SegmentTable {
     std::vector<SegmentRecord> records;
     std::vector<PathStart> starts;        // per path index
     std::vector<std::int32_t> firstRecord; // per path index: its first record
     std::vector<std::int32_t> order;       // write order of the path indices, starts 0, 1, 2, ...
+    std::vector<PathCut> cuts;             // per path index, or empty: every path as the parameters say
 };
 
 // Number of segment records the drawing gives, from its point count.

@@ -332,7 +332,7 @@ public:
     // A child element of parent.
     BaseContext(BaseContext &parent, const Node *element)
         : state_(parent.state_), ctm_(parent.ctm_), clip_(parent.clip_), lengths_(parent.lengths_),
-          fontSize_(parent.fontSize_), hidden_(parent.hidden_), skipped_(parent.skipped_)
+          fontSize_(parent.fontSize_), hidden_(parent.hidden_), skipped_(parent.skipped_), paint_(parent.paint_)
     {
         const std::string_view name = LocalName(element);
         clipsViewport_ = (name == "svg" || name == "symbol");
@@ -399,6 +399,19 @@ public:
         if (referenceHeight_ >= 0)
             height = referenceHeight_;
     }
+
+    // Paint: any fill or stroke but none paints; inherit keeps the parent's.
+    void set(tag::attribute::fill, tag::value::none) { paint_.filled = false; }
+    void set(tag::attribute::fill, tag::value::inherit) {}
+    template<class... Value>
+    void set(tag::attribute::fill, Value &&...) { paint_.filled = true; }
+    void set(tag::attribute::stroke, tag::value::none) { paint_.stroked = false; }
+    void set(tag::attribute::stroke, tag::value::inherit) {}
+    template<class... Value>
+    void set(tag::attribute::stroke, Value &&...) { paint_.stroked = true; }
+    void set(tag::attribute::fill_rule, tag::value::evenodd) { paint_.evenOdd = true; }
+    void set(tag::attribute::fill_rule, tag::value::nonzero) { paint_.evenOdd = false; }
+    void set(tag::attribute::fill_rule, tag::value::inherit) {}
 
     void set(tag::attribute::display, tag::value::none) { hidden_ = true; }
     template<class Value>
@@ -497,6 +510,9 @@ private:
     bool skipped_ = false;  // a failed condition, an unchosen switch child, an unused symbol
     bool clipsViewport_ = false;
     bool clipsPage_ = false;  // the root, clipping to the page
+protected:
+    SvgShapeSpan paint_{0, 0};  // the paint shapes get here (its span unused)
+private:
     bool overflowVisible_ = false;
     bool isSwitch_ = false;
     bool switchChosen_ = false;
@@ -631,7 +647,7 @@ public:
         }
         const int pathCount = int(drawing.paths.size()) - firstPath;
         if (pathCount > 0)
-            drawing.shapes.push_back({firstPath, pathCount});
+            drawing.shapes.push_back({firstPath, pathCount, paint_.filled, paint_.stroked, paint_.evenOdd});
     }
 
 private:
@@ -848,6 +864,7 @@ typedef boost::mpl::fold<
     svgpp::traits::shapes_attributes_by_element,
     boost::mpl::set<
         tag::attribute::transform, tag::attribute::display, tag::attribute::font_size,
+        tag::attribute::fill, tag::attribute::stroke, tag::attribute::fill_rule,
         boost::mpl::pair<tag::element::svg, tag::attribute::x>,
         boost::mpl::pair<tag::element::svg, tag::attribute::y>,
         boost::mpl::pair<tag::element::svg, tag::attribute::width>,
@@ -1065,6 +1082,10 @@ double WrittenCoordinate(double value)
 void AddPolygon(BaseContext &root, const Node *pathNode, const double *xy, int pointCount)
 {
     ShapeContext shape(root, pathNode);
+    // The tracer's paint: outlines stroked, not filled, even-odd.
+    shape.set(tag::attribute::fill(), tag::value::none());
+    shape.set(tag::attribute::stroke(), tag::value::currentColor());
+    shape.set(tag::attribute::fill_rule(), tag::value::evenodd());
     for (int i = 0; i < pointCount; ++i) {
         const double x = WrittenCoordinate(xy[2 * i]), y = WrittenCoordinate(xy[2 * i + 1]);
         if (i == 0)

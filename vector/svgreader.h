@@ -14,7 +14,7 @@
 // (svgprepare.h).
 //
 // Content: one shape per drawn element (path, rect, circle, ellipse, line,
-// polyline, polygon), in document order, also where a `use` draws it (of any
+// polyline, polygon) with its paint (filled, stroked, fill-rule), in document order, also where a `use` draws it (of any
 // element, group, svg or symbol, found by a local reference "#id"); each
 // subpath of it is one path. Lines, quadratic curves and arcs become cubic
 // segments; an arc whose end is its start is left out, one with a zero radius
@@ -66,6 +66,12 @@ struct SvgPathSpan {
 struct SvgShapeSpan {
     int firstPath;  // index into SvgDrawing::paths
     int pathCount;  // at least 1
+    // Its paint, as the element has it (inherited, style sheets and `style`
+    // applied): filled unless fill is none, stroked unless stroke is none
+    // (the default), and the fill-rule (nonzero unless evenodd).
+    bool filled = true;
+    bool stroked = false;
+    bool evenOdd = false;
 };
 
 // An axis-aligned box in drawing units, y downwards.

@@ -9,6 +9,7 @@
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
+#include "vector/hatching.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,34 @@ constexpr std::size_t kMaxHeaderLength = 63;
 // is the 30 passes of Park–Miller random 2-opt trials seeded from the clock
 // (vector/pathorder.h). Both keep the document's first and last paths in place.
 enum class VectorPathOrder { Nearest, Random };
+
+// What the contour file does with the drawing's shapes: burn their outlines
+// (every path, the default), hatch the areas they fill, or both (the filled
+// shapes hatched, the stroked ones outlined).
+enum class ContourMode { Outline, Fill, FillAndOutline };
+
+// How outlines are cut. The defaults cut each path once, as it is drawn.
+struct CuttingParams {
+    ContourMode mode = ContourMode::Outline;
+    HatchSettings hatch;
+    // The drawing is a traced picture: all its outlines together bound one
+    // even-odd area to hatch, whatever paint the drawing gives them.
+    bool traced = false;
+    int passes = 1;        // each outline cut this many times in a row
+    double zStep = 0;      // laser: mm Z is lowered by at each further pass
+    double stepDown = 0;   // CNC: mm per pass, down to the cut height (0: one pass)
+    double kerf = 0;       // mm: outlines offset outwards by half of it, holes inwards
+    int tabs = 0;          // bridges left on each closed outer outline
+    double tabWidth = 3;   // mm along the outline
+    double tabHeight = std::nan("");  // CNC: Z over a bridge (nan: half the cut height below 0, else the travel height)
+    bool airAssist = false;  // M8 once the job starts, M9 at its end
+
+    // Whether the outlines need planning in machine millimetres (cutplan.h).
+    bool Planned() const
+    {
+        return mode != ContourMode::Outline || passes > 1 || stepDown > 0 || kerf > 0 || tabs > 0;
+    }
+};
 
 struct VectorParams {
     double width = 100;   // frame width on the machine; the page's width maps onto it
@@ -53,6 +82,7 @@ struct VectorParams {
     // Where the progress and problem lines go (vectordiagnostics.h); nullptr
     // drops them.
     std::FILE *diagnostics = stdout;
+    CuttingParams cutting;
 
     bool LaserMode() const { return printMode == 0; }
     // Sets the power and its laser-on line "M106 S<power> ".
@@ -87,6 +117,17 @@ struct DrawingMapping {
     // mm over the larger scale (never finer than kFinestFlattening of the box).
     float flattenTolerance;
 
+    // The machine position of a drawn point, held inside the frame; false when
+    // the point is outside the box or does not map to a finite position.
+    bool Place(float px, float py, float &x, float &y) const
+    {
+        if (!InsideX(px) || !InsideY(py))
+            return false;
+        x = ClampX(MachineX(px));
+        y = ClampY(MachineY(py));
+        return std::isfinite(x) && std::isfinite(y);
+    }
+
     float MachineX(float px) const { return float(originX + (double(px) - unitLeft) * scaleX); }
     float MachineY(float py) const { return float(originY - (double(py) - unitTop) * scaleY); }
     bool InsideX(float px) const { return px >= left && px <= right; }
@@ -94,3 +135,7 @@ struct DrawingMapping {
     float ClampX(float x) const { return x < frameLeft ? frameLeft : x > frameRight ? frameRight : x; }
     float ClampY(float y) const { return y < frameBottom ? frameBottom : y > frameTop ? frameTop : y; }
 };
+
+// The mapping of geometry already in machine millimetres onto itself, for the
+// planned outlines: held inside the frame of `mapping`.
+DrawingMapping MachineMapping(const DrawingMapping &mapping);

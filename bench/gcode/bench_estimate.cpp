@@ -83,10 +83,12 @@ RasterRun WriteRaster(const QImage &scanned, bool gray, bool timed, const QStrin
     RasterGroupWriter writer(out, lines, settings, gray ? PowerStyle::Calibrated : PowerStyle::Constant,
                              scanned.width(), plainRule);
     writer.SetClock(timed ? &clock : nullptr);
+    ScanRule rule;
+    rule.step = Raster::RowStep(settings.scale);
     if (gray)
-        writer.WriteGray(scanned, Raster::RowStep(settings.scale));
+        writer.WriteGray(scanned, rule);
     else
-        writer.WriteBlackWhite(scanned, Raster::RowStep(settings.scale));
+        writer.WriteBlackWhite(scanned, rule);
     out.Close();
     return {timer.nsecsElapsed() * 1e-9, timed ? clock.Seconds() : 0.0};
 }

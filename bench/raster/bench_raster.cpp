@@ -111,12 +111,16 @@ int main(int argc, char **argv)
         bool gray;
         double scale;
         bool grbl = false;
+        Raster::DitherKind dither = Raster::DitherKind::Threshold;
     };
     const Case cases[] = {{"black/white 0.05", false, 0.05},      {"black/white 0.1", false, 0.1},
                           {"gray calibrated 0.05", true, 0.05},   {"gray calibrated 0.1", true, 0.1},
                           {"grbl black/white 0.05", false, 0.05, true}, {"grbl black/white 0.1", false, 0.1, true},
-                          {"grbl gray 0.05", true, 0.05, true},   {"grbl gray 0.1", true, 0.1, true}};
+                          {"grbl gray 0.05", true, 0.05, true},   {"grbl gray 0.1", true, 0.1, true},
+                          {"grbl floyd 0.05", false, 0.05, true, Raster::DitherKind::Floyd},
+                          {"grbl floyd 0.1", false, 0.1, true, Raster::DitherKind::Floyd}};
     double worstRatio = 0, worstHotRatio = 0, worstPeak = 0;
+    double thresholdSeconds[2] = {0, 0}, floydSeconds[2] = {0, 0};  // grbl, at 0.05 and 0.1
     for (const Case &c : cases) {
         if (!QByteArray(c.name).contains(only))
             continue;
@@ -134,6 +138,9 @@ int main(int argc, char **argv)
             Gcode::DialectOptions dialect;
             dialect.dialect = c.grbl ? Gcode::Dialect::Grbl : Gcode::Dialect::Specified;
             converter.SetDialect(dialect);
+            RasterOptions options;
+            options.dither = c.dither;
+            converter.SetOptions(options);
             ::sync();  // both timed writes start without dirty pages of the other
             ResetPeakMemory();
             QElapsedTimer timer;
@@ -156,6 +163,8 @@ int main(int argc, char **argv)
         const double ratio = seconds / plain;
         const double hotRatio = seconds / hot;
         const double peak = peakKiB / 1024.0 / pictureMiB;
+        if (c.grbl && !c.gray)
+            (c.dither == Raster::DitherKind::Floyd ? floydSeconds : thresholdSeconds)[c.scale < 0.07 ? 0 : 1] = seconds;
         if (!c.grbl) {  // the targets are the house format's
             worstRatio = std::max(worstRatio, ratio);
             worstHotRatio = std::max(worstHotRatio, hotRatio);
@@ -170,6 +179,10 @@ int main(int argc, char **argv)
     }
     std::printf("house format: worst ratio %.2f (target <= 3; %.2f to hot blocks), worst peak %.2f x the picture (target < 3)\n",
                 worstRatio, worstHotRatio, worstPeak);
+    for (int i = 0; i < 2; ++i)
+        if (thresholdSeconds[i] > 0 && floydSeconds[i] > 0)
+            std::printf("grbl Floyd-Steinberg against threshold at %s mm: %.2f (target <= 2)\n", i == 0 ? "0.05" : "0.1",
+                        floydSeconds[i] / thresholdSeconds[i]);
     QFile::remove(QStringLiteral("local.gcode"));
     return 0;
 }

@@ -611,6 +611,10 @@ Built with Qt %1.</translation>
         <source>无法创建文件</source>
         <translation>Can't create the file</translation>
     </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>WaitingForm</name>

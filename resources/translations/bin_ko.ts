@@ -696,17 +696,6 @@ Qt %1 사용.</translation>
     </message>
 </context>
 <context>
-    <name>JobExport</name>
-    <message>
-        <source>no space is left on the disk</source>
-        <translation>디스크에 남은 공간이 없습니다</translation>
-    </message>
-    <message>
-        <source>the file could not be written completely</source>
-        <translation>파일을 끝까지 쓰지 못했습니다</translation>
-    </message>
-</context>
-<context>
     <name>WaitingForm</name>
     <message>
         <source>Form</source>
@@ -726,6 +715,36 @@ Qt %1 사용.</translation>
     <message>
         <source>无法创建文件</source>
         <translation>파일을 만들 수 없습니다</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>파일 %1을(를) 쓸 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <source>no space is left on the disk</source>
+        <translation>디스크에 남은 공간이 없습니다</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
+    <message>
+        <source>its header states no picture size</source>
+        <translation>헤더에 그림 크기가 없습니다</translation>
+    </message>
+    <message>
+        <source>its %1 bytes cannot hold the %2 x %3 pixels its header states</source>
+        <translation>%1바이트로는 헤더에 적힌 %2 x %3 픽셀을 담을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>the decoder made %1 x %2 pixels of a picture whose header states %3 x %4</source>
+        <translation>헤더에는 %3 x %4인데 디코더가 %1 x %2 픽셀을 만들었습니다</translation>
+    </message>
+    <message>
+        <source>a JPEG picture holds at most %1 pixels a side; this one is %2 x %3</source>
+        <translation>JPEG 그림은 한 변이 최대 %1픽셀인데 이 그림은 %2 x %3입니다</translation>
     </message>
 </context>
 </TS>

@@ -102,17 +102,6 @@
     </message>
 </context>
 <context>
-    <name>JobExport</name>
-    <message>
-        <source>no space is left on the disk</source>
-        <translation>磁盘已没有剩余空间</translation>
-    </message>
-    <message>
-        <source>the file could not be written completely</source>
-        <translation>文件未能完整写入</translation>
-    </message>
-</context>
-<context>
     <name>Draw</name>
     <message>
         <source>Place</source>
@@ -143,6 +132,32 @@
     <message>
         <source>Form</source>
         <translation>请稍候</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <source>no space is left on the disk</source>
+        <translation>磁盘已没有剩余空间</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
+    <message>
+        <source>its header states no picture size</source>
+        <translation>其文件头没有给出图片尺寸</translation>
+    </message>
+    <message>
+        <source>its %1 bytes cannot hold the %2 x %3 pixels its header states</source>
+        <translation>它的 %1 字节装不下文件头所写的 %2 x %3 像素</translation>
+    </message>
+    <message>
+        <source>the decoder made %1 x %2 pixels of a picture whose header states %3 x %4</source>
+        <translation>文件头写的是 %3 x %4，解码得到的却是 %1 x %2 像素</translation>
+    </message>
+    <message>
+        <source>a JPEG picture holds at most %1 pixels a side; this one is %2 x %3</source>
+        <translation>JPEG 图片每边最多 %1 像素，这张是 %2 x %3</translation>
     </message>
 </context>
 </TS>

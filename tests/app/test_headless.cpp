@@ -95,7 +95,9 @@ private slots:
         QCOMPARE(o.code, 0);
         for (const char *option : {"--export", "--mode", "--threshold", "--x", "--y", "--width", "--height",
                                    "--speed", "--power", "--material", "--preview", "--pixel", "--no-travel",
-                                   "--estimate", "--max-rate", "--acceleration", "--junction-deviation"})
+                                   "--estimate", "--max-rate", "--acceleration", "--junction-deviation",
+                                   "--feed", "--travel-feed", "--dither", "--brightness", "--contrast", "--gamma",
+                                   "--interval", "--lines-per-mm", "--overscan", "--unidirectional", "--scan-offset"})
             QVERIFY2(o.out.contains(QLatin1String(option)), option);
         QVERIFY(o.err.isEmpty());
     }
@@ -139,6 +141,38 @@ private slots:
         QTest::newRow("estimate with an input") << QStringList{"--estimate", "a.gcode", "art.png"} << "one file";
         QTest::newRow("dialect with preview alone")
             << QStringList{"--preview", "p.png", "--dialect", "grbl", "job.gcode"} << "belongs to --export";
+        QTest::newRow("tolerance zero") << QStringList{"--export", out, "--tolerance", "0", "logo.svg"} << "--tolerance";
+        QTest::newRow("passes of a raster job") << QStringList{"--export", out, "--mode", "bw", "--passes", "2", "art.png"}
+                                                << "outline, fill and cnc";
+        QTest::newRow("passes not whole") << QStringList{"--export", out, "--passes", "1.5", "logo.svg"} << "whole";
+        QTest::newRow("step-down of a laser job") << QStringList{"--export", out, "--step-down", "1", "logo.svg"} << "--mode cnc";
+        QTest::newRow("kerf too wide") << QStringList{"--export", out, "--kerf", "6", "logo.svg"} << "--kerf";
+        QTest::newRow("interval of an outline job") << QStringList{"--export", out, "--interval", "1", "logo.svg"}
+                                                    << "fill jobs";
+        QTest::newRow("hatch interval too fine")
+            << QStringList{"--export", out, "--mode", "fill", "--interval", "0.001", "logo.svg"} << "--interval";
+        const QStringList bw{"--export", out, "--mode", "bw"};
+        QTest::newRow("raster option of an outline job") << QStringList{"--export", out, "--overscan", "1", "art.png"}
+                                                         << "raster job";
+        QTest::newRow("overscan not a distance") << bw + QStringList{"--overscan", "wide", "art.png"} << "--overscan";
+        QTest::newRow("overscan too long") << bw + QStringList{"--overscan", "51", "art.png"} << "--overscan";
+        QTest::newRow("interval too fine") << bw + QStringList{"--interval", "0.01", "art.png"} << "--interval";
+        QTest::newRow("too many lines per mm") << bw + QStringList{"--lines-per-mm", "60", "art.png"} << "--lines-per-mm";
+        QTest::newRow("interval and lines per mm")
+            << bw + QStringList{"--interval", "0.1", "--lines-per-mm", "10", "art.png"} << "not both";
+        QTest::newRow("scan offset too far") << bw + QStringList{"--scan-offset", "-5.5", "art.png"} << "--scan-offset";
+        QTest::newRow("unknown dither") << bw + QStringList{"--dither", "ordered", "art.png"} << "ordered";
+        QTest::newRow("dither of a gray job")
+            << QStringList{"--export", out, "--mode", "gray", "--dither", "floyd", "art.png"} << "--mode bw";
+        QTest::newRow("threshold with a dither")
+            << bw + QStringList{"--threshold", "100", "--dither", "floyd", "art.png"} << "dither";
+        QTest::newRow("brightness too high") << bw + QStringList{"--brightness", "101", "art.png"} << "--brightness";
+        QTest::newRow("contrast not whole") << bw + QStringList{"--contrast", "1.5", "art.png"} << "--contrast";
+        QTest::newRow("gamma zero") << bw + QStringList{"--gamma", "0", "art.png"} << "--gamma";
+        QTest::newRow("feed zero") << bw + QStringList{"--feed", "0", "art.png"} << "--feed";
+        QTest::newRow("travel feed not whole") << bw + QStringList{"--travel-feed", "2.5", "art.png"} << "--travel-feed";
+        QTest::newRow("raster option with preview alone")
+            << QStringList{"--preview", "p.png", "--unidirectional", "job.gcode"} << "belongs to --export";
     }
 
     void badCommandLines()
@@ -264,7 +298,7 @@ private slots:
         QTest::addColumn<bool>("grbl");
         QTest::newRow("outline") << QStringList{"--dialect", "grbl", "logo.svg"} << "" << QByteArray("M4 S0\n") << true;
         QTest::newRow("bw, max-s 255") << QStringList{"--dialect", "grbl", "--max-s", "255", "--mode", "bw", "art.png"}
-                                       << "" << QByteArray(" S232 F594\n") << true;
+                                       << "" << QByteArray(" S232\n") << true;
         QTest::newRow("gray from Config.ini") << QStringList{"--mode", "gray", "art.png"} << "grbl"
                                               << QByteArray("M4 S0\n") << true;
         QTest::newRow("cnc heights") << QStringList{"--dialect", "grbl", "--mode", "cnc", "--cut-z", "-0.5",
@@ -409,6 +443,50 @@ private slots:
         QCOMPARE(ReadBytes(QStringLiteral("Config.ini")), QByteArray("[Vorlix]\nxoffset=55\nyoffset=66\n"));
     }
 
+    void cuttingChoicesReachTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line");   // a line the file holds
+        QTest::addColumn<int>("minimum");    // at least this many of it
+        QTest::newRow("air from the command line") << QByteArray() << QStringList{"--air"} << "M8" << 1;
+        QTest::newRow("air from Config.ini") << QByteArray("[Machine]\nair_assist=on\n") << QStringList() << "M8" << 1;
+        QTest::newRow("no air") << QByteArray() << QStringList() << "M8" << 0;
+        QTest::newRow("fill hatches at the interval")
+            << QByteArray() << QStringList{"--mode", "fill", "--interval", "0.5", "--dialect", "grbl"} << "G1 X" << 58;
+        QTest::newRow("three passes") << QByteArray() << QStringList{"--passes", "3", "--dialect", "grbl"}
+                                      << "G1 X" << 3 * 4;
+    }
+
+    // The command line's cutting choices and those of group Machine reach the file.
+    void cuttingChoicesReachTheFile()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QFETCH(int, minimum);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), config));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode"} + options + QStringList{"logo.svg"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QStringList lines = QString::fromLatin1(ReadBytes(QStringLiteral("out.gcode"))).split(QLatin1Char('\n'));
+        const int count = lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(line))).size();
+        QVERIFY2(minimum == 0 ? count == 0 : count >= minimum, qPrintable(QString::number(count)));
+    }
+
+    // Machine/tolerance and --tolerance flatten curves alike; a coarser one
+    // writes fewer moves.
+    void toleranceFromConfigOrCommandLine()
+    {
+        const Outcome fine = RunCommandLine({"--export", "fine.gcode", "logo.svg"});
+        const Outcome given = RunCommandLine({"--export", "given.gcode", "--tolerance", "0.5", "logo.svg"});
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\ntolerance=0.5\n"));
+        const Outcome configured = RunCommandLine({"--export", "configured.gcode", "logo.svg"});
+        QCOMPARE(fine.code + given.code + configured.code, 0);
+        QCOMPARE(ReadBytes(QStringLiteral("given.gcode")), ReadBytes(QStringLiteral("configured.gcode")));
+        QVERIFY(ReadBytes(QStringLiteral("given.gcode")).size() < ReadBytes(QStringLiteral("fine.gcode")).size());
+    }
+
     void speedPowerAndMaterial_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -419,6 +497,10 @@ private slots:
                                          << QByteArray("M106 S127 \n");
         QTest::newRow("material truncates") << QStringList{"--material", "椴木"} << QByteArray("G1 F900 \n")
                                             << QByteArray("M106 S204 \n");
+        QTest::newRow("feed in mm/min") << QStringList{"--feed", "3000"} << QByteArray("G1 F3000 \n")
+                                        << QByteArray("M106 S232 \n");
+        QTest::newRow("travel feed in mm/min") << QStringList{"--travel-feed", "5000", "--speed", "10"}
+                                               << QByteArray("G0 F5000 \n") << QByteArray("G1 F180 \n");
     }
 
     void speedPowerAndMaterial()
@@ -432,6 +514,87 @@ private slots:
         const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
         QVERIFY(gcode.contains(feed));
         QVERIFY(gcode.contains(power));
+    }
+
+    // Config.ini's max_feed bounds the slider's feeds and refuses faster ones
+    // given in mm/min, leaving the target as it was.
+    void maxFeedBoundsBothFeeds()
+    {
+        WriteConfig(QStringLiteral("Machine"), QStringLiteral("max_feed"), 4000);
+        Outcome o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", "art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY(gcode.contains("G0 F4000 \n"));  // the slider's 11880
+        QVERIFY(gcode.contains("G1 F594 \n"));
+        QVERIFY(WriteBytes(QStringLiteral("out.gcode"), "kept"));
+        for (const char *option : {"--feed", "--travel-feed"}) {
+            o = RunCommandLine({"--export", "out.gcode", "--mode", "bw", option, "4001", "art.png"});
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("max_feed")), qPrintable(o.err));
+            QCOMPARE(ReadBytes(QStringLiteral("out.gcode")), QByteArray("kept"));
+        }
+    }
+
+    // The raster settings reach the file: the overscan (auto by default in
+    // grbl, none in the house format, or Config.ini's; the command line
+    // wins), the scan offset and one direction; a dither burns a gray bar
+    // as dots.
+    void rasterSettings_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("present");
+        QTest::addColumn<QByteArray>("absent");
+        const QStringList grbl{"--dialect", "grbl"};
+        // The bar of art.png burns from X34 to X136 in rows 3.4 mm apart; the
+        // feed of 594 mm/min at 500 mm/s^2 gives an automatic overscan of 0.598 mm.
+        QTest::newRow("grbl: automatic overscan") << "" << grbl << QByteArray("G0 X33.402 Y183\nG1 X34 S0 F594\n")
+                                                  << QByteArray();
+        QTest::newRow("grbl: no overscan") << "" << grbl + QStringList{"--overscan", "0"} << QByteArray("G0 X34 Y183\n")
+                                           << QByteArray(" S0 F");
+        QTest::newRow("house: none by default") << "" << QStringList() << QByteArray() << QByteArray("G0 X31 ");
+        QTest::newRow("house: Config.ini's") << "overscan=3" << QStringList()
+                                             << QByteArray("G0 X31 Y183 Z0.000\nG0 X34 Y183 Z0.000\n") << QByteArray();
+        QTest::newRow("house: the command line's") << "overscan=3" << QStringList{"--overscan", "2"}
+                                                   << QByteArray("G0 X32 Y183 ") << QByteArray("G0 X31 ");
+        QTest::newRow("scan offset") << "scan_offset=0.5" << grbl + QStringList{"--overscan", "0"}
+                                     << QByteArray("G0 X136.5 Y179.6\nG1 X34.5\n") << QByteArray();
+        QTest::newRow("unidirectional") << "scan_offset=0.5" << grbl + QStringList{"--overscan", "0", "--unidirectional"}
+                                        << QByteArray("G0 X34 Y179.6\nG1 X136\n") << QByteArray("X136.5");
+    }
+
+    void rasterSettings()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, present);
+        QFETCH(QByteArray, absent);
+        if (!config.isEmpty())
+            QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\n" + config.toLatin1() + "\n"));
+        const Outcome o = RunCommandLine(QStringList{"--export", "out.gcode", "--mode", "bw"} + options
+                                         + QStringList{"art.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        const QByteArray gcode = ReadBytes(QStringLiteral("out.gcode"));
+        QVERIFY2(present.isEmpty() || gcode.contains(present), gcode.left(2000).constData());
+        QVERIFY2(absent.isEmpty() || !gcode.contains(absent), gcode.left(2000).constData());
+    }
+
+    void ditherMakesDots()
+    {
+        QImage gray(60, 30, QImage::Format_RGB32);
+        gray.fill(qRgb(128, 128, 128));
+        QVERIFY(gray.save(QStringLiteral("gray.png")));
+        Outcome o = RunCommandLine({"--export", "dots.gcode", "--mode", "bw", "--dialect", "grbl", "--overscan", "0",
+                                    "--dither", "floyd", "gray.png"});
+        QVERIFY2(o.code == 0, qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("automatic threshold")), qPrintable(o.err));
+        // Every second pixel or so burns: a short burn (G1) after each travel (G0).
+        const QByteArray dots = ReadBytes(QStringLiteral("dots.gcode"));
+        QVERIFY2(dots.count("\nG1 X") > 60 * 30 / 4, qPrintable(QString::number(dots.count("\nG1 X"))));
+        QVERIFY(dots.contains(" S910"));
+        o = RunCommandLine({"--export", "flat.gcode", "--mode", "bw", "--dialect", "grbl", "--threshold", "100",
+                            "gray.png"});
+        QVERIFY(!ReadBytes(QStringLiteral("flat.gcode")).contains(" S910"));
     }
 
     void materialOfTheInterfaceLanguage()

@@ -283,7 +283,7 @@ private slots:
         QDir::setCurrent(here);
         QCOMPARE(prompts->notices.size(), 1);
         const QString notice = prompts->notices.first().text;
-        QVERIFY2(notice.contains(QStringLiteral("black_white.jpg")) && notice.contains(QStringLiteral("No space left")),
+        QVERIFY2(notice.contains(QStringLiteral("black_white.jpg")) && notice.contains(QStringLiteral("磁盘已没有剩余空间")),
                  qPrintable(notice));
         QVERIFY(!cutLeft);
     }

@@ -117,6 +117,13 @@ private slots:
         a.size = QSizeF(47.1234, 0.1 + 0.2);
         a.settings.passes = 3;
         a.settings.tolerance = 0.25;
+        a.settings.feed = 1234;
+        a.settings.raster.dither = Raster::DitherKind::Atkinson;
+        a.settings.raster.tone = {-20, 35, 1.7};
+        a.settings.raster.intervalMm = 0.08;
+        a.settings.raster.overscanAuto = true;
+        a.settings.raster.unidirectional = true;
+        a.settings.raster.scanOffsetMm = -0.15;
         a.source.embedded = QByteArray("\x00\x01\xff picture", 11);
         a.source.prepared = "prepared";
         Layers::Layer b = SampleLayer(JobExport::JobKind::VectorCnc, QStringLiteral("logo.svg"));
@@ -124,6 +131,14 @@ private slots:
         b.output = false;
         b.name = QStringLiteral("標誌 \"quoted\"");
         b.source.strokeColour = QStringLiteral("#ff0000");
+        QVERIFY(Layers::ApplyModeName(QStringLiteral("fill+outline"), b.settings));
+        b.settings.kind = JobExport::JobKind::VectorLaser;
+        b.settings.travelFeed = 9000;
+        b.settings.cutting.hatch = {0.25, 30, true};
+        b.settings.cutting.kerf = 0.15;
+        b.settings.cutting.tabs = 4;
+        b.settings.cutting.tabHeight = -1.5;
+        b.settings.cutting.airAssist = true;
         d.layers = {a, b};
         const auto read = Project::FromJson(Project::ToJson(d));
         QVERIFY(std::holds_alternative<Project::Document>(read));
@@ -204,6 +219,14 @@ private slots:
                                             "--width", "40"}
                              << "art.png";
         QTest::newRow("drawing") << QStringList{"--speed", "12", "--power", "50", "--tolerance", "0.2"} << "logo.svg";
+        QTest::newRow("dithered, toned, resampled, overscanned")
+            << QStringList{"--mode", "bw", "--dither", "floyd", "--brightness", "10", "--gamma", "1.4", "--interval",
+                           "0.2", "--overscan", "auto", "--feed", "1500", "--width", "60"}
+            << "art.png";
+        QTest::newRow("filled and cut in passes with kerf and air")
+            << QStringList{"--mode", "fill+outline", "--passes", "2", "--kerf", "0.2", "--air", "--interval", "0.3",
+                           "--dialect", "grbl"}
+            << "logo.svg";
     }
 
     void savedProjectExportsTheSame()

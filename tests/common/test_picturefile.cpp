@@ -10,14 +10,123 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
+#include <cstdlib>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PictureFixtures;
 using PictureFile::Problem;
 
 Q_DECLARE_METATYPE(PictureFile::Problem)
+
+namespace {
+
+void PutLe(QByteArray &bytes, int at, quint64 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+void PutBe(QByteArray &bytes, int at, quint64 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char(value >> (8 * (size - 1 - i)));
+}
+
+// A small picture of `format` (an 8 x 8 one, a few hundred bytes) whose
+// header claims width x height pixels; the data stay those of the small one.
+// A negative height makes the BMP top-down.
+QByteArray Claiming(const QByteArray &format, qint64 width, qint64 height)
+{
+    const QImage small = CornerPicture(8, 8);
+    if (format == "png")
+        return PngClaimingSize(quint32(width), quint32(height));
+    if (format == "gif") {
+        QByteArray gif = GifBytes({small});
+        PutLe(gif, 6, quint64(width), 2);
+        PutLe(gif, 8, quint64(height), 2);
+        const int descriptor = gif.indexOf(char(0x2C), 13);
+        PutLe(gif, descriptor + 5, quint64(width), 2);
+        PutLe(gif, descriptor + 7, quint64(height), 2);
+        return gif;
+    }
+    QByteArray bytes = Encoded(small, format.toUpper().constData());
+    if (format == "bmp") {
+        PutLe(bytes, 18, quint64(width), 4);
+        PutLe(bytes, 22, quint64(height), 4);
+    } else if (format == "jpeg") {
+        const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+        PutBe(bytes, frame + 5, quint64(height), 2);
+        PutBe(bytes, frame + 7, quint64(width), 2);
+    } else if (format == "webp") {
+        // The lossy key frame's 14-bit width and height after the start code.
+        const int start = bytes.indexOf(QByteArray("\x9D\x01\x2A", 3));
+        PutLe(bytes, start + 3, quint64(width), 2);
+        PutLe(bytes, start + 5, quint64(height), 2);
+    } else if (format == "tiff") {
+        // ImageWidth and ImageLength of the first directory (Qt writes it
+        // little-endian); a SHORT entry is made a LONG one.
+        const int directory = int(qFromLittleEndian<quint32>(bytes.constData() + 4));
+        const int entries = qFromLittleEndian<quint16>(bytes.constData() + directory);
+        for (int e = 0; e < entries; ++e) {
+            const int entry = directory + 2 + 12 * e;
+            const quint16 tag = qFromLittleEndian<quint16>(bytes.constData() + entry);
+            if (tag == 256 || tag == 257) {
+                PutLe(bytes, entry + 2, 4, 2);
+                PutLe(bytes, entry + 8, quint64(tag == 256 ? width : height), 4);
+            }
+        }
+    }
+    return bytes;
+}
+
+
+// While it lives, the process may map at most `headroom` more bytes than it
+// has mapped now, so a decoder that allocated the picture a header claims
+// would fail. Not under a sanitizer, which reserves terabytes of shadow.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(qint64 headroom)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        Q_UNUSED(headroom);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        Q_UNUSED(headroom);
+#else
+        Apply(headroom);
+#endif
+#else
+        Apply(headroom);
+#endif
+    }
+    ~AddressSpaceCap()
+    {
+        if (active)
+            ::setrlimit(RLIMIT_AS, &before);
+    }
+
+private:
+    void Apply(qint64 headroom)
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly) || ::getrlimit(RLIMIT_AS, &before) != 0)
+            return;
+        const qint64 mapped = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+        rlimit capped = before;
+        capped.rlim_cur = rlim_t(mapped + headroom);
+        active = mapped > 0 && ::setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    rlimit before{};
+    bool active = false;
+};
+
+}  // namespace
 
 
 class PictureFileTest : public WorkingFolderSuite {
@@ -130,6 +239,60 @@ private slots:
         QVERIFY2(text.contains(words), qPrintable(text));
     }
 
+    // A header that claims more than the limit is refused before the
+    // decoder runs, whatever the format and however it states its size; data
+    // that cannot hold what the header claims are not decoded either.
+    void headerClaimsAreCheckedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("words");
+        const QString tooLarge = QStringLiteral("%1 x %2 pixels (");
+        const QString cannotHold = QStringLiteral("cannot hold the %1 x %2 pixels");
+        QTest::newRow("top-down BMP") << QByteArray("bmp") << 16645911ll << -16ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("BMP") << QByteArray("bmp") << 16645911ll << 16ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("JPEG") << QByteArray("jpeg") << 60000ll << 60000ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("GIF") << QByteArray("gif") << 65535ll << 65535ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("WebP") << QByteArray("webp") << 16383ll << 16383ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("TIFF") << QByteArray("tiff") << 100000ll << 100000ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("PNG") << QByteArray("png") << 30000ll << 30000ll << Problem::TooLarge << tooLarge;
+        QTest::newRow("BMP data") << QByteArray("bmp") << 10000ll << 10000ll << Problem::Damaged << cannotHold;
+        QTest::newRow("top-down BMP data") << QByteArray("bmp") << 1ll << -100000000ll << Problem::Damaged
+                                           << cannotHold;
+        QTest::newRow("JPEG data") << QByteArray("jpeg") << 10000ll << 10000ll << Problem::Damaged << cannotHold;
+        QTest::newRow("GIF data") << QByteArray("gif") << 10000ll << 10000ll << Problem::Damaged << cannotHold;
+        QTest::newRow("PNG data") << QByteArray("png") << 10000ll << 10000ll << Problem::Damaged << cannotHold;
+        QTest::newRow("BMP without a width") << QByteArray("bmp") << 0ll << 8ll << Problem::Damaged
+                                             << QStringLiteral("states no picture size");
+        QTest::newRow("JPEG without a height") << QByteArray("jpeg") << 8ll << 0ll << Problem::Damaged
+                                               << QStringLiteral("states no picture size");
+    }
+
+    void headerClaimsAreCheckedBeforeDecoding()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(Problem, problem);
+        QFETCH(QString, words);
+        const QString name = QStringLiteral("claim.") + QString::fromLatin1(format);
+        const QByteArray bytes = Claiming(format, width, height);
+        QVERIFY(bytes.size() < 2048);
+        QVERIFY(WriteFile(name, bytes));
+        PictureFile::Picture read;
+        {
+            const AddressSpaceCap cap(qint64(256) << 20);
+            read = PictureFile::Read(name);
+        }
+        QCOMPARE(read.problem, problem);
+        QVERIFY(read.image.isNull());
+        const QString text = PictureFile::Describe(read, name);
+        const QString expected = words.contains(QLatin1String("%1")) ? words.arg(width).arg(std::llabs(height)) : words;
+        QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
     // A 24-megapixel photo (6000 x 4000) is well inside the limit.
     void bigPhotoStillOpens()
     {
@@ -206,6 +369,12 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("earlier"));
 
+        // A JPEG longer than libjpeg can store says so.
+        QImage panorama(70000, 2, QImage::Format_Grayscale8);
+        panorama.fill(255);
+        QVERIFY(!PictureFile::Write(panorama, QStringLiteral("long.jpg"), "JPEG", 100, &error));
+        QVERIFY2(error.contains(QStringLiteral("at most 65500 pixels a side")), qPrintable(error));
+
         QVERIFY(QDir().mkdir(QStringLiteral("black_white.jpg")));
         QVERIFY(!PictureFile::Write(picture, QStringLiteral("black_white.jpg"), "JPEG", 100, &error));
         QVERIFY2(error.contains(QStringLiteral("is a folder")), qPrintable(error));
@@ -264,13 +433,13 @@ private slots:
         const bool written = PictureFile::Write(noise, target, "JPEG", 100, &error);
         const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(!written);
-        QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("no space is left on the disk")), qPrintable(error));
         QCOMPARE(left, QStringList());
 
         // Written and read back alike: nothing is left, and nothing read back.
         QImage readBack(1, 1, QImage::Format_RGB32);
         QVERIFY(!PictureFile::WriteAndReadBack(noise, target, "JPEG", 100, &readBack, &error));
-        QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("no space is left on the disk")), qPrintable(error));
         QVERIFY(readBack.isNull());
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

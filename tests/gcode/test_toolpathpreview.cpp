@@ -316,10 +316,9 @@ void TestToolpathPreview::frameIsDashedAndTravelsCanBeHidden()
     QVERIFY(CountColour(shown.picture, PreviewColour::kTravel) > 0);
     QCOMPARE(CountColour(hidden.picture, PreviewColour::kTravel), 0);
     QCOMPARE(CountColour(hidden.picture, PreviewColour::kFrame), CountColour(shown.picture, PreviewColour::kFrame));
-    // Rows scanned right to left burn from X(a) down to X(b), b the light
-    // pixel that ends the run, so they sit one pixel further left.
+    // Rows burn exactly the squares' pixels, whichever way they are scanned.
     // (The laser stays at S5 after the frame, so the first travel burns faintly.)
-    QCOMPARE(BurntBounds(hidden.picture, 128), QRect(504, 505, 31, 20));
+    QCOMPARE(BurntBounds(hidden.picture, 128), QRect(505, 505, 30, 20));
     QCOMPARE(hidden.report.burnMm, shown.report.burnMm);
 }
 

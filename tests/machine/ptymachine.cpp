@@ -113,19 +113,66 @@ void MachineResponder::Run()
                 || (options.drops && options.drops(line)))
                 continue;
             // Working on the line: whatever comes meanwhile waits in the buffer.
+            working = true;
             ::usleep(options.workMicroseconds);
             ReadAvailable();
+            std::lock_guard<std::mutex> lock(mutex);
+            working = false;
             Answer(line);
             SendDueAnswers(false);
         }
     }
 }
 
+// grbl's own lines: its settings, version, laser mode switch and unlock; in
+// alarm it refuses G-code. Empty: an ordinary line.
+QByteArray MachineResponder::GrblAnswer(const QByteArray &line)
+{
+    if (line == "$$")
+        return QStringLiteral("$30=%1\n$32=%2\n$110=6000.000\n$111=5000.000\n$112=500.000\n"
+                              "$120=500.000\n$121=400.000\n$122=10.000\nok\n")
+            .arg(options.maxS).arg(options.laserMode).toLatin1();
+    if (line == "$I")
+        return "[VER:1.1h.20190830:]\n[OPT:V,15,128]\nok\n";
+    if (line.startsWith("$32=")) {
+        options.laserMode = line.mid(4).toInt();
+        return "ok\n";
+    }
+    if (line == "$X") {
+        alarm = false;
+        return "[MSG:Caution: Unlocked]\nok\n";
+    }
+    if (alarm && !line.startsWith('$'))
+        return "error:9\n";
+    return {};
+}
+
 void MachineResponder::Answer(const QByteArray &line)
 {
     ++answered;
     const bool fails = options.fails && options.fails(line);
-    const QByteArray answer = options.noise + (fails ? QByteArray("error:20\n") : QByteArray("ok\n"));
+    QByteArray answer = options.noise
+                        + (fails ? QStringLiteral("error:%1\n").arg(options.errorCode).toLatin1() : QByteArray("ok\n"));
+    if (options.grblRealtime) {
+        const QByteArray own = GrblAnswer(line);
+        if (!own.isEmpty())
+            answer = own;
+        for (const QByteArray &word : line.split(' ')) {
+            if (word.startsWith('X'))
+                x = word.mid(1).toDouble();
+            else if (word.startsWith('Y'))
+                y = word.mid(1).toDouble();
+        }
+        runningUntil = NowMicroseconds() + options.movesMicroseconds;
+    }
+    if (options.alarmAfterLines >= 0 && answered == options.alarmAfterLines + 1 && !alarm) {
+        // grbl stops, tells the alarm and restarts locked.
+        Send(QStringLiteral("ALARM:%1\n").arg(options.alarmCode).toLatin1());
+        alarm = true;
+        buffer.clear();
+        Send("\r\nGrbl 1.1h ['$' for help]\r\n[MSG:'$H'|'$X' to unlock]\r\n");
+        return;
+    }
     if (options.replyDelayMicroseconds <= 0) {
         Send(answer);
         return;
@@ -152,20 +199,49 @@ void MachineResponder::TakeRealtime(QByteArray &bytes)
             kept += c;
             continue;
         }
+        if (c == '?') {
+            ++statusQueries;
+            SendStatus();
+            continue;
+        }
         realtime += c;
         if (c == '!') {
             held = true;
         } else if (c == '~') {
             held = false;
         } else if (c == '\x18') {
-            held = false;
-            buffer.clear();
             kept.clear();
-            delayed.clear();
-            Send("\r\nGrbl 1.1h ['$' for help]\r\n");
+            Reset();
         }
     }
     bytes = kept;
+}
+
+// Caller holds the mutex.
+void MachineResponder::Reset()
+{
+    held = false;
+    buffer.clear();
+    delayed.clear();
+    runningUntil = 0;
+    Send("\r\nGrbl 1.1h ['$' for help]\r\n");
+    if (options.lockedAfterReset) {
+        alarm = true;
+        Send("[MSG:'$H'|'$X' to unlock]\r\n");
+    }
+}
+
+// Caller holds the mutex.
+void MachineResponder::SendStatus()
+{
+    const bool moving = working || !buffer.isEmpty() || runningUntil > NowMicroseconds();
+    const char *state = alarm ? "Alarm" : held ? (working ? "Hold:1" : "Hold:0") : moving ? "Run" : "Idle";
+    Send(QStringLiteral("<%1|MPos:%2,%3,0.000|FS:%4,0>\n")
+             .arg(QLatin1String(state))
+             .arg(x, 0, 'f', 3)
+             .arg(y, 0, 'f', 3)
+             .arg(moving && !held ? 1200 : 0)
+             .toLatin1());
 }
 
 void MachineResponder::ReadAvailable()

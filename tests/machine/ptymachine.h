@@ -69,8 +69,20 @@ public:
                                         // while the machine goes on with the next line
         // grbl's real-time bytes ('!' hold, '~' resume, '?' status, 0x18 reset) are
         // taken out of the stream when they arrive: a hold stops answering until
-        // '~', a reset empties the buffer and sends the start-up line.
+        // '~', a reset empties the buffer and sends the start-up line, '?' is
+        // answered with a status report (Idle, Run while lines wait or the
+        // machine still moves, Hold:0 once held, Alarm) and the position of
+        // the last G0/G1 line's X and Y. grbl's "$$" lists laserMode as $32
+        // and maxS as $30, "$I" answers its version, "$32=n" sets laser mode,
+        // "$X" unlocks an alarm; in alarm every G-code line is "error:9".
         bool grblRealtime = false;
+        int laserMode = 1;
+        int maxS = 1000;
+        int errorCode = 20;          // the n of the "error:n" answers to `fails` lines
+        int alarmAfterLines = -1;    // answered lines before "ALARM:alarmCode" (-1: never)
+        int alarmCode = 1;
+        bool lockedAfterReset = false; // a reset leaves the machine asking for "$X"
+        int movesMicroseconds = 0;   // the machine keeps running this long after each answer
     };
 
     MachineResponder(const QString &path, Options options);
@@ -84,7 +96,9 @@ public:
     bool Overflowed() const { return overflowed; }
     int LargestFill() const { return largestFill; }
 
-    QByteArray Realtime() const;        // the real-time bytes taken out, in order
+    QByteArray Realtime() const;        // the real-time bytes taken out, in order ('?' left out)
+    int StatusQueries() const { return statusQueries; }
+    bool InAlarm() const { return alarm; }
 
     // Writes bytes to the host, as the machine's reply.
     void Send(const QByteArray &bytes);
@@ -96,6 +110,9 @@ private:
     bool TakeLine(QByteArray &line);
     void Answer(const QByteArray &line);
     void SendDueAnswers(bool all);
+    void SendStatus();
+    void Reset();
+    QByteArray GrblAnswer(const QByteArray &line);
 
     int fd = -1;
     Options options;
@@ -103,6 +120,11 @@ private:
     std::atomic<bool> overflowed{false};
     std::atomic<int> largestFill{0};
     std::atomic<bool> held{false};
+    std::atomic<bool> alarm{false};
+    std::atomic<int> statusQueries{0};
+    std::atomic<bool> working{false};
+    std::atomic<qint64> runningUntil{0};  // µs
+    double x = 0, y = 0;
     int answered = 0;
     mutable std::mutex mutex;
     QByteArray buffer;   // the controller's receive buffer

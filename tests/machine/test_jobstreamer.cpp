@@ -55,6 +55,12 @@ QStringList Texts(const QSignalSpy &spy)
     return texts;
 }
 
+// What the machine gets of a job: "G90" and "G21" first, "G90" last.
+QStringList Framed(const QStringList &moves)
+{
+    return QStringList{"G90", "G21"} + moves + QStringList{"G90"};
+}
+
 QStringList Without(QStringList lines, const QStringList &controls)
 {
     for (const QString &c : controls)
@@ -111,6 +117,18 @@ private:
         // Let the worker open the port before anything is written.
         QTest::qWait(100);
         QVERIFY(panel->IsConnected());
+        // grbl's settings are read on connecting: the tests begin after them.
+        if (options.grblRealtime && MachineConfig::Load().dialect == MachineConfig::Dialect::Grbl)
+            QVERIFY(WaitUntil([&] { return jobs->SettingsKnown(); }, 10000));
+    }
+
+    // The lines the machine got, without the settings question of connecting.
+    QStringList Sent() const
+    {
+        QStringList lines = machine->Lines();
+        lines.removeAll(QStringLiteral("$$"));
+        lines.removeAll(QStringLiteral("$I"));
+        return lines;
     }
 
     void MakeController(const QStringList &ports)
@@ -154,7 +172,7 @@ private slots:
         f.close();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), (QStringList{"G90", "G1 X10 Y10", "G1 X20 Y5", "G90"}));
+        QTRY_COMPARE(machine->Lines(), Framed({"G90", "G1 X10 Y10", "G1 X20 Y5"}));
         QTRY_VERIFY(jobs->Reader().IsMeasured());
         QCOMPARE(jobs->Reader().CommandCount(), 3);
         QCOMPARE(jobs->Reader().JobBounds(), QRectF(10, 5, 10, 5));
@@ -171,8 +189,8 @@ private slots:
         QCOMPARE(jobs->JobState(), 1);
         QVERIFY(machine->LineCount() <= 1);
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->LineCount(), moves.size() + 1);
-        QCOMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->LineCount(), moves.size() + 3);
+        QCOMPARE(machine->Lines(), Framed(moves));
         QVERIFY(!machine->Overflowed());
         QVERIFY(machine->LargestFill() <= MachineResponder::kBufferSize);
         QVERIFY(shown.count() > 0);
@@ -207,8 +225,9 @@ private slots:
         QTest::qWait(300);
         const QStringList lines = machine->Lines();
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"M107", "G28 X Y"}));
-        const QStringList sent = Without(lines, controls);
-        QVERIFY(sent.size() >= 7000 - 3 && sent.size() < moves.size());
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G90", "G21"}));
+        const QStringList sent = Without(lines.mid(2), controls);
+        QVERIFY(sent.size() >= 7000 - 5 && sent.size() < moves.size());
         QCOMPARE(sent, moves.mid(0, sent.size()));
         QVERIFY(!machine->Overflowed());
 
@@ -216,8 +235,8 @@ private slots:
         const int before = lines.size();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->LineCount(), before + moves.size() + 1);
-        QCOMPARE(machine->Lines().mid(before), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->LineCount(), before + moves.size() + 3);
+        QCOMPARE(machine->Lines().mid(before), Framed(moves));
         QVERIFY(!machine->Overflowed());
     }
 
@@ -235,14 +254,15 @@ private slots:
         jobs->SlotCancle();
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), (QStringList{"M107", "1", "M107", "G28 X Y", JobLine(0),
-                                                    JobLine(1), JobLine(2), "G90"}));
+        QTRY_COMPARE(machine->Lines(), QStringList({"M107", "1", "M107", "G28 X Y"})
+                                           + Framed({JobLine(0), JobLine(1), JobLine(2)}));
     }
 
-    // Every error answer to a job line is counted and shown with the line; the
-    // job goes on and ends "finished with N errors".
+    // With on_error=continue every error answer to a job line is counted and
+    // shown with its file line; the job goes on and ends "finished with N errors".
     void errorAnswersAreCountedAndTheJobReportsThem()
     {
+        MachineConfig::Store(MachineConfig::kOnError, QStringLiteral("continue"));
         MachineResponder::Options options;
         options.fails = [](const QByteArray &line) { return line == JobLine(5).toLatin1() || line == JobLine(9).toLatin1(); };
         StartLink(options);
@@ -255,10 +275,11 @@ private slots:
         QCOMPARE(jobs->ErrorCount(), 2);
         QCOMPARE(jobs->LinesSent(), 20);
         QCOMPARE(jobs->LinesAnswered(), 20);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
         const QStringList log = Texts(shown);
-        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 6 of the job: ") + JobLine(5)));
-        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 10 of the job: ") + JobLine(9)));
+        // File lines: the first is a comment.
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 7 of the job: ") + JobLine(5)));
+        QVERIFY(log.contains(QStringLiteral("The machine answered error:20 to line 11 of the job: ") + JobLine(9)));
         QCOMPARE(log.count(QStringLiteral("The job finished with 2 errors.")), 1);
     }
 
@@ -299,7 +320,7 @@ private slots:
         jobs->SlotPrint(QStringLiteral("job.gcode"));
         QVERIFY(finished.wait(kStreamTimeoutMs));
         QCOMPARE(finished[0][0].toInt(), 0);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
     }
 
     // A controller that falls silent: after the reply timeout the job pauses
@@ -308,7 +329,7 @@ private slots:
     {
         MachineConfig::Store(MachineConfig::kReplyTimeout, QStringLiteral("0.3"));
         MachineResponder::Options options;
-        options.answerLines = 5;
+        options.answerLines = 5;  // "G90", "G21" and three job lines
         StartLink(options);
         WriteJob(QStringLiteral("job.gcode"), 50);
         QSignalSpy paused(jobs.get(), &FrontEnd::Sig_jobPaused);
@@ -323,7 +344,7 @@ private slots:
         QCOMPARE(prompts->notices.size(), 1);
         QCOMPARE(prompts->notices[0].text, told);
         QTRY_COMPARE(machine->LineCount(), 7);
-        QCOMPARE(machine->Lines().mid(5), (QStringList{JobLine(5), "M107"}));
+        QCOMPARE(machine->Lines().mid(5), (QStringList{JobLine(3), "M107"}));
         // Paused, the clock is still: no second notice.
         QTest::qWait(600);
         QCOMPARE(paused.count(), 1);
@@ -368,14 +389,15 @@ private slots:
         StartLink(options);
         const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 10);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QTRY_COMPARE(machine->LineCount(), 4);
-        jobs->SlotCancle();
         QTRY_COMPARE(machine->LineCount(), 6);
+        jobs->SlotCancle();
+        QTRY_COMPARE(machine->LineCount(), 8);
         WriteJob(QStringLiteral("second.gcode"), 2);
         QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
         jobs->SlotPrint(QStringLiteral("second.gcode"));
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(machine->Lines().mid(4), (QStringList{"M107", "G28 X Y", JobLine(0), JobLine(1), "G90"}));
+        QTRY_COMPARE(machine->Lines().mid(6),
+                     QStringList({"M107", "G28 X Y"}) + Framed({JobLine(0), JobLine(1)}));
     }
 
     // A big job starts at once: the file is measured on another thread while
@@ -400,8 +422,9 @@ private slots:
         jobs->SlotCancle();
     }
 
-    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then Ctrl-X;
-    // none of them is a line, so none waits for an answer.
+    // grbl's real-time bytes: pause "!", resume "~", cancel "!" then, once the
+    // hold is complete, Ctrl-X; none of them is a line, so none waits for an
+    // answer. A job asked for during the stop follows it.
     void grblPauseResumeAndCancelAreRealtimeBytes()
     {
         MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
@@ -423,17 +446,18 @@ private slots:
         jobs->SlotCancle();
         QTRY_COMPARE(machine->Realtime(), QByteArray("!~!\x18"));
         QVERIFY(JobOver());
-        QTest::qWait(300);
+        QVERIFY(!machine->InAlarm());
         // Only job lines reached the line buffer, in order.
-        const QStringList lines = machine->Lines();
-        QCOMPARE(lines, moves.mid(0, lines.size()));
+        const QStringList lines = Sent();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"G90", "G21"}));
+        QCOMPARE(lines.mid(2), moves.mid(0, lines.size() - 2));
 
         // After the reset nothing is owed: the next job runs to its end.
         QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
         WriteJob(QStringLiteral("second.gcode"), 3);
         jobs->SlotPrint(QStringLiteral("second.gcode"));
-        QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(machine->Lines().mid(lines.size()), (QStringList{JobLine(0), JobLine(1), JobLine(2), "G90"}));
+        QVERIFY(finished.wait(20000));
+        QTRY_COMPARE(Sent().mid(lines.size()), Framed({JobLine(0), JobLine(1), JobLine(2)}));
     }
 
     // Character counting keeps several lines in grbl's buffer, never more than
@@ -454,7 +478,7 @@ private slots:
                                                                .arg(machine->LineCount()).arg(jobs->LinesSent())
                                                                .arg(jobs->LinesAnswered())));
         QCOMPARE(finished[0][0].toInt(), 0);
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(Sent(), Framed(moves));
         QVERIFY(!machine->Overflowed());
         int longest = 0;
         for (const QString &m : moves)
@@ -550,11 +574,14 @@ private slots:
             MachineConfig::Store(MachineConfig::kMaxS, maxS);
         if (!framePower.isEmpty())
             MachineConfig::Store(MachineConfig::kFramePower, framePower);
-        StartLink();
+        MachineResponder::Options options;
+        options.grblRealtime = dialect == QLatin1String("grbl");
+        options.maxS = maxS.isEmpty() ? 1000 : maxS.toInt();
+        StartLink(options);
         jobs->GenBounding(QRectF(100, 50, 400, 300));
         QTRY_VERIFY(JobOver());
-        QTRY_COMPARE(machine->Lines(), lines);
-        QCOMPARE(GrblRefusals(machine->Lines()).isEmpty(), grblAccepts);
+        QTRY_COMPARE(Sent(), lines);
+        QCOMPARE(GrblRefusals(Sent()).isEmpty(), grblAccepts);
         QVERIFY(!jobs->BoundingMode());
         QVERIFY(jobs->BoundingQueue().isEmpty());
     }
@@ -595,12 +622,13 @@ private slots:
         MachineConfig::Store(MachineConfig::kHoming, homing ? QStringLiteral("on") : QStringLiteral("off"));
         MachineResponder::Options options;
         options.grblRealtime = true;
+        options.maxS = maxS;
         StartLink(options);
         jobs->GenBounding(tenths);
         QCOMPARE(jobs->CharacterCounting(), counting);
         QTRY_VERIFY(JobOver());
         QTRY_VERIFY(machine->Lines().contains(QStringLiteral("M5")));
-        const QStringList lines = machine->Lines();
+        const QStringList lines = Sent();
         QCOMPARE(lines.mid(0, 2), (QStringList{"G21", "G90"}));
         QCOMPARE(GrblRefusals(lines), QStringList());
         QVERIFY(!lines.contains(QStringLiteral("$H")));
@@ -637,7 +665,7 @@ private slots:
         jobs->GenBounding(QRectF(0, 0, 10, 10));
         QVERIFY(jobs->BoundingQueue().isEmpty());
         QVERIFY(WaitUntil([&] { return JobOver(); }, kStreamTimeoutMs));
-        QTRY_COMPARE(machine->Lines(), moves + QStringList{"G90"});
+        QTRY_COMPARE(machine->Lines(), Framed(moves));
     }
 
     void disconnectAbandonsTheJob()
@@ -657,7 +685,7 @@ private slots:
         // (the worker writes it before it closes the port); nothing after it.
         const int stopped = handedOver.count();
         QTRY_COMPARE(machine->LineCount(), stopped);
-        QCOMPARE(machine->Lines(), moves.mid(0, stopped));
+        QCOMPARE(machine->Lines(), Framed(moves).mid(0, stopped));
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::qWait(300);
         QCOMPARE(machine->LineCount(), stopped);
@@ -670,7 +698,7 @@ private slots:
         MakeController({});
         WriteJob(QStringLiteral("job.gcode"), 50);
         jobs->SlotPrint(QStringLiteral("job.gcode"));
-        QCOMPARE(prompts->notices.size(), 1);
+        QTRY_COMPARE(prompts->notices.size(), 1);
         QCOMPARE(prompts->notices[0].text,
                  QStringLiteral("Not connected to the machine: choose its port and press Connect."));
         QVERIFY(JobOver());

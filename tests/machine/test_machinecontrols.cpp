@@ -84,15 +84,18 @@ private slots:
         work.reset();
     }
 
-    // By default a jog is G91 and a G1 move, which leaves the machine relative;
-    // with grbl it is one "$J=" line, which leaves grbl's modes as they are.
+    // By default a jog is G91, a G1 move and G90, which leaves the machine
+    // absolute; with grbl it is one "$J=" line, which leaves grbl's modes as
+    // they are.
     void jogTexts_data()
     {
         QTest::addColumn<QString>("dialect");    // empty: no key
         QTest::addColumn<QStringList>("radios"); // clicked in this order before the jog
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("texts");
-        const auto house = [](const char *move) { return QStringList{QStringLiteral("G91"), QString::fromLatin1(move)}; };
+        const auto house = [](const char *move) {
+            return QStringList{QStringLiteral("G91"), QString::fromLatin1(move), QStringLiteral("G90")};
+        };
         QTest::newRow("X+ by 0.1") << QString() << QStringList{"radioButton01mm"} << "xa" << house("G1 X0.1 F2000");
         QTest::newRow("Y- by 10") << QString() << QStringList{"radioButton10mm"} << "yp" << house("G1 Y-10 F2000");
         QTest::newRow("X- by the default 1") << QString() << QStringList() << "xp" << house("G1 X-1 F2000");
@@ -184,7 +187,7 @@ private slots:
         child<QPushButton>(w, "home")->click();
         choose("specified");
         child<QPushButton>(w, "home")->click();
-        QCOMPARE(Texts(sent), (QStringList{"G91", "G1 X1 F2000", "$J=G91 G21 X1 F2000", "G28", "G28 X Y"}));
+        QCOMPARE(Texts(sent), (QStringList{"G91", "G1 X1 F2000", "G90", "$J=G91 G21 X1 F2000", "G28", "G28 X Y"}));
     }
 
     void printButtonsSignalTheJobController()
@@ -291,7 +294,7 @@ private slots:
         TurnMachineControls(QStringLiteral("on"));
         QFile job(QStringLiteral("out.gcode"));
         QVERIFY(job.open(QIODevice::WriteOnly | QIODevice::Text));
-        job.write("G21\n;move\nG1 X10 Y10 S200\nM107\n");
+        job.write("G21\n;move\nG1 X10 Y10\nM106 S200\nG1 X20 Y10\nM107\n");
         job.close();
 
         Draw w;
@@ -306,16 +309,18 @@ private slots:
 
         w.setProperty("lastExportedFile", QStringLiteral("out.gcode"));
         child<QPushButton>(w, "start")->click();
-        QVERIFY(WaitUntil([&] { return machine.LineCount() == 4; }, 10000));
-        QCOMPARE(machine.Lines(), (QStringList{"G21", "G1 X10 Y10 S200", "M107", "G90"}));
-        // The machine's answers reach the log pane.
-        QVERIFY(WaitUntil([&] { return log->toPlainText().contains(QStringLiteral("ok")); }, 5000));
+        const QStringList streamed = {"G90", "G21", "G21", "G1 X10 Y10", "M106 S200", "G1 X20 Y10", "M107", "G90"};
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == streamed.size(); }, 10000));
+        QCOMPARE(machine.Lines(), streamed);
+        // The job's end reaches the log pane (the "ok" answers do not).
+        QVERIFY(WaitUntil([&] { return log->toPlainText().contains(QStringLiteral("任务完成。")); }, 5000));
+        QVERIFY(!log->toPlainText().contains(QStringLiteral("ok")));
 
         child<QLineEdit>(w, "lineEditGcodeLine")->setText(QStringLiteral("M114"));
         child<QPushButton>(w, "btnSend")->click();
         child<QPushButton>(w, "xa")->click();
-        QVERIFY(WaitUntil([&] { return machine.LineCount() == 7; }, 10000));
-        QCOMPARE(machine.Lines().mid(4), (QStringList{"M114", "G91", "G1 X1 F2000"}));
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == streamed.size() + 4; }, 10000));
+        QCOMPARE(machine.Lines().mid(streamed.size()), (QStringList{"M114", "G91", "G1 X1 F2000", "G90"}));
         QVERIFY(prompts->notices.isEmpty());
         QVERIFY(!machine.Overflowed());
 
@@ -324,8 +329,8 @@ private slots:
         child<QPushButton>(w, "start")->click();
         QVERIFY(log->toPlainText().contains(QStringLiteral("当前任务未结束，请先取消工作。")));
         child<QPushButton>(w, "cancle")->click();
-        QVERIFY(WaitUntil([&] { return machine.LineCount() == 10; }, 10000));
-        QCOMPARE(machine.Lines().mid(7), (QStringList{"M107", "M107", "G28 X Y"}));
+        QVERIFY(WaitUntil([&] { return machine.LineCount() == streamed.size() + 7; }, 10000));
+        QCOMPARE(machine.Lines().mid(streamed.size() + 4), (QStringList{"M107", "M107", "G28 X Y"}));
     }
 
     // The jog tab and the frame preview on a grbl machine, through the port:
@@ -345,6 +350,9 @@ private slots:
 
         Draw w;
         QVERIFY(ConnectWindow(w));
+        // grbl's settings are read first.
+        QVERIFY(WaitUntil([&] { return machine.Lines().contains(QStringLiteral("$I")); }, 10000));
+        const int asked = machine.LineCount();
 
         child<QPushButton>(w, "home")->click();
         child<QPushButton>(w, "xa")->click();
@@ -354,18 +362,18 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "on_backHome_clicked"));
         const QStringList jogTab = {"$H", "$J=G91 G21 X1 F2000", "$J=G91 G21 Y-10 F2000", "G92 X0 Y0 ", "",
                                     "G90 G0 X0 Y0"};
-        QVERIFY(WaitUntil([&] { return machine.LineCount() >= jogTab.size(); }, 10000));
-        QCOMPARE(machine.Lines(), jogTab);
+        QVERIFY(WaitUntil([&] { return machine.LineCount() >= asked + jogTab.size(); }, 10000));
+        QCOMPARE(machine.Lines().mid(asked), jogTab);
 
         // The form has no button for it yet. No artwork placed: the frame is
         // the point at the origin.
         QVERIFY(QMetaObject::invokeMethod(&w, "on_btnPreview_clicked"));
         const QStringList frame = {"G21", "G90", "G0 X0 Y0", "M5"};
-        QVERIFY(WaitUntil([&] { return machine.LineCount() >= jogTab.size() + frame.size(); }, 10000));
-        QCOMPARE(machine.Lines(), jogTab + frame);
+        QVERIFY(WaitUntil([&] { return machine.LineCount() >= asked + jogTab.size() + frame.size(); }, 10000));
+        QCOMPARE(machine.Lines().mid(asked), jogTab + frame);
 
         GrblLineChecker grbl;
-        for (const QString &line : machine.Lines())
+        for (const QString &line : machine.Lines().mid(asked))
             QVERIFY2(grbl.Check(line.toLatin1()).isEmpty(), qPrintable(line + ": " + grbl.Check(line.toLatin1())));
         QVERIFY(prompts->notices.isEmpty());
     }

@@ -2,6 +2,7 @@
 // bytes on the wire, the open/close toggle and its line settings, the port
 // scan, and how replies are gathered into texts and split into lines.
 #include "ptymachine.h"
+#include "threadhandoff.h"
 #include "machine/zrvtserialport.h"
 
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ public:
 
     template <typename F> void Run(F call)
     {
+        const HandedOver carried;
         QMetaObject::invokeMethod(worker, call, Qt::QueuedConnection);
     }
 
@@ -60,7 +62,10 @@ public:
     template <typename F> void InspectPort(F inspect)
     {
         QSerialPort *port = worker->findChild<QSerialPort *>();
-        QMetaObject::invokeMethod(worker, [&] { inspect(*port); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(worker, [&] {
+            const HandedOver results;
+            inspect(*port);
+        }, Qt::BlockingQueuedConnection);
     }
 
     QObject receiver;

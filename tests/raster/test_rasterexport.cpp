@@ -187,20 +187,31 @@ private slots:
                                                          "M107 \n"
                                                          "G0 F3000 \n"
                                                          "G0 X10.3 Y180 Z0.000\n");
+        // A run burns up to the far side of the row's last pixel.
         QTest::newRow("run to the right edge") << QStringList{"...##"}
                                                << QByteArray("G0 X10.3 Y180 Z0.000\n"
                                                              "M106 S255 \n"
                                                              "G1 F1000 \n"
                                                              "G1 X10.3 Y180  Z0.000\n"
-                                                             "G1 X10.4 Y180 Z0.000\n"
+                                                             "G1 X10.5 Y180 Z0.000\n"
                                                              "M107 \n"
                                                              "G0 F3000 \n"
-                                                             "G0 X10.4 Y180  Z0.000\n");
-        QTest::newRow("run to the left edge, right to left") << QStringList{".....", "##..."}
-                                                             << QByteArray("G0 X10.1 Y179.9 Z0.000\n"
+                                                             "G0 X10.5 Y180  Z0.000\n");
+        // Row 1 runs right to left: its run of columns 0 and 1 burns from the
+        // right side of column 1 to the left side of column 0.
+        QTest::newRow("run to the left edge, right to left") << QStringList{"#....", "##..."}
+                                                             << QByteArray("G0 X10 Y180 Z0.000\n"
                                                                            "M106 S255 \n"
                                                                            "G1 F1000 \n"
-                                                                           "G1 X10.1 Y179.9  Z0.000\n"
+                                                                           "G1 X10 Y180  Z0.000\n"
+                                                                           "G1 X10.1 Y180 Z0.000\n"
+                                                                           "M107 \n"
+                                                                           "G0 F3000 \n"
+                                                                           "G0 X10.1 Y180 Z0.000\n"
+                                                                           "G0 X10.2 Y179.9 Z0.000\n"
+                                                                           "M106 S255 \n"
+                                                                           "G1 F1000 \n"
+                                                                           "G1 X10.2 Y179.9  Z0.000\n"
                                                                            "G1 X10 Y179.9 Z0.000\n"
                                                                            "M107 \n"
                                                                            "G0 F3000 \n"
@@ -211,10 +222,10 @@ private slots:
                                                                 "M106 S255 \n"
                                                                 "G1 F1000 \n"
                                                                 "G1 X10.2 Y180  Z0.000\n"
-                                                                "G1 X10.2 Y180 Z0.000\n"
+                                                                "G1 X10.3 Y180 Z0.000\n"
                                                                 "M107 \n"
                                                                 "G0 F3000 \n"
-                                                                "G0 X10.2 Y180  Z0.000\n");
+                                                                "G0 X10.3 Y180  Z0.000\n");
     }
 
     void blackWhiteGroups()
@@ -224,7 +235,7 @@ private slots:
         QCOMPARE(Groups(Export(Kind::BlackWhite, BlackWhite(picture))), groups);
     }
 
-    // Origin (10, 20), scale 0.1: column 3 of row 5 is at X10.3 Y179.5.
+    // Origin (10, 20), scale 0.1: the left side of column 3 of row 5 is at X10.3 Y179.5.
     void exampleLine_data()
     {
         QTest::addColumn<int>("kind");
@@ -234,11 +245,12 @@ private slots:
         QTest::newRow("black/white")
             << int(Kind::BlackWhite) << BlackWhite({"#.....", "......", "......", "#.....", "......", "...#.."})
             << 4;
-        // On, power change and off in row 0: the fourth group.
+        // On, power change and off in row 0: the fourth group. Row 5 runs right
+        // to left, so column 2's burn starts at its right side, X10.3.
         QTest::newRow("gray") << int(Kind::GrayCalibrated)
                               << Gray({{100, 50, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255},
                                        {255, 255, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255},
-                                       {255, 255, 255, 255, 255, 255}, {255, 255, 255, 100, 255, 255}})
+                                       {255, 255, 255, 255, 255, 255}, {255, 255, 100, 255, 255, 255}})
                               << 3;
     }
 
@@ -265,10 +277,10 @@ private slots:
                           "M106 S155 \n"
                           "G1 F1000 \n"
                           "G1 X10 Y180 Z0.000\n"
-                          " G1 X10.2 Y180 Z0.000\n"
+                          " G1 X10.3 Y180 Z0.000\n"
                           "M107 \n"
                           "G0 F3000 \n"
-                          "G0 X10.2 Y180 Z0.000\n ");
+                          "G0 X10.3 Y180 Z0.000\n ");
         QTest::newRow("changing row, left to right")
             << int(Kind::Gray) << Gray({{0, 51, 102, 153}})
             << QByteArray("G0 X10 Y180 Z0.000\n"
@@ -281,23 +293,35 @@ private slots:
                           "G1 X10.2 Y180  Z0.000\n"
                           "M106 S153 \n"
                           "G1 X10.2 Y180  Z0.000\n"
-                          "G1 X10.3 Y180 Z0.000\n"
+                          "G1 X10.3 Y180  Z0.000\n"
+                          "M106 S102 \n"
+                          "G1 X10.3 Y180  Z0.000\n"
+                          "G1 X10.4 Y180 Z0.000\n"
                           "M107 \n"
                           "G0 F3000 \n"
-                          "G0 X10.3 Y180 Z0.000\n ");
+                          "G0 X10.4 Y180 Z0.000\n ");
+        // Row 1 runs right to left: each burn starts at its pixel's right side.
         QTest::newRow("changing row, right to left, then white")
-            << int(Kind::Gray) << Gray({{255, 255, 255, 255}, {255, 0, 51, 255}})
-            << QByteArray("G0 X10.2 Y179.9 Z0.000\n"
+            << int(Kind::Gray) << Gray({{0, 255, 255, 255}, {255, 0, 51, 255}})
+            << QByteArray("G0 X10 Y180 Z0.000\n"
+                          "M106 S255 \n"
+                          "G1 F1000 \n"
+                          "G1 X10 Y180 Z0.000\n"
+                          " G1 X10.1 Y180 Z0.000\n"
+                          "M107 \n"
+                          "G0 F3000 \n"
+                          "G0 X10.1 Y180 Z0.000\n"
+                          "G0 X10.3 Y179.9 Z0.000\n"
                           "M106 S204 \n"
                           "G1 F1000 \n"
-                          "G1 X10.2 Y179.9  Z0.000\n"
-                          "G1 X10.1 Y179.9 Z0.000\n"
+                          "G1 X10.3 Y179.9  Z0.000\n"
+                          "G1 X10.2 Y179.9 Z0.000\n"
                           "M106 S255 \n"
+                          "G1 X10.2 Y179.9 Z0.000\n"
                           "G1 X10.1 Y179.9 Z0.000\n"
-                          "G1 X10 Y179.9 Z0.000\n"
                           "M107 \n"
                           "G0 F3000 \n"
-                          "G0 X10 Y179.9 Z0.000\n");
+                          "G0 X10.1 Y179.9 Z0.000\n");
         QTest::newRow("calibrated power, three decimals")
             << int(Kind::GrayCalibrated) << Gray({{0, 255, 255}})
             << QByteArray("G0 X10 Y180 Z0.000\n"
@@ -397,7 +421,7 @@ private slots:
         QTest::addColumn<QVector<int>>("grays");
         QTest::addColumn<QVector<int>>("preview");
         QTest::newRow("every column")
-            << 0.1 << QVector<int>{0, 0, 128, 255, 254, 254, 254} << QVector<int>{34, 34, 123, 255, 235, 235, 255};
+            << 0.1 << QVector<int>{0, 0, 128, 255, 254, 254, 254} << QVector<int>{34, 34, 123, 255, 235, 235, 235};
         QTest::newRow("every second column copies an unvisited pixel")
             << 0.05 << QVector<int>{0, 0, 0, 0, 0} << QVector<int>{34, 255, 255, 255, 255};
     }
@@ -418,7 +442,9 @@ private slots:
         Gcode::TrapezoidEstimator estimate;
         const RasterLines lines = RasterLines::Translated();
         RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
-        ScanGray(picture, RowStep(scale), writer);
+        ScanRule rule;
+        rule.step = RowStep(scale);
+        ScanGray(picture, rule, writer);
         QVERIFY(out.Close());
         QVector<int> found;
         for (int c = 0; c < image.width(); ++c)

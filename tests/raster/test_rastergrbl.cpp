@@ -23,6 +23,7 @@ struct Job {
     int maxS = 1000;
     bool homing = false;
     Gcode::Dialect dialect = Gcode::Dialect::Grbl;
+    RasterOptions options;
 };
 
 // The time of a file read back line by line, as `kestrova --estimate` gives it.
@@ -50,6 +51,7 @@ QByteArray Export(Kind kind, const QImage &image, const Job &job, float *estimat
     converter.SetFeedSpeed(600);
     converter.SetPower(job.power);
     converter.SetDialect({job.dialect, job.maxS, job.homing});
+    converter.SetOptions(job.options);
     const QString file = QStringLiteral("local.gcode");
     switch (kind) {
     case Kind::BlackWhite: converter.ExportBlackPix(image, file, job.scale); break;
@@ -96,6 +98,7 @@ QImage RandomPicture(int width, int height, unsigned seed, bool gray)
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(RasterOptions)
 
 class RasterGrblTest : public WorkingFolderSuite {
     Q_OBJECT
@@ -113,26 +116,28 @@ private slots:
         const Kind bw = Kind::BlackWhite, gray = Kind::Gray;
         QTest::newRow("single dark pixel") << bw << BlackWhite({"..#."}) << 255.0f << 1000
                                            << QStringList{"G0 X12", "G1 X13 S1000 F600"};
+        // A run burns up to the far side of the row's last pixel.
         QTest::newRow("run to the right edge") << bw << BlackWhite({"..##"}) << 255.0f << 1000
-                                               << QStringList{"G0 X12", "G1 X13 S1000 F600"};
-        QTest::newRow("run on the last pixel burns nothing") << bw << BlackWhite({"...#"}) << 255.0f << 1000
-                                                             << QStringList{"G0 X13"};
+                                               << QStringList{"G0 X12", "G1 X14 S1000 F600"};
+        QTest::newRow("run on the last pixel") << bw << BlackWhite({"...#"}) << 255.0f << 1000
+                                               << QStringList{"G0 X13", "G1 X14 S1000 F600"};
+        // Right to left, the run of columns 2 and 3 burns from X14 down to X12.
         QTest::newRow("right-to-left row, S and F not repeated")
             << bw << BlackWhite({"#...", "..##"}) << 255.0f << 1000
-            << QStringList{"G1 X11 S1000 F600", "G0 X13 Y179", "G1 X11"};
+            << QStringList{"G1 X11 S1000 F600", "G0 X14 Y179", "G1 X12"};
         QTest::newRow("S scaled to max_s 255") << bw << BlackWhite({"#."}) << 255.0f << 255
                                                << QStringList{"G1 X11 S255 F600"};
         QTest::newRow("S of power 100 rounded") << bw << BlackWhite({"#."}) << 100.0f << 1000
                                                 << QStringList{"G1 X11 S392 F600"};
         QTest::newRow("uniform gray row") << gray << Gray({{100, 100, 100, 100}}) << 255.0f << 1000
-                                          << QStringList{"G1 X13 S608 F600"};
+                                          << QStringList{"G1 X14 S608 F600"};
         QTest::newRow("power change, then white")
             << gray << Gray({{0, 0, 128, 255}}) << 255.0f << 1000
             << QStringList{"G1 X12 S1000 F600", "G1 X13 S498"};
         QTest::newRow("grays of equal S merge") << gray << Gray({{0, 1, 255, 255}}) << 1.0f << 1000
                                                 << QStringList{"G1 X12 S4 F600"};
-        QTest::newRow("gray edge with the laser off") << gray << Gray({{255, 255, 100}}) << 255.0f << 1000
-                                                      << QStringList{"G0 X12"};
+        QTest::newRow("gray last pixel alone") << gray << Gray({{255, 255, 100}}) << 255.0f << 1000
+                                               << QStringList{"G0 X12", "G1 X13 S608 F600"};
         QTest::newRow("travel between gray runs")
             << gray << Gray({{50, 255, 255, 50, 50, 255}}) << 255.0f << 1000
             << QStringList{"G1 X11 S804 F600", "G0 X13", "G1 X15"};
@@ -151,6 +156,19 @@ private slots:
         job.power = power;
         job.maxS = maxS;
         QCOMPARE(Body(Export(kind, picture, job)), body);
+    }
+
+    // Overscan of 1 mm: each stretch is entered by a G0 to its overscan point
+    // and crossed at the feed, S0 where the laser is off; right-to-left rows
+    // are shifted by the scan offset.
+    void overscanAndScanOffsetLines()
+    {
+        Job job;
+        job.options.overscanMm = 1;
+        job.options.scanOffsetMm = 0.25;
+        QCOMPARE(Body(Export(Kind::BlackWhite, BlackWhite({"#...", "..#."}), job)),
+                 (QStringList{"G0 X9", "G1 X10 S0 F600", "G1 X11 S1000", "G1 X12 S0",
+                              "G0 X14.25 Y179", "G1 X13.25", "G1 X12.25 S1000", "G1 X11.25 S0"}));
     }
 
     // Start (no frame: the window traces it as an action), no pause, end;
@@ -185,11 +203,25 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<int>("maxS");
-        QTest::newRow("black/white 0.1") << Kind::BlackWhite << 0.1 << QPointF(10, 20) << 1000;
-        QTest::newRow("black/white 0.03") << Kind::BlackWhite << 0.03 << QPointF(-0.3, 199.7) << 255;
-        QTest::newRow("gray 0.05") << Kind::Gray << 0.05 << QPointF(0.05, 0.1) << 1000;
-        QTest::newRow("calibrated 0.1") << Kind::GrayCalibrated << 0.1 << QPointF(-0.1, 0) << 12000;
-        QTest::newRow("calibrated 0.0123") << Kind::GrayCalibrated << 0.0123 << QPointF(3.3, 7.7) << 1;
+        QTest::addColumn<RasterOptions>("options");
+        const RasterOptions plain;
+        RasterOptions lead;
+        lead.overscanAuto = true;
+        lead.scanOffsetMm = -0.15;
+        RasterOptions floyd = lead;
+        floyd.dither = Raster::DitherKind::Floyd;
+        floyd.unidirectional = true;
+        RasterOptions interval;
+        interval.intervalMm = 0.07;
+        interval.overscanMm = 3;
+        QTest::newRow("black/white 0.1") << Kind::BlackWhite << 0.1 << QPointF(10, 20) << 1000 << plain;
+        QTest::newRow("black/white 0.03") << Kind::BlackWhite << 0.03 << QPointF(-0.3, 199.7) << 255 << plain;
+        QTest::newRow("gray 0.05") << Kind::Gray << 0.05 << QPointF(0.05, 0.1) << 1000 << plain;
+        QTest::newRow("calibrated 0.1") << Kind::GrayCalibrated << 0.1 << QPointF(-0.1, 0) << 12000 << plain;
+        QTest::newRow("calibrated 0.0123") << Kind::GrayCalibrated << 0.0123 << QPointF(3.3, 7.7) << 1 << plain;
+        QTest::newRow("black/white, overscan, scan offset") << Kind::BlackWhite << 0.1 << QPointF(0.5, 20) << 1000 << lead;
+        QTest::newRow("floyd, unidirectional") << Kind::BlackWhite << 0.05 << QPointF(160, 20) << 1000 << floyd;
+        QTest::newRow("gray, interval") << Kind::GrayCalibrated << 0.1 << QPointF(10, 20) << 1000 << interval;
     }
 
     void acceptedByGrbl()
@@ -198,10 +230,12 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QPointF, origin);
         QFETCH(int, maxS);
+        QFETCH(RasterOptions, options);
         Job job;
         job.scale = scale;
         job.origin = origin;
         job.maxS = maxS;
+        job.options = options;
         const QImage picture = RandomPicture(120, 80, 7, kind != Kind::BlackWhite);
         const QStringList lines = Lines(Export(kind, picture, job));
         QVERIFY(lines.size() > 40);  // the picture exercises the groups
@@ -236,11 +270,14 @@ private slots:
         QTest::addColumn<int>("maxS");
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("black/white 0.1") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(10, 20) << 1u;
-        QTest::newRow("black/white 0.05, odd origin") << int(Kind::BlackWhite) << 0.05 << 255 << QPointF(12.3456, 33.3333) << 2u;
-        QTest::newRow("gray 0.03") << int(Kind::Gray) << 0.03 << 1000 << QPointF(0, 0) << 3u;
-        QTest::newRow("calibrated 0.1, max S 100") << int(Kind::GrayCalibrated) << 0.1 << 100 << QPointF(1.5, 150) << 4u;
-        QTest::newRow("calibrated 0.37") << int(Kind::GrayCalibrated) << 0.37 << 1000 << QPointF(5, 5) << 5u;
+        QTest::addColumn<double>("overscan");
+        QTest::newRow("black/white 0.1") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(10, 20) << 1u << 0.0;
+        QTest::newRow("black/white 0.05, odd origin") << int(Kind::BlackWhite) << 0.05 << 255 << QPointF(12.3456, 33.3333) << 2u << 0.0;
+        QTest::newRow("gray 0.03") << int(Kind::Gray) << 0.03 << 1000 << QPointF(0, 0) << 3u << 0.0;
+        QTest::newRow("calibrated 0.1, max S 100") << int(Kind::GrayCalibrated) << 0.1 << 100 << QPointF(1.5, 150) << 4u << 0.0;
+        QTest::newRow("calibrated 0.37") << int(Kind::GrayCalibrated) << 0.37 << 1000 << QPointF(5, 5) << 5u << 0.0;
+        QTest::newRow("black/white 0.1, overscan") << int(Kind::BlackWhite) << 0.1 << 1000 << QPointF(1, 20) << 6u << 2.0;
+        QTest::newRow("gray 0.1, overscan") << int(Kind::Gray) << 0.1 << 1000 << QPointF(10, 20) << 7u << 2.0;
     }
 
     void estimateIsTheFilesTime()
@@ -250,8 +287,10 @@ private slots:
         QFETCH(int, maxS);
         QFETCH(QPointF, origin);
         QFETCH(quint32, seed);
+        QFETCH(double, overscan);
         const QImage picture = RandomPicture(230, 170, seed, Kind(kind) != Kind::BlackWhite);
         Job job;
+        job.options.overscanMm = overscan;
         job.scale = scale;
         job.maxS = maxS;
         job.origin = origin;

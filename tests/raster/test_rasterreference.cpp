@@ -76,57 +76,76 @@ private:
         return std::isfinite(quotient) && std::fabs(quotient) < 2e9 ? std::max(int(quotient), 1) : 1;
     }
 
-    double X(int column) const { return job.origin.x() + column * job.scale; }
+    // X of a pixel edge: edge e is the left side of column e.
+    double X(int edge) const { return job.origin.x() + edge * job.scale; }
     double Y(int row) const { return 200 - row * job.scale - job.origin.y(); }
 
-    QString Move(const char *line, int column, int row) const
+    QString Move(const char *line, int edge, int row) const
     {
-        return QString(line).arg(X(column)).arg(Y(row)).arg(QString::number(double(z * 0.0625f), 'f', 3));
+        return QString(line).arg(X(edge)).arg(Y(row)).arg(QString::number(double(z * 0.0625f), 'f', 3));
     }
 
     // Ends a group: Z advances.
     void EndGroup() { z = float(double(z) + 0.001); }
 
-    void SwitchOn(int column, int row, const QString &powerLine, const char *burn)
+    void SwitchOn(int edge, int row, const QString &powerLine, const char *burn)
     {
-        text += Move("G0 X%1 Y%2 Z%3\n", column, row) + powerLine + QString("G1 F%1 \n").arg(job.feed)
-            + Move(burn, column, row);
+        text += Move("G0 X%1 Y%2 Z%3\n", edge, row) + powerLine + QString("G1 F%1 \n").arg(job.feed)
+            + Move(burn, edge, row);
+        EndGroup();
+        burnt = true;
+    }
+
+    void SwitchOff(int edge, int row, const char *travel)
+    {
+        text += Move("G1 X%1 Y%2 Z%3\n", edge, row) + "M107 \n" + QString("G0 F%1 \n").arg(job.travel)
+            + Move(travel, edge, row);
         EndGroup();
     }
 
-    void SwitchOff(int column, int row, const char *travel)
+    // Rows alternate on the rows that burn something.
+    bool StartRow()
     {
-        text += Move("G1 X%1 Y%2 Z%3\n", column, row) + "M107 \n" + QString("G0 F%1 \n").arg(job.travel)
-            + Move(travel, column, row);
-        EndGroup();
+        burnt = false;
+        return leftToRightNext;
+    }
+    void EndRow(bool leftToRight)
+    {
+        if (burnt)
+            leftToRightNext = !leftToRight;
     }
 
     static bool Dark(QRgb pixel) { return 11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel) < 4096; }
 
+    // A run of dark pixels a...b burns from edge a to edge b + 1: the edge
+    // on the pixel's near side in the scan direction, the far side of the
+    // row's last pixel.
     void BlackWhiteScan(const QImage &picture)
     {
         const QString powerLine = QString("M106 S%1 \n").arg(double(job.power));
         const int width = picture.width();
         for (int row = 0; row < picture.height(); row += Step()) {
-            const bool leftToRight = row % 2 == 0;
+            const bool leftToRight = StartRow();
             bool laserOn = false;
             for (int i = 0; i < width; ++i) {
                 const int column = leftToRight ? i : width - 1 - i;
+                const int near = leftToRight ? column : column + 1;
                 const bool last = i == width - 1;
                 const bool dark = Dark(picture.pixel(column, row));
                 if (!dark && laserOn) {
-                    SwitchOff(column, row, "G0 X%1 Y%2 Z%3\n");
+                    SwitchOff(near, row, "G0 X%1 Y%2 Z%3\n");
                     laserOn = false;
                 } else if (dark && !laserOn) {
-                    SwitchOn(column, row, powerLine, "G1 X%1 Y%2  Z%3\n");
+                    SwitchOn(near, row, powerLine, "G1 X%1 Y%2  Z%3\n");
                     laserOn = true;
                 }
                 // A run at the row's end is closed there, even a run of one pixel.
                 if (dark && last) {
-                    SwitchOff(column, row, leftToRight ? "G0 X%1 Y%2  Z%3\n" : "G0 X%1 Y%2 Z%3\n");
+                    SwitchOff(leftToRight ? width : 0, row, leftToRight ? "G0 X%1 Y%2  Z%3\n" : "G0 X%1 Y%2 Z%3\n");
                     laserOn = false;
                 }
             }
+            EndRow(leftToRight);
         }
     }
 
@@ -162,6 +181,9 @@ private:
             preview.scanLine(row)[column] = uchar(std::trunc(255 - Power(gray)));
     }
 
+    // A visited pixel stands for the `step` pixels from it in the scan
+    // direction: its burn starts at the edge on its near side, and a run open
+    // at the row's end ends on the far side of the last visited pixel.
     void GrayScan(const QImage &picture)
     {
         const int width = picture.width(), step = Step();
@@ -170,39 +192,39 @@ private:
             preview.fill(255);
         }
         for (int row = 0; row < picture.height(); row += step) {
-            const bool leftToRight = row % (2 * step) == 0;
+            const bool leftToRight = StartRow();
             bool laserOn = false;
             int runGray = -1, lastVisited = -1;
             for (int i = 0; i < width; i += step) {
                 const int column = leftToRight ? i : width - 1 - i;
+                const int near = leftToRight ? column : column + 1;
                 const int gray = qGray(picture.pixel(column, row));
                 lastVisited = column;
                 if (gray == 255) {
                     if (laserOn)
-                        SwitchOff(column, row, "G0 X%1 Y%2 Z%3\n");
+                        SwitchOff(near, row, "G0 X%1 Y%2 Z%3\n");
                     laserOn = false;
-                } else if (column == (leftToRight ? width - 1 : 0)) {
-                    SwitchOff(column, row, "G0 X%1 Y%2 Z%3\n ");
-                    laserOn = false;
-                } else if (i > 0 && laserOn && gray == runGray) {
+                } else if (laserOn && gray == runGray) {
                     if (kind == Kind::GrayCalibrated)
                         preview.scanLine(row)[column] = preview.scanLine(row)[leftToRight ? column - 1 : column + 1];
                 } else if (!laserOn) {
-                    SwitchOn(column, row, PowerLine(gray), leftToRight ? "G1 X%1 Y%2 Z%3\n " : "G1 X%1 Y%2  Z%3\n");
+                    SwitchOn(near, row, PowerLine(gray), leftToRight ? "G1 X%1 Y%2 Z%3\n " : "G1 X%1 Y%2  Z%3\n");
                     MarkPreview(column, row, gray);
                     laserOn = true;
                     runGray = gray;
                 } else {
                     const char *move = leftToRight ? "G1 X%1 Y%2  Z%3\n" : "G1 X%1 Y%2 Z%3\n";
-                    text += Move(move, column, row) + PowerLine(gray) + Move(move, column, row);
+                    text += Move(move, near, row) + PowerLine(gray) + Move(move, near, row);
                     EndGroup();
                     MarkPreview(column, row, gray);
                     runGray = gray;
                 }
             }
-            // The row's end was not visited: the open run ends where the scan stopped.
-            if (laserOn)
-                SwitchOff(lastVisited, row, "G0 X%1 Y%2 Z%3\n ");
+            if (laserOn) {
+                const int far = leftToRight ? std::min(lastVisited + step, width) : std::max(lastVisited - step + 1, 0);
+                SwitchOff(far, row, "G0 X%1 Y%2 Z%3\n ");
+            }
+            EndRow(leftToRight);
         }
     }
 
@@ -210,6 +232,8 @@ private:
     Kind kind;
     QString text;
     float z = 0;
+    bool burnt = false;            // the row has burnt something
+    bool leftToRightNext = true;   // the direction of the next row that burns
 };
 
 // Runs of random length over a few levels, with white and dark runs that reach

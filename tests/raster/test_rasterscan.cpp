@@ -9,7 +9,9 @@ using namespace Raster;
 
 namespace {
 
-// One recorded decision: "row 3 <" (row start, right to left), "on 2", ...
+// One recorded decision: "row 3 <" (row start, right to left), "on 2@3" (a
+// switch-on group at column 2 whose moves go to pixel edge 3), "in @0" (an
+// overscan approach to a stretch that starts at edge 0), ...
 class Recorder : public RasterGroupSink {
 public:
     QStringList events;
@@ -18,17 +20,18 @@ public:
     {
         events << QStringLiteral("row %1 %2").arg(row).arg(leftToRight ? ">" : "<");
     }
-    void Group(RasterGroup group, int column, int gray) override
+    void Group(RasterGroup group, int column, int gray, int edge) override
     {
-        static const char *const names[] = {"on", "off", "edge", "grayon", "change", "grayedge"};
-        QString event = QStringLiteral("%1 %2").arg(QLatin1String(names[int(group)])).arg(column);
+        static const char *const names[] = {"on", "off", "edge", "grayon", "change", "grayedge", "in", "out"};
+        const bool lead = group == RasterGroup::LeadIn || group == RasterGroup::LeadOut;
+        QString event = lead ? QStringLiteral("%1 @%2").arg(QLatin1String(names[int(group)])).arg(edge)
+                             : QStringLiteral("%1 %2@%3").arg(QLatin1String(names[int(group)])).arg(column).arg(edge);
         if (group == RasterGroup::GraySwitchOn || group == RasterGroup::PowerChange)
             event += QStringLiteral(" g%1").arg(gray);
         events << event;
     }
     void ContinueRun(int column) override { events << QStringLiteral("same %1").arg(column); }
 
-    QStringList Rows() const { return events.filter(QRegularExpression(QStringLiteral("^row "))); }
 };
 
 QImage UniformGray(int width, int height, int gray)
@@ -38,18 +41,30 @@ QImage UniformGray(int width, int height, int gray)
     return image;
 }
 
-QStringList ScanBlackWhite(const QImage &image, int step = 1)
+ScanRule Steps(int step)
+{
+    ScanRule rule;
+    rule.step = step;
+    return rule;
+}
+
+QStringList ScanBlackWhite(const QImage &image, const ScanRule &rule = ScanRule())
 {
     Recorder recorder;
-    Raster::ScanBlackWhite(OpaqueRgb32(image), step, recorder);
+    Raster::ScanBlackWhite(OpaqueRgb32(image), rule, recorder);
     return recorder.events;
 }
 
-QStringList ScanGray(const QImage &image, int step = 1)
+QStringList ScanGray(const QImage &image, const ScanRule &rule = ScanRule())
 {
     Recorder recorder;
-    Raster::ScanGray(GrayScanSource(image), step, recorder);
+    Raster::ScanGray(GrayScanSource(image), rule, recorder);
     return recorder.events;
+}
+
+QStringList RowStarts(const QStringList &events)
+{
+    return events.filter(QRegularExpression(QStringLiteral("^row ")));
 }
 
 } // namespace
@@ -80,55 +95,70 @@ private slots:
         QCOMPARE(RowStep(scale), step);
     }
 
-    // Parity of the row index decides the direction, whatever the step.
-    void blackWhiteRowsAndDirections_data()
+    // Rows alternate on the rows that burn, whatever the step: a row without
+    // a burn leaves the direction as it was.
+    void rowDirections_data()
     {
         QTest::addColumn<double>("scale");
+        QTest::addColumn<QStringList>("picture");
+        QTest::addColumn<bool>("unidirectional");
         QTest::addColumn<QStringList>("rows");
+        const QStringList dark(QVector<QString>(10, QStringLiteral("####")).toList());
         QTest::newRow("0.1: every row, alternating")
-            << 0.1 << QStringList{"row 0 >", "row 1 <", "row 2 >", "row 3 <", "row 4 >", "row 5 <",
-                                  "row 6 >", "row 7 <", "row 8 >", "row 9 <"};
-        QTest::newRow("0.05: even rows, all left to right")
-            << 0.05 << QStringList{"row 0 >", "row 2 >", "row 4 >", "row 6 >", "row 8 >"};
-        QTest::newRow("0.03: every third row")
-            << 0.03 << QStringList{"row 0 >", "row 3 <", "row 6 >", "row 9 <"};
+            << 0.1 << dark << false
+            << QStringList{"row 0 >", "row 1 <", "row 2 >", "row 3 <", "row 4 >", "row 5 <",
+                           "row 6 >", "row 7 <", "row 8 >", "row 9 <"};
+        QTest::newRow("0.05: even rows, alternating")
+            << 0.05 << dark << false << QStringList{"row 0 >", "row 2 <", "row 4 >", "row 6 <", "row 8 >"};
+        QTest::newRow("0.033: every third row, alternating")
+            << 0.033 << dark << false << QStringList{"row 0 >", "row 3 <", "row 6 >", "row 9 <"};
+        QTest::newRow("0.1: rows without a burn keep the direction")
+            << 0.1 << QStringList{"#...", "....", "..#.", "....", "....", ".#.."} << false
+            << QStringList{"row 0 >", "row 1 <", "row 2 <", "row 3 >", "row 4 >", "row 5 >"};
+        QTest::newRow("unidirectional") << 0.1 << QStringList(QVector<QString>(4, QStringLiteral("#..#")).toList()) << true
+                                        << QStringList{"row 0 >", "row 1 >", "row 2 >", "row 3 >"};
     }
 
-    void blackWhiteRowsAndDirections()
+    void rowDirections()
     {
         QFETCH(double, scale);
+        QFETCH(QStringList, picture);
+        QFETCH(bool, unidirectional);
         QFETCH(QStringList, rows);
-        QImage image(4, 10, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        Recorder recorder;
-        ScanBlackWhite(image, RowStep(scale), recorder);
-        QCOMPARE(recorder.events, rows);
+        ScanRule rule = Steps(RowStep(scale));
+        rule.unidirectional = unidirectional;
+        QCOMPARE(RowStarts(ScanBlackWhite(BlackWhite(picture), rule)), rows);
+        // The gray scan alternates by the same rule.
+        QCOMPARE(RowStarts(ScanGray(BlackWhite(picture), rule)), rows);
     }
 
+    // A run of pixels a...b burns from edge a to edge b + 1 in either direction.
     void blackWhiteGroups_data()
     {
         QTest::addColumn<QStringList>("picture");
         QTest::addColumn<QStringList>("events");
         QTest::newRow("no dark pixel") << QStringList{"....."} << QStringList{"row 0 >"};
         QTest::newRow("single dark pixel, left to right")
-            << QStringList{"..#.."} << QStringList{"row 0 >", "on 2", "off 3"};
+            << QStringList{"..#.."} << QStringList{"row 0 >", "on 2@2", "off 3@3"};
         QTest::newRow("single dark pixel, right to left")
-            << QStringList{".....", "..#.."} << QStringList{"row 0 >", "row 1 <", "on 2", "off 1"};
+            << QStringList{"#....", "..#.."}
+            << QStringList{"row 0 >", "on 0@0", "off 1@1", "row 1 <", "on 2@3", "off 1@2"};
         QTest::newRow("run to the right edge")
-            << QStringList{"...##"} << QStringList{"row 0 >", "on 3", "edge 4"};
+            << QStringList{"...##"} << QStringList{"row 0 >", "on 3@3", "edge 4@5"};
         QTest::newRow("run to the left edge of a right-to-left row")
-            << QStringList{".....", "##..."} << QStringList{"row 0 >", "row 1 <", "on 1", "edge 0"};
+            << QStringList{"#....", "##..."}
+            << QStringList{"row 0 >", "on 0@0", "off 1@1", "row 1 <", "on 1@2", "edge 0@0"};
         QTest::newRow("run from the first pixel")
-            << QStringList{"##..."} << QStringList{"row 0 >", "on 0", "off 2"};
-        // A run that starts on the last pixel is closed there at once, so the
-        // laser is off during the travel to the next row.
+            << QStringList{"##..."} << QStringList{"row 0 >", "on 0@0", "off 2@2"};
+        // The last pixel burns too, and the laser is off during the travel to
+        // the next row.
         QTest::newRow("only the last pixel dark")
             << QStringList{"....#", "#...."}
-            << QStringList{"row 0 >", "on 4", "edge 4", "row 1 <", "on 0", "edge 0"};
-        QTest::newRow("whole row dark") << QStringList{"###"} << QStringList{"row 0 >", "on 0", "edge 2"};
+            << QStringList{"row 0 >", "on 4@4", "edge 4@5", "row 1 <", "on 0@1", "edge 0@0"};
+        QTest::newRow("whole row dark") << QStringList{"###"} << QStringList{"row 0 >", "on 0@0", "edge 2@3"};
         QTest::newRow("two runs") << QStringList{"#.##."}
-                                  << QStringList{"row 0 >", "on 0", "off 1", "on 2", "off 4"};
-        QTest::newRow("one pixel wide") << QStringList{"#"} << QStringList{"row 0 >", "on 0", "edge 0"};
+                                  << QStringList{"row 0 >", "on 0@0", "off 1@1", "on 2@2", "off 4@4"};
+        QTest::newRow("one pixel wide") << QStringList{"#"} << QStringList{"row 0 >", "on 0@0", "edge 0@1"};
     }
 
     void blackWhiteGroups()
@@ -136,6 +166,22 @@ private slots:
         QFETCH(QStringList, picture);
         QFETCH(QStringList, events);
         QCOMPARE(ScanBlackWhite(BlackWhite(picture)), events);
+    }
+
+    // Overscan of two pixel edges: runs up to four edges apart are one stretch.
+    void overscanStretches()
+    {
+        ScanRule rule;
+        rule.leadEdges = 2;
+        const QStringList picture{"#..#......#..", "#..#......#.."};
+        QCOMPARE(ScanBlackWhite(BlackWhite(picture), rule),
+                 (QStringList{"row 0 >", "in @0", "on 0@0", "off 1@1", "on 3@3", "off 4@4", "out @4",
+                              "in @10", "on 10@10", "off 11@11", "out @11",
+                              "row 1 <", "in @11", "on 10@11", "off 9@10", "out @10",
+                              "in @4", "on 3@4", "off 2@3", "on 0@1", "edge 0@0", "out @0"}));
+        QCOMPARE(ScanGray(Gray({{100, 255, 255, 50, 50}}), rule),
+                 (QStringList{"row 0 >", "in @0", "grayon 0@0 g100", "off 1@1", "grayon 3@3 g50", "same 4",
+                              "grayedge 4@5", "out @5"}));
     }
 
     // Dark means 11R + 16G + 5B below 4096, not any channel below 128.
@@ -159,7 +205,7 @@ private slots:
         QImage image(3, 1, QImage::Format_RGB32);
         image.fill(Qt::white);
         image.setPixel(1, 0, color);
-        const QStringList expected = dark ? QStringList{"row 0 >", "on 1", "off 2"} : QStringList{"row 0 >"};
+        const QStringList expected = dark ? QStringList{"row 0 >", "on 1@1", "off 2@2"} : QStringList{"row 0 >"};
         QCOMPARE(ScanBlackWhite(image), expected);
     }
 
@@ -169,8 +215,8 @@ private slots:
         QImage image(3, 1, QImage::Format_ARGB32);
         image.fill(qRgba(0, 0, 0, 0));
         image.setPixel(1, 0, qRgba(0, 0, 0, 255));
-        QCOMPARE(ScanBlackWhite(image), (QStringList{"row 0 >", "on 1", "off 2"}));
-        QCOMPARE(ScanGray(image), (QStringList{"row 0 >", "grayon 1 g0", "off 2"}));
+        QCOMPARE(ScanBlackWhite(image), (QStringList{"row 0 >", "on 1@1", "off 2@2"}));
+        QCOMPARE(ScanGray(image), (QStringList{"row 0 >", "grayon 1@1 g0", "off 2@2"}));
     }
 
     void otherFormatsAreConverted_data()
@@ -190,9 +236,9 @@ private slots:
         QCOMPARE(ScanBlackWhite(converted), ScanBlackWhite(picture));
     }
 
-    // The gray scan visits every step-th row and column; visited rows alternate
-    // direction whatever the step. The last column is visited only when
-    // width - 1 is a multiple of the step.
+    // The gray scan visits every step-th row and column; a visited pixel
+    // stands for the step pixels from it in the scan direction, so a run open
+    // at the row's end closes at the far side of the last one visited.
     void grayRowsColumnsAndDirections_data()
     {
         QTest::addColumn<double>("scale");
@@ -200,19 +246,18 @@ private slots:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("0.05, odd width")
             << 0.05 << 5
-            << QStringList{"row 0 >", "grayon 0 g100", "same 2", "grayedge 4",
-                           "row 2 <", "grayon 4 g100", "same 2", "grayedge 0",
-                           "row 4 >", "grayon 0 g100", "same 2", "grayedge 4"};
-        // The row's end is not visited: the run is closed where the scan stops.
+            << QStringList{"row 0 >", "grayon 0@0 g100", "same 2", "same 4", "grayedge 4@5",
+                           "row 2 <", "grayon 4@5 g100", "same 2", "same 0", "grayedge 0@0",
+                           "row 4 >", "grayon 0@0 g100", "same 2", "same 4", "grayedge 4@5"};
         QTest::newRow("0.05, even width")
             << 0.05 << 4
-            << QStringList{"row 0 >", "grayon 0 g100", "same 2", "grayedge 2",
-                           "row 2 <", "grayon 3 g100", "same 1", "grayedge 1",
-                           "row 4 >", "grayon 0 g100", "same 2", "grayedge 2"};
-        QTest::newRow("0.03")
-            << 0.03 << 4
-            << QStringList{"row 0 >", "grayon 0 g100", "grayedge 3",
-                           "row 3 <", "grayon 3 g100", "grayedge 0"};
+            << QStringList{"row 0 >", "grayon 0@0 g100", "same 2", "grayedge 2@4",
+                           "row 2 <", "grayon 3@4 g100", "same 1", "grayedge 1@0",
+                           "row 4 >", "grayon 0@0 g100", "same 2", "grayedge 2@4"};
+        QTest::newRow("0.033")
+            << 0.033 << 4
+            << QStringList{"row 0 >", "grayon 0@0 g100", "same 3", "grayedge 3@4",
+                           "row 3 <", "grayon 3@4 g100", "same 0", "grayedge 0@0"};
     }
 
     void grayRowsColumnsAndDirections()
@@ -220,9 +265,7 @@ private slots:
         QFETCH(double, scale);
         QFETCH(int, width);
         QFETCH(QStringList, events);
-        Recorder recorder;
-        ScanGray(UniformGray(width, 5, 100), RowStep(scale), recorder);
-        QCOMPARE(recorder.events, events);
+        QCOMPARE(ScanGray(UniformGray(width, 5, 100), Steps(RowStep(scale))), events);
     }
 
     void grayGroups_data()
@@ -231,22 +274,23 @@ private slots:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("uniform row")
             << QVector<int>{100, 100, 100, 100, 100}
-            << QStringList{"row 0 >", "grayon 0 g100", "same 1", "same 2", "same 3", "grayedge 4"};
+            << QStringList{"row 0 >", "grayon 0@0 g100", "same 1", "same 2", "same 3", "same 4", "grayedge 4@5"};
         QTest::newRow("gray changing at every pixel")
             << QVector<int>{10, 20, 30, 40, 50}
-            << QStringList{"row 0 >", "grayon 0 g10", "change 1 g20", "change 2 g30", "change 3 g40",
-                           "grayedge 4"};
+            << QStringList{"row 0 >", "grayon 0@0 g10", "change 1@1 g20", "change 2@2 g30", "change 3@3 g40",
+                           "change 4@4 g50", "grayedge 4@5"};
         QTest::newRow("white after a run")
             << QVector<int>{255, 255, 80, 80, 255, 255, 255}
-            << QStringList{"row 0 >", "grayon 2 g80", "same 3", "off 4"};
+            << QStringList{"row 0 >", "grayon 2@2 g80", "same 3", "off 4@4"};
         // The same gray after a white pixel starts a new run: both runs burn.
         QTest::newRow("same gray after white")
             << QVector<int>{100, 100, 255, 100, 100, 255}
-            << QStringList{"row 0 >", "grayon 0 g100", "same 1", "off 2", "grayon 3 g100", "same 4", "off 5"};
+            << QStringList{"row 0 >", "grayon 0@0 g100", "same 1", "off 2@2", "grayon 3@3 g100", "same 4",
+                           "off 5@5"};
         QTest::newRow("white row") << QVector<int>{255, 255, 255} << QStringList{"row 0 >"};
         QTest::newRow("last pixel alone")
-            << QVector<int>{255, 255, 7} << QStringList{"row 0 >", "grayedge 2"};
-        QTest::newRow("one pixel wide") << QVector<int>{7} << QStringList{"row 0 >", "grayedge 0"};
+            << QVector<int>{255, 255, 7} << QStringList{"row 0 >", "grayon 2@2 g7", "grayedge 2@3"};
+        QTest::newRow("one pixel wide") << QVector<int>{7} << QStringList{"row 0 >", "grayon 0@0 g7", "grayedge 0@1"};
     }
 
     void grayGroups()
@@ -258,8 +302,9 @@ private slots:
 
     void grayRightToLeftRow()
     {
-        const QStringList events = ScanGray(Gray({{255, 255, 255, 255}, {50, 50, 60, 255}}));
-        QCOMPARE(events, (QStringList{"row 0 >", "row 1 <", "grayon 2 g60", "change 1 g50", "grayedge 0"}));
+        const QStringList events = ScanGray(Gray({{10, 255, 255, 255}, {50, 50, 60, 255}}));
+        QCOMPARE(events, (QStringList{"row 0 >", "grayon 0@0 g10", "off 1@1", "row 1 <", "grayon 2@3 g60",
+                                      "change 1@2 g50", "same 0", "grayedge 0@0"}));
     }
 
     // Colour pictures are scanned by their gray (11R + 16G + 5B) / 32.
@@ -269,7 +314,8 @@ private slots:
         colour.setPixel(0, 0, qRgb(255, 0, 0));    // 87
         colour.setPixel(1, 0, qRgb(10, 200, 30));  // 108
         colour.setPixel(2, 0, qRgb(0, 0, 0));
-        QCOMPARE(ScanGray(colour), (QStringList{"row 0 >", "grayon 0 g87", "change 1 g108", "grayedge 2"}));
+        QCOMPARE(ScanGray(colour), (QStringList{"row 0 >", "grayon 0@0 g87", "change 1@1 g108", "change 2@2 g0",
+                                                "grayedge 2@3"}));
     }
 };
 

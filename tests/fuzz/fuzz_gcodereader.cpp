@@ -1,0 +1,70 @@
+// The G-code readers: any bytes are read line by line without a crash, a
+// hang or undefined behaviour; positions, feeds and the running time stay
+// finite; and the text gives the same time and counts however it is cut into
+// pieces (the writers hand the job clock their text in pieces of any size).
+#include "fuzzcheck.h"
+
+#include "gcode/gcodereader.h"
+#include "gcode/jobclock.h"
+#include "gcode/linetimer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cmath>
+
+namespace {
+
+struct Timed {
+    long long lines = 0, refused = 0;
+    double seconds = 0;
+};
+
+// The text timed in pieces of at most `piece` bytes.
+Timed TimeInPieces(const char *text, std::size_t size, std::size_t piece)
+{
+    Gcode::JobClock clock;
+    Gcode::LineTimer timer(clock);
+    for (std::size_t at = 0; at < size; at += piece)
+        timer.Read(text + at, std::min(piece, size - at));
+    timer.Finish();
+    return {timer.Lines(), timer.RefusedLines(), clock.Seconds()};
+}
+
+void CheckBlocks(const QByteArray &bytes)
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    Gcode::GcodeReader reader(&device);
+    Gcode::Block block;
+    std::int64_t last = 0;
+    while (reader.Next(block)) {
+        FUZZ_CHECK(block.line > last);
+        last = block.line;
+        for (double v : {block.x, block.y, block.z, block.fromX, block.fromY, block.fromZ, block.feed, block.s})
+            FUZZ_CHECK(std::isfinite(v));
+        FUZZ_CHECK(block.dwellSeconds >= 0 && std::isfinite(block.dwellSeconds));
+    }
+    const Gcode::ReadCounts &counts = reader.Counts();
+    FUZZ_CHECK(last <= counts.lines);
+    FUZZ_CHECK(counts.skipped >= 0 && counts.skipped <= counts.lines);
+    FUZZ_CHECK((counts.skipped == 0) == (counts.firstSkipped == 0));
+}
+
+}  // namespace
+
+int FuzzGcodeReader(const std::uint8_t *data, std::size_t size)
+{
+    const char *text = reinterpret_cast<const char *>(data);
+    CheckBlocks(QByteArray::fromRawData(text, int(size)));
+    const Timed whole = TimeInPieces(text, size, size + 1);
+    FUZZ_CHECK(std::isfinite(whole.seconds) && whole.seconds >= 0);
+    FUZZ_CHECK(whole.refused <= whole.lines);
+    // The first byte chooses the pieces' size, so the fuzzer tries many.
+    const std::size_t piece = size > 0 ? 1 + data[0] % 61 : 1;
+    const Timed cut = TimeInPieces(text, size, piece);
+    FUZZ_CHECK(cut.lines == whole.lines && cut.refused == whole.refused);
+    FUZZ_CHECK(cut.seconds == whole.seconds);
+    return 0;
+}
