@@ -28,6 +28,7 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     jogStep = 1.0;
     CreateSubsystems();
     ConnectSubsystems();
+    SetUpRasterPanel();
     WatchToolWindows();
     ui->svglayout->addWidget(renderForm);
     SetUpHistory();
@@ -45,6 +46,9 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 
 Draw::~Draw()
 {
+    // Gone without a close (the program is quitting): the laser goes off all the same.
+    if (jobController->Busy() || jobController->JobState() != 0)
+        jobController->SwitchOffNow();
     delete jobController;
     delete portPanel;
     delete thresholdEditor;
@@ -211,6 +215,10 @@ void Draw::dragEnterEvent(QDragEnterEvent *event)
 // that the program ends with its main window.
 void Draw::closeEvent(QCloseEvent *event)
 {
+    if (!MachineAllowsClose()) {
+        event->ignore();
+        return;
+    }
     for (QWidget *window : {static_cast<QWidget *>(thresholdEditor), static_cast<QWidget *>(effectsWindow),
                             static_cast<QWidget *>(waitingForm), static_cast<QWidget *>(portPanel)}) {
         if (window->isWindow())  // the port panel lies in the window with the machine controls

@@ -26,6 +26,7 @@ class Draw;
 class AllKindPic;
 class CPSerialPort;
 class FrontEnd;
+class MachinePanel;
 class ImgBinaryEdit;
 struct Material;
 class QAction;
@@ -35,6 +36,7 @@ class QDropEvent;
 class QShowEvent;
 class QTranslator;
 class QUndoStack;
+class RasterSettingsPanel;
 class RenderForm;
 class ToolpathSwitch;
 class WaitingForm;
@@ -193,10 +195,23 @@ private:
     void StoreGcodeCopy(const QString &caption, const QString &target);
     static int DialectIndex(MachineConfig::Dialect dialect);
 
-    // Machine controls.
+    // Machine controls (draw_machine.cpp).
     bool MachineControlsWanted() const;
     void ShowMachineControls();
     void Jog(char axis, int direction);
+    void UpdateMachineControls();
+    void StartJobFile(const QString &file, qint64 fromLine = 1, const QStringList &leadIn = {});
+    void OnJobPaused(const QString &reason);
+    void OnJobStopped(const QString &reason);
+    void OnLaserModeOff(const QString &reason);
+    void OnMachineAlarm(int code, const QString &text);
+    void OnMachineSettings();
+    void TraceFrame();
+    void SendAnyFile();
+    void ResumeJob(qint64 line);
+    // False while a job runs and the user keeps the window (or the stop that
+    // lets it close is under way; the window closes after it).
+    bool MachineAllowsClose();
 
     // Work off the GUI thread (draw_background.cpp).
     enum class WorkUnit { None, Rows, Paths };
@@ -239,6 +254,15 @@ private:
     void RefuseUserFile(const QString &reason);
     QString PictureProblemText(const PictureFile::Picture &read, const QString &path) const;
     bool TargetIsFree(const QString &target);
+
+    // The Raster group: the job's raster settings and feeds (draw_raster.cpp).
+    void SetUpRasterPanel();
+    void OnRasterSettingsChanged();
+    void UpdateRasterJobKind();
+    RasterOptions RasterLook() const;  // the job's raster settings; none for vector jobs
+    bool WorkingPictureStale(const RasterOptions &look) const;
+    double PlacedScale() const;        // mm per pixel of the placed picture, 0 without one
+    void CalibrateScanOffset();
 
     // The workspace's size and position boxes and the undo history (draw_workspace.cpp).
     void SetUpHistory();
@@ -299,6 +323,8 @@ private:
     // the boxes show it to 0.1 mm), and the pixel width of its picture.
     QSizeF jobSize;
     int placedPixelWidth = 0;
+    RasterSettingsPanel *rasterPanel = nullptr;
+    RasterOptions preparedLook;  // the raster settings the working picture was made with
     QUndoStack *undoStack = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *recentMenu = nullptr;
@@ -326,6 +352,9 @@ private:
     ImgBinaryEdit *thresholdEditor = nullptr;
     CPSerialPort *portPanel = nullptr;
     FrontEnd *jobController = nullptr;
+    MachinePanel *machinePanel = nullptr;
+    QString lastStartedFile;      // the job file last handed to the job controller
+    bool closeAfterStop = false;  // the window closes once the machine has stopped
     QRectF previewRect;
     QFont textFont;
     int textFontSize = -1;

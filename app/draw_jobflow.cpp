@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "common/settings.h"
 #include "ui_draw.h"
@@ -196,6 +197,7 @@ void Draw::LoadArtwork(const QString &path)
     ClearEstimate();
     artworkFile = path;
     placedPixelWidth = thresholdEditor->SourceWidth();
+    preparedLook = RasterLook();
     if (JobExport::IsSvgFile(path)) {
         JobExport::CopySvgToWorkingDrawing(path);
         renderForm->AddSvgItem();
@@ -482,6 +484,9 @@ JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
     choice.sourcePixelWidth = placedPixelWidth;
     choice.params = JobExport::ComputeMachineParams(ui->speedHorizontalSlider->value(),
                                                     ui->powerHorizontalSlider->value(), speedFactor, powerScale);
+    choice.params.feed = rasterPanel->Feed();
+    choice.params.travel = rasterPanel->Travel();
+    choice.raster = RasterLook();
     choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
     JobExport::Job job = JobExport::JobForConfiguredMachine();

@@ -3,6 +3,7 @@
 #include "app/draw.h"
 #include "ui_draw.h"
 
+#include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "imageprep/allkindpic.h"
 #include "imageprep/imgbinaryedit.h"
@@ -47,6 +48,7 @@ void Draw::RetranslateAll()
     toolpathSwitch->SetToggleText(tr("路径预览"));
     toolpathSwitch->Toggle()->setToolTip(tr("用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）"));
     RetranslateMenus();
+    rasterPanel->Retranslate();
 }
 
 void Draw::on_btnEn_clicked()

@@ -2,7 +2,7 @@
 
 #include "app/project.h"
 #include "common/machineconfig.h"
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
 
 #include <QCommandLineParser>
 
@@ -275,10 +275,10 @@ std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, con
         return BadCommandLine(QStringLiteral("--pixel and --no-travel belong to --preview OUT.png."));
     if (parser.isSet(pixel)) {
         const std::optional<double> value = ParseNumber(parser.value(pixel));
-        if (!value || !Gcode::ToolpathPreview::PixelSizeAllowed(*value))
+        if (!value || !Toolpath::ToolpathPreview::PixelSizeAllowed(*value))
             return BadCommandLine(QStringLiteral("--pixel takes a size in millimetres from %1 to %2.")
-                                      .arg(Gcode::kSmallestPixelMm)
-                                      .arg(Gcode::kLargestPixelMm));
+                                      .arg(Toolpath::kSmallestPixelMm)
+                                      .arg(Toolpath::kLargestPixelMm));
         o.previewPixel = *value;
     }
     o.previewTravels = !parser.isSet(noTravel);
@@ -648,8 +648,9 @@ QString Usage()
         "  --unidirectional    every row burns left to right\n"
         "  --scan-offset MM    right-to-left rows are shifted by MM, -5 to 5 (default:\n"
         "                      scan_offset of Config.ini [Machine], else 0)\n"
-        "  --estimate FILE     print the running time of any G-code file and its\n"
-        "                      line count, timed as an export is; nothing is written\n"
+        "  --estimate FILE     print the running time of any G-code file and the\n"
+        "                      lines read and refused (by grbl's rules, the first\n"
+        "                      named), timed as an export is; nothing is written\n"
         "\n"
         "Machine options (for the estimate; default: group Machine of Config.ini):\n"
         "  --max-rate MM/MIN   the fastest each axis moves (default 6000)\n"

@@ -2,7 +2,8 @@
 
 #include "app/jobexport.h"
 #include "common/machineconfig.h"
-#include "gcode/toolpathpreview.h"
+#include "gcode/gcodefile.h"
+#include "workspace/toolpathpreview.h"
 
 #include <QFileInfo>
 #include "common/picturefile.h"
@@ -29,23 +30,24 @@ std::optional<Failure> CheckPreviewTarget(const Options &o)
 
 std::variant<QString, Failure> WritePreview(const QString &gcodeFile, const Options &o)
 {
-    if (!QFileInfo(gcodeFile).isFile())
-        return Failure{kFailed, QStringLiteral("The G-code file %1 does not exist.").arg(gcodeFile)};
+    const QString why = Gcode::UnreadableInput(gcodeFile);
+    if (!why.isEmpty())
+        return Failure{kFailed, QStringLiteral("Cannot read %1: %2.").arg(gcodeFile, why)};
     if (std::optional<Failure> f = CheckPreviewTarget(o))
         return *f;
 
-    Gcode::PreviewOptions options;
+    Toolpath::PreviewOptions options;
     options.pixelMm = o.previewPixel;
     options.travels = o.previewTravels;
     options.grblMaxS = MachineConfig::Load().maxS;
-    const Gcode::PreviewResult result = Gcode::RenderPreview(gcodeFile, options);
+    const Toolpath::PreviewResult result = Toolpath::RenderPreview(gcodeFile, options);
     if (!result.error.isEmpty())
         return Failure{kFailed, result.error};
 
     QString error;
     if (!PictureFile::Write(result.picture, o.preview, "PNG", -1, &error))
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.preview, error)};
-    return QStringLiteral("preview %1: %2").arg(o.preview, Gcode::DescribeReport(result.report));
+    return QStringLiteral("preview %1: %2").arg(o.preview, Toolpath::DescribeReport(result.report));
 }
 
 }  // namespace HeadlessExport

@@ -2,7 +2,7 @@
 // The command line's toolpath preview: `kestrova --preview OUT.png FILE.gcode
 // [--pixel MM] [--no-travel]`, or `--preview OUT.png` beside `--export`, which
 // previews the file just written. The PNG shows the whole work area (see
-// gcode/toolpathpreview.h); grbl power is scaled by Config.ini's Machine/max_s.
+// workspace/toolpathpreview.h); grbl power is scaled by Config.ini's Machine/max_s.
 // OUT.png is replaced only by a complete picture. GUI thread of the command
 // line's application.
 

@@ -9,6 +9,7 @@
 #include "app/headlessexport.h"
 #include "app/headlesssend.h"
 #include "app/jobexport.h"
+#include "app/stopsignals.h"
 #include "common/settings.h"
 #include "common/temporaryfiles.h"
 
@@ -76,6 +77,10 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     Draw window;
+    // Ctrl-C, SIGTERM and SIGHUP close the window as its close button does:
+    // during a job it asks, and a stop switches the laser off first.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::Sig_signal, &window, &QWidget::close);
     ApplyStyleSheet(app);
     ShowSplash(2000);
     window.showNormal();

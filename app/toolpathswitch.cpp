@@ -1,7 +1,7 @@
 #include "app/toolpathswitch.h"
 
 #include "common/machineconfig.h"
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
 #include "workspace/toolpathview.h"
 
 #include <QAbstractButton>
@@ -66,9 +66,9 @@ QAbstractButton *ToolpathSwitch::Toggle() const
 
 bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate, ToolpathView::Reduction reduction)
 {
-    Gcode::PreviewOptions options;
+    Toolpath::PreviewOptions options;
     options.grblMaxS = MachineConfig::Load().maxS;
-    const Gcode::PreviewResult result = Gcode::RenderPreview(gcodeFile, options);
+    const Toolpath::PreviewResult result = Toolpath::RenderPreview(gcodeFile, options);
     if (!result.error.isEmpty()) {
         view->ShowPicture(QImage(), options.pixelMm, result.error);
         return false;
@@ -76,7 +76,7 @@ bool ToolpathSwitch::ShowFile(const QString &gcodeFile, const QString &estimate,
     const QString separator = QStringLiteral("  |  ");
     view->ShowPicture(result.picture, options.pixelMm,
                       QFileInfo(gcodeFile).fileName() + separator + estimate + separator
-                          + Gcode::DescribeReport(result.report),
+                          + Toolpath::DescribeReport(result.report),
                       reduction);
     toggle->setEnabled(true);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The toolpath preview in the main window: after an export, a toggle beside
 // the export button puts the preview of the written G-code (drawn from the
-// file, gcode/toolpathpreview.h) in place of the artwork view, with the
+// file, workspace/toolpathpreview.h) in place of the artwork view, with the
 // estimate and the file's line count above it; toggled off, the artwork view
 // is back. The toggle stays disabled until the first preview, and again once
 // the preview is stale (Clear). Neither view ever widens the window.

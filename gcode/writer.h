@@ -23,7 +23,7 @@
 // writer that tells the clock some of its lines itself takes the reader off
 // for them: what was written before reaches the old reader first.
 
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 #include <cstddef>
 #include <cstdint>

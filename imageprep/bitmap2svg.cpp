@@ -2,7 +2,7 @@
 
 #include "common/fileerror.h"
 #include "common/picturefile.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "imageprep/imagefile.h"
 
 #include <QSaveFile>

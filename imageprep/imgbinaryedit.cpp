@@ -78,6 +78,7 @@ void ImgBinaryEdit::LoadImage(QString path)
         image = image.convertToFormat(QImage::Format_ARGB32);
     sourceImage = image;
     grayMode = false;
+    lookScale = 0;
     qDebug() << "ImgBinaryEdit: source format" << sourceImage.format();
     StartWithSource();
 }
@@ -98,6 +99,7 @@ void ImgBinaryEdit::SetImage(QImage image)
         return;
     }
     grayMode = false;
+    lookScale = 0;  // a new picture is not placed yet
     // A 32-bit picture is kept as it is (shared, not copied): every rule of
     // threshold.h reads RGB32 and ARGB32 pixels alike.
     const bool is32Bit = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;

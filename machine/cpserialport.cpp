@@ -1,15 +1,23 @@
 #include "machine/cpserialport.h"
 #include "ui_cpserialport.h"
 
+#include "common/machineconfig.h"
 #include "common/userprompts.h"
 #include "machine/zrvtserialport.h"
 
+#include <QLineEdit>
 #include <QThread>
 
 CPSerialPort::CPSerialPort(QWidget *parent)
     : QWidget(parent), ui(new Ui::CPSerialPort), workerThread(new QThread), worker(new ZRVTserialport)
 {
     ui->setupUi(this);
+    // Any device path can be typed (a pseudo-terminal, an adapter the system
+    // does not list); the port last connected to comes first.
+    ui->portCombo->setEditable(true);
+    ui->portCombo->setInsertPolicy(QComboBox::NoInsert);
+    ui->portCombo->setFocusPolicy(Qt::ClickFocus);
+    ui->portCombo->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
 
     connect(worker, &ZRVTserialport::SigResponseUart, this, &CPSerialPort::SlotResponseUart);
     connect(worker, &ZRVTserialport::SigResponseQStringList, this, &CPSerialPort::SlotRestBox);
@@ -32,6 +40,9 @@ CPSerialPort::CPSerialPort(QWidget *parent)
 
 CPSerialPort::~CPSerialPort()
 {
+    // What was handed to the worker is written before its thread ends (a
+    // laser-off last of all).
+    QMetaObject::invokeMethod(worker, &ZRVTserialport::SlotShutdown, Qt::BlockingQueuedConnection);
     workerThread->quit();
     workerThread->wait();
     delete workerThread;
@@ -84,10 +95,24 @@ void CPSerialPort::ConnectTo(QString name)
 void CPSerialPort::SlotRestBox(QStringList names)
 {
     ui->portCombo->addItems(names);
+    const QString remembered = keptPort.isEmpty() ? MachineConfig::Load().port : keptPort;
+    keptPort.clear();
+    if (remembered.isEmpty())
+        return;
+    if (ui->portCombo->findText(remembered) < 0)
+        ui->portCombo->insertItem(0, remembered);
+    ui->portCombo->setCurrentIndex(ui->portCombo->findText(remembered));
+}
+
+QString CPSerialPort::PortName() const
+{
+    return ui->portCombo->currentText().trimmed();
 }
 
 void CPSerialPort::on_updateUart_clicked()
 {
+    // The chosen or typed port stays chosen through the rescan.
+    keptPort = PortName();
     ui->portCombo->clear();
     emit SigUpdata();
 }
@@ -96,7 +121,7 @@ void CPSerialPort::on_updateUart_clicked()
 // answer corrects it when the port did not open (SlotWorkerConnected).
 void CPSerialPort::on_btnConnect_clicked()
 {
-    Toggle(ui->portCombo->currentText());
+    Toggle(PortName());
 }
 
 void CPSerialPort::Toggle(const QString &name)
@@ -128,8 +153,10 @@ void CPSerialPort::SlotWorkerConnected(bool open)
     openFailure.clear();
     if (togglesInFlight > 0)
         return;
-    if (open)
+    if (open) {
+        MachineConfig::Store(MachineConfig::kPort, requestedPort);
         emit Sig_portOpened();
+    }
     else if (!connected)
         emit Sig_portClosed();
     if (open == connected)

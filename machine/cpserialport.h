@@ -1,6 +1,8 @@
 #pragma once
-// The port chooser panel: a label, the list of free serial ports, a connect
-// toggle and a rescan button. It owns the serial worker and the thread the
+// The port chooser panel: a label, the list of free serial ports (editable:
+// any device path may be typed; the port last connected to, Config.ini
+// Machine/port, comes first and is kept through a rescan), a connect toggle
+// and a rescan button. It owns the serial worker and the thread the
 // worker lives on, and it is the one door between the GUI thread and the serial
 // link: every command for the machine passes through WritePort, every text from
 // the machine leaves through Sig_GetMessage (gathered text) and Sig_GetReplyLine
@@ -36,6 +38,8 @@ public:
     void Retranslate();
 
     bool IsConnected() const { return connected; }
+    // The port chosen or typed.
+    QString PortName() const;
 
 signals:
     void Sig_GetMessage(QString);
@@ -85,4 +89,5 @@ private:
     int togglesInFlight = 0;  // open/close requests the worker has not answered yet
     QString requestedPort;    // the port named by the last toggle
     QString openFailure;      // the worker's reason for the last open that failed
+    QString keptPort;         // the port chosen before a rescan
 };

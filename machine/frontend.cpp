@@ -16,6 +16,7 @@
 namespace {
 
 const QString kEndOfJob = QStringLiteral("end");
+const QString kLaserModeOn = QStringLiteral("$32=1");
 
 // grbl plans up to this many moves ahead; a reset forgets the planned ones.
 constexpr qint64 kPlannedMoves = 16;
@@ -199,7 +200,15 @@ QString FrontEnd::JobRefusal(const JobFileFacts &f, bool *laserModeOff) const
 // never answered their question.
 bool FrontEnd::WaitsForSettings(const JobFileFacts &f) const
 {
-    return protocol->ChecksLaserMode() && f.RunsALaser() && settingsState == SettingsState::Asked;
+    if (!protocol->ChecksLaserMode() || !f.RunsALaser())
+        return false;
+    if (settingsState == SettingsState::Asked)
+        return true;
+    for (const InFlight &line : unanswered) {
+        if (line.line == kLaserModeOn)
+            return true;  // its answer decides
+    }
+    return false;
 }
 
 void FrontEnd::CheckedJob(const JobFileFacts &checked)
@@ -268,6 +277,17 @@ void FrontEnd::SlotCancle()
     EndStream();
     ForgetInFlight();
     BeginStop(true);
+}
+
+void FrontEnd::SwitchOffNow()
+{
+    jobState = 0;
+    EndStream();
+    ForgetInFlight();
+    if (portPanel->IsConnected())
+        SendCommands(protocol->LaserOff());
+    if (Stopping())
+        EndStop();
 }
 
 void FrontEnd::StopSafely()
@@ -553,7 +573,7 @@ void FrontEnd::SlotMachineAnswer(QString line)
 }
 
 // After the answer: the settings question's end, the stream's next lines.
-void FrontEnd::Answered(const InFlight &line, const QString &)
+void FrontEnd::Answered(const InFlight &line, const QString &reply)
 {
     if (settingsState == SettingsState::Asked && line.line == protocol->SettingsQuery().value(1)) {
         settingsState = SettingsState::Known;
@@ -562,8 +582,12 @@ void FrontEnd::Answered(const InFlight &line, const QString &)
         if (activeStream == Stream::Job && phase == JobPhase::Checking && facts)
             CheckedJob(*facts);
     }
-    if (line.line == QLatin1String("$32=1") && settingsState == SettingsState::Known)
-        settings.insert(32, 1);
+    if (line.line == kLaserModeOn && settingsState == SettingsState::Known) {
+        if (!reply.startsWith(QLatin1String("error"), Qt::CaseInsensitive))
+            settings.insert(32, 1);
+        if (activeStream == Stream::Job && phase == JobPhase::Checking && facts)
+            CheckedJob(*facts);
+    }
     if (activeStream == Stream::None)
         return;
     WatchReplies(true);

@@ -203,6 +203,9 @@ public slots:
     // (default dialect "M107", "M5"; grbl: the stop in steps), for a program
     // that is about to close the port; Sig_stopped follows.
     void StopSafely();
+    // The laser off at once, without the steps that keep grbl's position: for
+    // a program that cannot wait (it is being destroyed).
+    void SwitchOffNow();
     // Sends the stream's next commands while the pacing allows; at the end of a
     // job, once every line is answered, sends "G90".
     void AddToSender();
@@ -218,7 +221,8 @@ public slots:
     void SlotUIWrite(QString s);
     void SlotDisconnect();
     void SlotConnect();
-    // grbl: unlock ($X), home ($H), switch laser mode on ($32=1).
+    // grbl: unlock ($X), home ($H), switch laser mode on ($32=1; a laser job
+    // started after it waits for its answer).
     void Unlock();
     void HomeCycle();
     void SetLaserMode();

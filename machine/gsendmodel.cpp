@@ -2,6 +2,7 @@
 
 #include "common/machineconfig.h"
 #include "gcode/jobclock.h"
+#include "gcode/gcodefile.h"
 #include "gcode/linetimer.h"
 #include "common/workingfiles.h"
 
@@ -98,27 +99,30 @@ GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atom
     QFile in(path);
     LineMeter meter;
     // Without a ";TIME:" comment, the file's running time is the motion
-    // model's, as an export or `--estimate` gives it.
+    // model's, as an export or `--estimate` gives it: the lines are read by
+    // the one G-code reader, as --estimate reads them (a file that holds a NUL
+    // byte or does not end has no such time).
     const MachineConfig::Values machine = MachineConfig::Load();
     Gcode::JobClock clock(Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation));
-    Gcode::LineTimer timer(clock);
+    Gcode::BlockClock runner(clock);
     bool complete = false;
-    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream lines(&in);
-        lines.setCodec("UTF-8");
-        while (!lines.atEnd() && !stop.load(std::memory_order_relaxed)) {
-            const QString line = lines.readLine();
+    if (in.open(QIODevice::ReadOnly)) {
+        Gcode::GcodeFile gcode(&in);
+        Gcode::TextLine text;
+        Gcode::Block block;
+        bool stopped = false;
+        while (!(stopped = stop.load(std::memory_order_relaxed)) && gcode.NextLine(text)) {
+            const QString line = QString::fromUtf8(text.begin, int(text.end - text.begin));
             if (perLine)
                 perLine(line);
             meter.Measure(line, m);
-            const QByteArray text = line.toUtf8() + '\n';
-            timer.Read(text.constData(), std::size_t(text.size()));
+            if (gcode.Read(text, block))
+                runner.Run(block);
             if (!IsSkipped(line + QLatin1Char('\n')) && ++m.streamLines % kTimeStep == 0)
                 m.secondsAt.push_back(float(clock.Seconds()));
         }
-        complete = lines.atEnd();
+        complete = !stopped && gcode.Stopped() == Gcode::ReadStop::None;
     }
-    timer.Finish();
     if (m.estimatedSeconds < 0 && complete && std::isfinite(clock.Seconds()))
         m.estimatedSeconds = int(std::min(clock.Seconds() + 0.5, double(std::numeric_limits<int>::max())));
     m.bounds = meter.Bounds();

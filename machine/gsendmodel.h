@@ -5,8 +5,11 @@
 // "G", the extent of the X/Y values of its plain G0/G1 moves (millimetres,
 // computed in single precision), how many command lines it hands out, and the
 // running time a ";TIME:seconds" comment states, where the file has one, or
-// else the motion model's, with the time reached every kTimeStep command
-// lines (for the time left of a job under way).
+// else the motion model's (gcode/linetimer.h) of the file as the one G-code
+// reader reads it (gcode/gcodefile.h: memory is one line, whatever the file;
+// no time for a file that holds a NUL byte or does not end), with the time
+// reached every kTimeStep command lines (for the time left of a job under
+// way).
 //
 // OpenJob measures in one pass before it returns. StartJob is for jobs of any
 // size: the file is ready for NextCommand at once and the measuring pass runs

@@ -3,6 +3,7 @@
 #include "machine/machinelog.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -159,15 +160,25 @@ void ZRVTserialport::ClosePort()
 {
     isOpen = false;
     port->disconnect();
-    // What was handed over before the close still goes out (a laser-off last).
-    if (port->bytesToWrite() > 0 && !LinkIsDown())
-        port->waitForBytesWritten(kWriteWaitMs);
+    // What was handed over before the close still goes out (a laser-off last):
+    // each wait writes a part, so it waits until nothing is left, within bounds.
+    QElapsedTimer writing;
+    writing.start();
+    while (port->bytesToWrite() > 0 && !LinkIsDown() && writing.elapsed() < kWriteWaitMs
+           && port->waitForBytesWritten(int(kWriteWaitMs - writing.elapsed()))) {
+    }
     // Bytes still being gathered are passed on before the port goes.
     if (gatherTimer->isActive()) {
         gatherTimer->stop();
         EmitGathered();
     }
     port->close();
+}
+
+void ZRVTserialport::SlotShutdown()
+{
+    if (isOpen)
+        ClosePort();
 }
 
 void ZRVTserialport::SlotWritePort(QString str)

@@ -66,6 +66,8 @@ public slots:
     void SlotConnect(QString name);
     void SlotWritePort(QString str);
     void SlotWriteRaw(QByteArray bytes);
+    // Closes the port, once what was written is out (the panel's last call).
+    void SlotShutdown();
 
 private:
     void OnPortError(int error);

@@ -24,12 +24,7 @@
 
 #include <future>
 
-Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent), newEstimator(Gcode::NewTrapezoidEstimator) {}
-
-void Bitmap2Gcode::SetEstimator(Gcode::EstimatorFactory factory)
-{
-    newEstimator = factory ? std::move(factory) : Gcode::EstimatorFactory(Gcode::NewTrapezoidEstimator);
-}
+Bitmap2Gcode::Bitmap2Gcode(QObject *parent) : QObject(parent) {}
 
 float Bitmap2Gcode::TakeEstimatedTime()
 {
@@ -89,6 +84,8 @@ RasterSettings Bitmap2Gcode::Settings(const Raster::BurnPicture &burn) const
     settings.feedSpeed = feed_speed;
     settings.power = power;
     settings.scanOffset = options.scanOffsetMm;
+    settings.bandRows = options.offsetBandRows;
+    settings.bandOffsets = options.offsetBandsMm;
     settings.overscan = options.overscanAuto ? Raster::AutoOverscan(feed_speed, motionLimits.acceleration[0])
                                              : options.overscanMm;
     return settings;
@@ -166,7 +163,6 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         return;
     }
     Gcode::Writer &out = layerFile ? *layerFile : ownFile;
-    const std::unique_ptr<Gcode::MoveEstimator> estimate = newEstimator();
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
@@ -204,7 +200,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     Gcode::LineTimer *const timing = layerFile ? layerTimer : &ownTimer;
     Gcode::JobClock *const clock = timing ? &timing->Clock() : nullptr;
     if (dialect.dialect == Gcode::Dialect::Grbl) {
-        GrblRasterWriter writer(out, settings, style, dialect, image.width(), *estimate);
+        GrblRasterWriter writer(out, settings, style, dialect, image.width());
         writer.SetTimer(timing);
         writer.SetLayerOnly(layerFile != nullptr);
         writer.SetRowProgress(rowProgress);
@@ -225,7 +221,7 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
                 + RasterFile::FramePreviewAndPauseText(lines, frame);
             ownTimer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
         }
-        RasterGroupWriter writer(out, lines, settings, style, image.width(), *estimate);
+        RasterGroupWriter writer(out, lines, settings, style, image.width());
         writer.SetClock(clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)

@@ -27,7 +27,6 @@
 
 #include "gcode/dialect.h"
 #include "gcode/motionplanner.h"
-#include "gcode/movetime.h"
 #include "raster/rasteroptions.h"
 
 #include <QImage>
@@ -62,10 +61,6 @@ public:
 
     // Adds the time of one straight move (mm, at `speed` mm/min) to the estimate.
     void AccumulateMoveTime(float x1, float y1, float x2, float y2, float speed);
-
-    // The estimator each export charges its moves to (default: the trapezoid
-    // rule of gcode/movetime.h); an empty factory restores the default.
-    void SetEstimator(Gcode::EstimatorFactory factory);
 
     // The machine the estimate of the default dialect's files is for: their
     // running time by the motion model (gcode/jobclock.h), worked out as they
@@ -128,7 +123,6 @@ private:
     float power = 0;
     float estimated_time = 0;
     QString fileFailure;
-    Gcode::EstimatorFactory newEstimator;
     Gcode::DialectOptions dialect;
     Gcode::MotionLimits motionLimits;
     RasterOptions options;

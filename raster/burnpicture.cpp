@@ -106,6 +106,24 @@ QImage AreaAveraged(const QImage &gray, double scale, double pitch)
     return out;
 }
 
+QImage BurntPixels(const BurnPicture &burn, bool gray)
+{
+    const int step = std::max(burn.step, 1);
+    if (step == 1 || burn.image.isNull())
+        return burn.image;
+    const QImage &from = burn.image;
+    const int columnStep = gray ? step : 1;
+    QImage burnt((from.width() + columnStep - 1) / columnStep, (from.height() + step - 1) / step, from.format());
+    const int bytes = from.depth() / 8;
+    for (int r = 0; r < burnt.height(); ++r) {
+        const uchar *in = from.constScanLine(r * step);
+        uchar *out = burnt.scanLine(r);
+        for (int c = 0; c < burnt.width(); ++c)
+            std::copy(in + c * columnStep * bytes, in + (c * columnStep + 1) * bytes, out + c * bytes);
+    }
+    return burnt;
+}
+
 BurnPicture PrepareBurn(const QImage &picture, double scale, const RasterOptions &options, bool gray)
 {
     const int step = RowStep(scale);

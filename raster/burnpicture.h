@@ -28,6 +28,10 @@ BurnPicture PrepareBurn(const QImage &picture, double scale, const RasterOptions
 
 constexpr double kMaxBurnPixels = 120e6;
 
+// The pixels of a burn picture that the scan visits, one a pixel: every
+// step-th row, and of a gray job every step-th column.
+QImage BurntPixels(const BurnPicture &burn, bool gray);
+
 // The grays of a picture: an 8-bit gray picture as it is, any other as
 // (11R + 16G + 5B) / 32 with transparent parts over white.
 QImage GrayOf(const QImage &picture);

@@ -1,6 +1,6 @@
 #include "raster/gcodelines.h"
 
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 #include <QCoreApplication>
 

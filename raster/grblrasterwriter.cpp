@@ -30,8 +30,8 @@ char *Put(char *out, const char *text, int size)
 
 GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
                                    const Gcode::DialectOptions &options, int width,
-                                   Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), lines(out), settings(settings), options(options), estimate(estimate),
+                                   QImage *preview)
+    : out(out), lines(out), settings(settings), options(options),
       places(settings.Places(width)), frameWidth(width)
 {
     if (preview)
@@ -63,9 +63,6 @@ GrblRasterWriter::GrblRasterWriter(Gcode::Writer &out, const RasterSettings &set
         columnText.insert(columnText.end(), text, end);
         columnStart.push_back(int(columnText.size()));
     }
-    const FrameCorners start = RasterGroupWriter::Frame(settings, width, 0);
-    currentX = float(start.x0);
-    currentY = float(start.y0);
 }
 
 // No frame is traced (the window traces it as an action of its own): the
@@ -84,8 +81,9 @@ void GrblRasterWriter::WriteStart(int height)
     atX = frame.x0;
     atRow = 0;
     // The scanned lines are told to the clock directly, in the header's
-    // absolute millimetres.
-    if (timer && timer->AbsoluteMillimetres()) {
+    // absolute millimetres; a G1 line without a feed is refused by the
+    // reader, so such a file is read as its text.
+    if (timer && timer->AbsoluteMillimetres() && feedValue > 0) {
         out.SetReader(nullptr);
         clock = &timer->Clock();
         motion = timer->Motion();
@@ -122,6 +120,7 @@ void GrblRasterWriter::BeginRow(int row, bool leftToRight)
         rowProgress(row, scanRows);
     this->row = row;
     this->leftToRight = leftToRight;
+    band = places.Band(row);
     rowY = settings.areaHeight - row * settings.scale - settings.origin.y();
     rowTextSize = int(Word(rowText, 'Y', rowY) - rowText);
     rowValue = TextValue(rowText, rowText + rowTextSize);
@@ -194,11 +193,9 @@ void GrblRasterWriter::TellClock(Move move, bool xWritten, bool yWritten, bool s
 
 void GrblRasterWriter::Group(RasterGroup group, int column, int gray, int edge)
 {
-    const int place = places.Place(group, edge, leftToRight);
+    const int place = places.Place(group, edge, leftToRight, band);
     if (preview)
         preview->Group(group, column, gray, edge);
-    const bool burns = group == RasterGroup::SwitchOn || group == RasterGroup::GraySwitchOn
-        || group == RasterGroup::PowerChange;
     const Move laserOff = inStretch ? Move::Dark : Move::Travel;
     switch (group) {
     case RasterGroup::LeadIn:
@@ -226,25 +223,10 @@ void GrblRasterWriter::Group(RasterGroup group, int column, int gray, int edge)
         laserOn = false;
         break;
     }
-    moveX.push_back(float(places.X(place)));
-    moveY.push_back(float(rowY));
-    moveFeed.push_back(float(burns ? settings.feedSpeed : settings.travelSpeed));
 }
 
 void GrblRasterWriter::ContinueRun(int column)
 {
     if (preview)
         preview->ContinueRun(column);
-}
-
-void GrblRasterWriter::EndRow()
-{
-    if (moveX.empty())
-        return;
-    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(moveX.size()));
-    currentX = moveX.back();
-    currentY = moveY.back();
-    moveX.clear();
-    moveY.clear();
-    moveFeed.clear();
 }

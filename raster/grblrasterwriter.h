@@ -10,13 +10,11 @@
 // the burn feed with S0, so the machine keeps its speed over the stretch.
 //
 // Coordinates as in rastergroupwriter.h (raster/rowplaces.h for X,
-// Y = area height - row * scale - origin.y, mm). The time estimate is charged
-// the same moves as in the house format, so both dialects give one estimate.
+// Y = area height - row * scale - origin.y, mm).
 // The power preview is set as in the house format (raster/powerpreview.h).
 
 #include "gcode/dialect.h"
 #include "gcode/linetimer.h"
-#include "gcode/movetime.h"
 #include "raster/powerpreview.h"
 #include "raster/rastergroupwriter.h"
 #include "raster/rasterscan.h"
@@ -32,7 +30,7 @@
 class GrblRasterWriter final : public RasterGroupSink {
 public:
     GrblRasterWriter(Gcode::Writer &out, const RasterSettings &settings, PowerStyle style,
-                     const Gcode::DialectOptions &options, int width, Gcode::MoveEstimator &estimate,
+                     const Gcode::DialectOptions &options, int width,
                      QImage *preview = nullptr);
 
     // Called at the start of every scanned row with the row and the picture's
@@ -55,7 +53,6 @@ public:
     void BeginRow(int row, bool leftToRight) override;
     void Group(RasterGroup group, int column, int gray, int edge) override;
     void ContinueRun(int column) override;
-    void EndRow() override;
 
 private:
     enum class Move { Travel, Burn, Dark };  // G0; G1 at the run's S; G1 at S0
@@ -73,7 +70,6 @@ private:
     Gcode::Grbl::ModalLines lines;
     RasterSettings settings;
     Gcode::DialectOptions options;
-    Gcode::MoveEstimator &estimate;
     std::unique_ptr<PowerPreview> preview;  // with a preview picture
 
     // What repeats is formatted once: " X.." of every place, " S.." of
@@ -100,6 +96,7 @@ private:
     int motion = 0;                      // the modal G0 or G1 the clock's lines are in
     int row = 0;
     bool leftToRight = true;
+    int band = 0;  // of scan offset (raster/rowplaces.h)
     bool laserOn = false;
     bool inStretch = false;  // between an overscan approach and its run-out
     int runGray = 0;
@@ -108,8 +105,4 @@ private:
     int atRow = 0;
     int lastS = -1;
     bool feedSet = false;
-
-    // The row's moves for the estimate, charged at its end.
-    std::vector<float> moveX, moveY, moveFeed;
-    float currentX = 0, currentY = 0;
 };

@@ -1,14 +1,14 @@
 #include "raster/rastergroupwriter.h"
 
-#include "gcode/linetimer.h"
+#include "gcode/linereader.h"
 #include "raster/rowpipeline.h"
 
 #include <algorithm>
 
 RasterGroupWriter::RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines,
                                      const RasterSettings &settings, PowerStyle style, int width,
-                                     Gcode::MoveEstimator &estimate, QImage *preview)
-    : out(out), settings(settings), estimate(estimate), places(settings.Places(width)),
+                                     QImage *preview)
+    : out(out), settings(settings), places(settings.Places(width)),
       texts(lines, settings, style, places)
 {
     if (preview)
@@ -25,13 +25,10 @@ FrameCorners RasterGroupWriter::Frame(const RasterSettings &settings, int width,
             settings.areaHeight - settings.origin.y() - height * settings.scale};
 }
 
-// The first move starts at the picture's top-left corner.
 void RasterGroupWriter::StartPipeline(int workers)
 {
-    if (!timer) {
-        const FrameCorners frame = Frame(settings, 0, 0);
-        timer = std::make_unique<RowTimer>(texts, estimate, clock, float(frame.x0), float(frame.y0));
-    }
+    if (!timer)
+        timer = std::make_unique<RowTimer>(texts, clock);
     timer->SetClock(clock);
     pipeline = std::make_unique<RowPipeline>(texts, out, *timer, workers);
 }
@@ -60,11 +57,11 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
         rowProgress(row, scanRows);
     rowShapes = leftToRight ? leftToRightShapes : rightToLeftShapes;
     this->leftToRight = leftToRight;
+    band = places.Band(row);
     const double y = settings.areaHeight - row * settings.scale - settings.origin.y();
     this->row.yTextSize = int(GcodeNumbers::FormatSignificant6HalfAway(this->row.yText, y) - this->row.yText);
     this->row.yValue = Gcode::NumberValue(this->row.yText, size_t(this->row.yTextSize));
     this->row.z = z;
-    this->row.y = float(y);
     if (preview)
         preview->BeginRow(row, leftToRight);
     batch = &Batch();
@@ -73,10 +70,10 @@ void RasterGroupWriter::BeginRow(int row, bool leftToRight)
 
 void RasterGroupWriter::Group(RasterGroup group, int column, int gray, int edge)
 {
-    const int place = places.Place(group, edge, leftToRight);
+    const int place = places.Place(group, edge, leftToRight, band);
     const bool lead = group == RasterGroup::LeadIn || group == RasterGroup::LeadOut;
     // An overscan point that the work area's side leaves at the edge is no move.
-    if (lead && places.X(place) == places.X(places.Place(RasterGroup::SwitchOn, edge, leftToRight)))
+    if (lead && places.X(place) == places.X(places.Place(RasterGroup::SwitchOn, edge, leftToRight, band)))
         return;
     if (preview)
         preview->Group(group, column, gray, edge);

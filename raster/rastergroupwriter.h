@@ -1,7 +1,7 @@
 #pragma once
 // Turns the scan's groups into lines of the raster file. Each group is written
 // at one pixel with its X, Y and the export's current Z text; after each group
-// the move to that pixel is charged to the time estimate and Z advances.
+// Z advances.
 //
 // Coordinates: X of the group's pixel edge (raster/rowplaces.h: origin.x +
 // edge * scale, in right-to-left rows shifted by the scan offset; overscan
@@ -15,8 +15,7 @@
 // preview (raster/powerpreview.h) is set as the groups arrive, on the
 // scanning thread.
 
-#include "gcode/movetime.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "gcode/jobclock.h"
 #include "raster/gcodelines.h"
 #include "raster/rasterscan.h"
@@ -36,11 +35,10 @@ class RowPipeline;
 
 class RasterGroupWriter final : public RasterGroupSink {
 public:
-    // `estimate` is charged the moves of each row, in file order.
     // `preview` (Calibrated only) is an 8-bit gray image of the picture's size
     // that receives 255 - S at every pixel where a power line is written.
     RasterGroupWriter(Gcode::Writer &out, const RasterLines &lines, const RasterSettings &settings,
-                      PowerStyle style, int width, Gcode::MoveEstimator &estimate, QImage *preview = nullptr);
+                      PowerStyle style, int width, QImage *preview = nullptr);
     ~RasterGroupWriter() override;
 
     // The machine corners of a width x height picture.
@@ -61,7 +59,7 @@ public:
 
     // Tells `clock` every group's lines as they are written, with the values
     // their texts read as (none: not timed). The clock's time is then the
-    // job's; `estimate` stays the plain rule's.
+    // job's.
     void SetClock(Gcode::JobClock *jobClock) { clock = jobClock; }
 
 private:
@@ -74,7 +72,6 @@ private:
 
     Gcode::Writer &out;
     RasterSettings settings;
-    Gcode::MoveEstimator &estimate;
     Gcode::JobClock *clock = nullptr;
     RowPlaces places;
     RowTexts texts;
@@ -85,6 +82,7 @@ private:
 
     const RowShape *rowShapes = nullptr;  // the shape of each RasterGroup in this row's direction
     bool leftToRight = true;              // this row's direction
+    int band = 0;                         // and its band of scan offset
     RowBatch::Row row{};                  // the current row's Y, and Z at its first group
     int rowFirstGroup = 0;                // where the row's groups start in the batch
 

@@ -13,6 +13,8 @@
 #include "raster/dither.h"
 #include "raster/tone.h"
 
+#include <vector>
+
 struct RasterOptions {
     Raster::Tone tone;
     // Black/white jobs: how the grays become black and white. Any kind but
@@ -28,12 +30,18 @@ struct RasterOptions {
     bool overscanAuto = false;
     bool unidirectional = false;  // every row burns left to right
     double scanOffsetMm = 0;      // added to X in right-to-left rows
+    // The scan offset by bands of rows of the burn picture (the calibration
+    // pattern, raster/offsetpattern.h): band b of offsetBandRows rows takes
+    // offsetBandsMm[b], the last band every row below; none: scanOffsetMm.
+    int offsetBandRows = 0;
+    std::vector<double> offsetBandsMm;
 
     bool operator==(const RasterOptions &o) const
     {
         return tone == o.tone && dither == o.dither && intervalMm == o.intervalMm && overscanMm == o.overscanMm
             && overscanAuto == o.overscanAuto && unidirectional == o.unidirectional
-            && scanOffsetMm == o.scanOffsetMm;
+            && scanOffsetMm == o.scanOffsetMm && offsetBandRows == o.offsetBandRows
+            && offsetBandsMm == o.offsetBandsMm;
     }
     bool operator!=(const RasterOptions &o) const { return !(*this == o); }
 };

@@ -1,6 +1,6 @@
 #include "raster/rowtext.h"
 
-#include "gcode/linetimer.h"
+#include "gcode/linereader.h"
 #include "raster/graypower.h"
 
 #include <algorithm>
@@ -23,8 +23,6 @@ void RowTexts::BuildShapes(const RasterLines &lines, const RasterSettings &setti
     size = int(GcodeNumbers::FormatInteger(number, settings.travelSpeed) - number);
     const QByteArray travelLine = lines.feedG0.Filled({number, size});
     travelValue = Gcode::NumberValue(number, size_t(size));
-    feed = float(settings.feedSpeed);
-    travel = float(settings.travelSpeed);
 
     auto switchOn = [&](const TextTemplate &burn) {
         TextTemplate shape = lines.moveG0;
@@ -60,13 +58,11 @@ void RowTexts::FormatColumns(const RowPlaces &places)
 {
     const int count = places.Count();
     columnStart.reserve(size_t(count) + 1);
-    columnX.reserve(size_t(count));
     columnText.reserve(size_t(count) * 8 + BoundText::ValueBlock);
     char number[GcodeNumbers::kMaxNumberChars];
     for (int c = 0; c < count; ++c) {
         columnStart.push_back(int(columnText.size()));
         const double x = places.X(c);
-        columnX.push_back(float(x));
         const int size = int(GcodeNumbers::FormatSignificant6HalfAway(number, x) - number);
         columnValue.push_back(Gcode::NumberValue(number, size_t(size)));
         columnText.insert(columnText.end(), number, number + size);
@@ -187,39 +183,20 @@ void RowFormatter::BindShape(RowShape shape, const RowBatch::Row &row)
 void RowTimer::Time(const RowBatch &batch)
 {
     int first = 0;
+    if (!clock)
+        return;
     for (const RowBatch::Row &row : batch.rows) {
-        ChargeRow(batch, first, row);
-        if (clock)
-            TellClock(batch, first, row);
+        TellClock(batch, first, row);
         first = row.groupEnd;
     }
-}
-
-// The moves to the row's groups, summed in their order.
-void RowTimer::ChargeRow(const RowBatch &batch, int first, const RowBatch::Row &row)
-{
-    const size_t count = size_t(row.groupEnd - first);
-    moveX.resize(count);
-    moveY.assign(count, row.y);
-    moveFeed.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const RowBatch::Group &group = batch.groups[size_t(first) + i];
-        moveX[i] = texts.columnX[size_t(group.column)];
-        // A switch-on group is reached by its G0, every other by the burn.
-        const bool travelsTo = group.shape == SwitchOnShape || group.shape == GraySwitchOnLeftToRight
-            || group.shape == LeadShape;
-        moveFeed[i] = travelsTo ? texts.travel : texts.feed;
-    }
-    estimate.AddMoves(currentX, currentY, moveX.data(), moveY.data(), moveFeed.data(), int(count));
-    currentX = moveX[count - 1];
-    currentY = row.y;
 }
 
 // The lines of a group as the machine runs them: every group but a switch-on
 // is reached by a burn, a switch-on by a travel; the laser commands on their
 // own lines make the machine stop where they change it. The group's last move
 // goes to the point its first one reached: it moves nothing and changes
-// nothing, so the clock is not told of it.
+// nothing, so the clock is not told of it; only without a feed, where the
+// firmware refuses the burn, the travel after it does move.
 void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &row)
 {
     float counter = row.z;
@@ -233,7 +210,8 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
         case GraySwitchOnLeftToRight:
             clock->Rapid(at);
             clock->LaserOn(texts.powerValues[group.gray]);
-            clock->Feed(texts.feedValue);
+            if (texts.feedValue > 0)  // "G1 F0" is refused: the feed before it holds
+                clock->Feed(texts.feedValue);
             break;
         case PowerChangeLeftToRight:
         case PowerChangeRightToLeft:
@@ -250,6 +228,8 @@ void RowTimer::TellClock(const RowBatch &batch, int first, const RowBatch::Row &
             clock->Linear(at);
             clock->LaserOff();
             clock->Feed(texts.travelValue);
+            if (!(texts.feedValue > 0))
+                clock->Rapid(at);
             break;
         }
         counter = NextZ(counter);

@@ -7,7 +7,7 @@
 // their first group. The counter advances by 0.001 per group in single
 // precision, so a batch is written and timed on its own, from that start,
 // exactly as one pass over all rows would: RowFormatter makes its text,
-// RowTimer charges its moves to the estimate and tells the job clock of them.
+// RowTimer tells the job clock of its moves.
 //
 // Coordinates in mm as their texts read; the Z text is the counter times
 // 0.0625 with three decimals. RowTexts is read-only once built and may be
@@ -15,8 +15,7 @@
 // time, and a RowTimer takes the batches in file order.
 
 #include "gcode/jobclock.h"
-#include "gcode/movetime.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "raster/gcodelines.h"
 #include "raster/rowplaces.h"
 
@@ -47,10 +46,12 @@ struct RasterSettings {
     float power = 0;        // S of a fully dark pixel
     double scanOffset = 0;  // mm added to X in right-to-left rows
     double overscan = 0;    // mm before and after each burnt stretch
+    int bandRows = 0;                 // the scan offset by bands of rows (raster/rowplaces.h)
+    std::vector<double> bandOffsets;
 
     RowPlaces::Rule Places(int width) const
     {
-        return {origin.x(), scale, width, scanOffset, overscan, areaWidth};
+        return {origin.x(), scale, width, scanOffset, overscan, areaWidth, bandRows, bandOffsets};
     }
 };
 
@@ -72,13 +73,11 @@ struct RowTexts {
 
     std::array<TextTemplate, RowShapeCount> shapes;
     double feedValue = 0, travelValue = 0;  // of the F texts
-    float feed = 0, travel = 0;             // the feeds of the time estimate
     // X of every place (raster/rowplaces.h) and the power line of every gray
     // value, each piece followed by BoundText::ValueBlock readable bytes.
     std::vector<char> columnText;
     std::vector<int> columnStart;      // places + 1 offsets into columnText
     std::vector<double> columnValue;   // X of every place as its text reads
-    std::vector<float> columnX;        // X of every place for the time estimate
     std::vector<char> powerText;
     std::array<int, 257> powerStart{};
     std::array<double, 256> powerValues{};  // S of every power line as its text reads
@@ -101,7 +100,6 @@ struct RowBatch {
         int groupEnd;  // one past the row's last group in `groups`
         float z;       // the Z counter at the row's first group
         double yValue; // Y as its text reads
-        float y;       // Y of the time estimate
         int yTextSize;
         char yText[GcodeNumbers::kMaxNumberChars];
     };
@@ -164,28 +162,19 @@ private:
     RowZText z;
 };
 
-// Times batch after batch, in file order: charges the moves to every row's
-// groups to `estimate`, and tells `clock` (if any) the lines of every group
-// with the values their texts read as. `start` is where the first move starts.
+// Times batch after batch, in file order: tells `clock` (if any) the lines
+// of every group with the values their texts read as.
 class RowTimer {
 public:
-    RowTimer(const RowTexts &texts, Gcode::MoveEstimator &estimate, Gcode::JobClock *clock, float startX,
-             float startY)
-        : texts(texts), estimate(estimate), clock(clock), currentX(startX), currentY(startY)
-    {
-    }
+    RowTimer(const RowTexts &texts, Gcode::JobClock *clock) : texts(texts), clock(clock) {}
     void SetClock(Gcode::JobClock *jobClock) { clock = jobClock; }
     void Time(const RowBatch &batch);
 
 private:
-    void ChargeRow(const RowBatch &batch, int first, const RowBatch::Row &row);
     void TellClock(const RowBatch &batch, int first, const RowBatch::Row &row);
 
     const RowTexts &texts;
-    Gcode::MoveEstimator &estimate;
     Gcode::JobClock *clock;
-    float currentX, currentY;  // end of the last charged move
-    std::vector<float> moveX, moveY, moveFeed;
     RowZText z;
     double zValue = 0;
 };

@@ -190,7 +190,6 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         return -1;
     }
     Gcode::Writer &file = run.layer ? *run.layer->file : ownFile;
-    Gcode::TrapezoidEstimator estimate;
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(params.motionLimits);
     Gcode::LineTimer ownTimer(clock);
@@ -201,10 +200,10 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
     // Planned outlines are already in machine millimetres.
     const DrawingMapping written = params.cutting.Planned() ? MachineMapping(mapping) : mapping;
     if (params.dialect.dialect == Gcode::Dialect::Grbl)
-        WriteFile(GrblContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random,
+        WriteFile(GrblContourWriter(file, params, written, timing), drawing, measure, mapping, random,
                   run, writeStart);
     else
-        WriteFile(ContourWriter(file, params, written, estimate, timing), drawing, measure, mapping, random, run,
+        WriteFile(ContourWriter(file, params, written, timing), drawing, measure, mapping, random, run,
                   writeStart);
     if (run.layer) {
         // The job goes on writing the file: what the layer wrote reaches the
@@ -432,8 +431,7 @@ void WriteLayeredFileStart(Gcode::Writer &file, const VectorParams &params)
         return;
     }
     const DrawingMapping unused{};
-    Gcode::TrapezoidEstimator estimate;
-    ContourWriter(file, params, unused, estimate).WritePreamble();
+    ContourWriter(file, params, unused).WritePreamble();
 }
 
 void WriteLayeredFileEnd(Gcode::Writer &file, const VectorParams &params)
@@ -447,8 +445,7 @@ void WriteLayeredFileEnd(Gcode::Writer &file, const VectorParams &params)
         return;
     }
     const DrawingMapping unused{};
-    Gcode::TrapezoidEstimator estimate;
-    ContourWriter(file, params, unused, estimate).WriteEnding();
+    ContourWriter(file, params, unused).WriteEnding();
 }
 
 }  // namespace VectorCore

@@ -62,15 +62,11 @@ void AddToZCounter(float &zCounter) { zCounter = float(double(zCounter) + 0.001)
 }  // namespace
 
 ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                             Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer)
+                             Gcode::LineTimer *timer)
     : file_(file),
       params_(params),
       mapping_(mapping),
-      estimate_(estimate),
-      trapezoid_(dynamic_cast<Gcode::TrapezoidEstimator *>(&estimate)),
-      timer_(timer),
-      lastX_(params.xOffset),
-      lastY_(kMachineYReference - params.yOffset)
+      timer_(timer)
 {
     const std::string feedLine = "G1 F" + FixedText(params.feedSpeed, 1) + " \n";
     const std::string travel = FixedText(params.travelSpeed, 1);
@@ -85,7 +81,6 @@ ContourWriter::ContourWriter(Gcode::Writer &file, const VectorParams &params, co
         endLines_.Assign("M107\nG0 Z" + FixedText(params.travelZ, 1) + " F" + travel + '\n');
     }
     pointBytes_ = pointPrefix_.Room() + 2 * kMaxMoveLineBytes + pointSuffix_.Room();
-    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 
     // "M106 S<integer> ", or empty while no power was set.
     const std::string &laserOn = params.laserOnLine;
@@ -109,8 +104,10 @@ void ContourWriter::TimeDirectlyFromHere()
     if (!timer_)
         return;
     file_.SetReader(nullptr);
-    const bool plain = std::isfinite(powerValue_) && std::isfinite(feedValue_) && std::isfinite(travelValue_)
-                       && std::isfinite(printZValue_) && std::isfinite(travelZValue_);
+    // A negative feed or power, or "G1 F0", makes the reader refuse the line.
+    const bool plain = powerValue_ >= 0.0 && feedValue_ > 0.0 && travelValue_ >= 0.0 && std::isfinite(powerValue_)
+                       && std::isfinite(feedValue_) && std::isfinite(travelValue_) && std::isfinite(printZValue_)
+                       && std::isfinite(travelZValue_);
     if (plain && !timer_->Pending() && timer_->AbsoluteMillimetres())
         clock_ = &timer_->Clock();
     else
@@ -285,30 +282,19 @@ void ContourWriter::WriteClosingMove(float x0, float y0, float zOffset)
 // stores to land); the Z text, which changes only every few points, is packed
 // again only when it changes. The run's state is held in locals for the loop,
 // as every character written could otherwise alias it.
-//
-// The estimate: with the trapezoid rule the moves are summed in the loop, in a
-// local (the same sums in the same order); another estimator is given the
-// path's points in batches. The batches alone made the long-curve write of
-// bench_vector 1.13 to 1.36 times slower; summed in the loop it is back at
-// 0.93 to 1.08 times the write before the G-code core (three runs each).
-template <bool kTrapezoidInLoop>
 void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIndex, float zOffset)
 {
     const DrawingMapping map = mapping_;
     Gcode::JobClock *const clock = clock_;
     const double power = powerValue_, feed = feedValue_;
     const bool laser = pointLaser_;
-    float zCounter = zCounter_, lastX = lastX_, lastY = lastY_;
+    float zCounter = zCounter_;
     double zKey = zKey_, zValue = zValue_;
     PackedText zText = zText_;
     bool zPacked = zPacked_;
 
     const std::size_t recordCount = table.records.size();
     const float tolerance = map.flattenTolerance;
-    float fromX = lastX, fromY = lastY;
-    int moved = 0;
-    const Gcode::MoveSpeed speed(params_.feedSpeed);
-    float seconds = kTrapezoidInLoop ? trapezoid_->Seconds() : 0.0f;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
@@ -319,12 +305,6 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
         }
 
         const int count = flatten_.count;
-        if (!kTrapezoidInLoop && moved + count > kMovedCapacity) {
-            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-            fromX = lastX;
-            fromY = lastY;
-            moved = 0;
-        }
         for (int i = 0; i < count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
             // Points outside the mapped box (so outside the frame) or not a
@@ -378,26 +358,10 @@ void ContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pathIn
                 clock->Feed(feed);
             }
             AddToZCounter(zCounter);
-            if constexpr (kTrapezoidInLoop) {
-                seconds += Gcode::MoveSeconds(x - lastX, y - lastY, speed.v, speed.ramp);
-            } else {
-                movedX_[moved] = x;
-                movedY_[moved] = y;
-                ++moved;
-            }
-            lastX = x;
-            lastY = y;
         }
         s.pathIndex = -1;
     }
-    if constexpr (kTrapezoidInLoop)
-        trapezoid_->SetSeconds(seconds);
-    else
-        estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-
     zCounter_ = zCounter;
-    lastX_ = lastX;
-    lastY_ = lastY;
     zKey_ = zKey;
     zValue_ = zValue;
     zText_ = zText;
@@ -420,10 +384,7 @@ void ContourWriter::WritePath(SegmentTable &table, int pathIndex)
                           : std::isfinite(cut->cutZ) ? cut->cutZ - params_.printZ
                                                      : 0.0f;
     WritePathStart(x0, y0, zOffset, cut);
-    if (trapezoid_)
-        WriteSegments<true>(table, r, pathIndex, zOffset);
-    else
-        WriteSegments<false>(table, r, pathIndex, zOffset);
+    WriteSegments(table, r, pathIndex, zOffset);
     if (closed)
         WriteClosingMove(x0, y0, zOffset);
     const bool otherLift = cut && !params_.LaserMode() && std::isfinite(cut->liftZ);

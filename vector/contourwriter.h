@@ -3,8 +3,8 @@
 // twice and pauses, the header, one block per path with its flattened drawn
 // points, and the ending. Machine coordinates in mm, feeds in mm/min.
 //
-// Keeps the working state of one run that the blocks share: the Z counter, the
-// last drawn point and the time estimate.
+// Keeps the working state of one run that the blocks share: the Z counter and
+// the Z text of the last drawn point.
 //
 // Timing: the preamble and the header are read by `timer` as they go to the
 // file (the file's reader); the path blocks and the ending tell its clock each
@@ -18,8 +18,7 @@
 
 #include "gcode/jobclock.h"
 #include "gcode/linetimer.h"
-#include "gcode/movetime.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "gcode/writer.h"
 #include "vector/flatten.h"
 #include "vector/segmenttable.h"
@@ -32,10 +31,9 @@
 
 class ContourWriter {
 public:
-    // estimate is charged the move to every drawn point, at the feed. Without
-    // a timer the file is not timed; with one it is the file's reader.
+    // Without a timer the file is not timed; with one it is the file's reader.
     ContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                  Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
+                  Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
     // In place of the preamble, for a layer of a file of several
@@ -88,21 +86,17 @@ private:
     void WriteClosingMove(float x0, float y0, float zOffset);
     // Flattens the records of the path from record r on and writes their drawn
     // points, skipping those it cannot place; marks the records written.
-    template <bool kTrapezoidInLoop>
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex, float zOffset);
 
     Gcode::Writer &file_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    Gcode::MoveEstimator &estimate_;
-    Gcode::TrapezoidEstimator *const trapezoid_;  // the estimate when it is the trapezoid rule
     Gcode::LineTimer *const timer_;
     Gcode::JobClock *clock_ = nullptr;  // while the lines are told to it directly
     // The values the laser-on line's power, the feeds and the CNC heights read as.
     double powerValue_ = 0.0, feedValue_, travelValue_, printZValue_, travelZValue_;
     bool pointLaser_ = false;  // the points have a laser-on line
     float zCounter_ = 0.0f;
-    float lastX_, lastY_;
     // The Z text of the last drawn point, kept while the text stays the same.
     double zKey_ = std::numeric_limits<double>::quiet_NaN();
     GcodeNumbers::PackedText zText_;
@@ -116,8 +110,4 @@ private:
     RepeatedText endLines_;     // lines after every path
     std::size_t pointBytes_;    // most bytes one drawn point writes
     FlattenBuffer flatten_;
-    // The drawn points of a path, charged to the estimate together (in
-    // batches of a few segments for long paths).
-    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
-    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

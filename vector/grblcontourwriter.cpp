@@ -22,24 +22,19 @@ double CoordinateValue(double floatValue) { return std::nearbyint(floatValue * 1
 }  // namespace
 
 GrblContourWriter::GrblContourWriter(Gcode::Writer &file, const VectorParams &params,
-                                     const DrawingMapping &mapping, Gcode::MoveEstimator &estimate,
-                                     Gcode::LineTimer *timer)
+                                     const DrawingMapping &mapping, Gcode::LineTimer *timer)
     : file_(file),
       lines_(file),
       params_(params),
       mapping_(mapping),
-      estimate_(estimate),
       laserS_(Gcode::Grbl::ScaledS(params.laserPower, params.dialect.maxS)),
       timer_(timer),
       feedValue_(GrblValue(params.feedSpeed)),
       printZValue_(GrblValue(params.printZ)),
       travelZValue_(GrblValue(params.travelZ)),
       modalX_(params.xOffset),
-      modalY_(double(kMachineYReference) - params.yOffset),
-      lastX_(params.xOffset),
-      lastY_(kMachineYReference - params.yOffset)
+      modalY_(double(kMachineYReference) - params.yOffset)
 {
-    std::fill(movedFeed_, movedFeed_ + kMovedCapacity, params.feedSpeed);
 }
 
 void GrblContourWriter::WritePreamble()
@@ -177,8 +172,6 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
 {
     const std::size_t recordCount = table.records.size();
     const float tolerance = mapping_.flattenTolerance;
-    float fromX = lastX_, fromY = lastY_;
-    int moved = 0;
     for (; r < recordCount && table.records[r].pathIndex == pathIndex; ++r) {
         SegmentRecord &s = table.records[r];
         flatten_.count = 0;
@@ -186,12 +179,6 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
         if (flatten_.overflowed) {
             PrintDiagnostic(params_.diagnostics, "!bez count");
             flatten_.overflowed = false;
-        }
-        if (moved + flatten_.count > kMovedCapacity) {
-            estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
-            fromX = lastX_;
-            fromY = lastY_;
-            moved = 0;
         }
         for (int i = 0; i < flatten_.count; ++i) {
             const float px = flatten_.points[i].x, py = flatten_.points[i].y;
@@ -210,15 +197,9 @@ void GrblContourWriter::WriteSegments(SegmentTable &table, std::size_t r, int pa
                 continue;
             }
             DrawTo(x, y);
-            movedX_[moved] = x;
-            movedY_[moved] = y;
-            ++moved;
-            lastX_ = x;
-            lastY_ = y;
         }
         s.pathIndex = -1;
     }
-    estimate_.AddMoves(fromX, fromY, movedX_, movedY_, movedFeed_, moved);
 }
 
 void GrblContourWriter::WritePath(SegmentTable &table, int pathIndex)

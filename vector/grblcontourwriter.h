@@ -8,8 +8,8 @@
 // per drawn point (S written once, while it stays the same); a closed path
 // ends with the G1 back to its start. A CNC path is the travel at the travel
 // height, the G1 plunge to the cut height, the G1 moves, and the G0 lift.
-// Drawn points are placed, skipped and timed as in ContourWriter, so both
-// dialects give the same estimate. One run, one thread.
+// Drawn points are placed, skipped and timed as in ContourWriter. One run,
+// one thread.
 //
 // Timing as in ContourWriter: the preamble and the header are read by `timer`
 // as text; the path blocks and the ending tell its clock their lines directly
@@ -20,7 +20,6 @@
 #include "gcode/dialect.h"
 #include "gcode/jobclock.h"
 #include "gcode/linetimer.h"
-#include "gcode/movetime.h"
 #include "gcode/writer.h"
 #include "vector/flatten.h"
 #include "vector/segmenttable.h"
@@ -31,7 +30,7 @@
 class GrblContourWriter {
 public:
     GrblContourWriter(Gcode::Writer &file, const VectorParams &params, const DrawingMapping &mapping,
-                      Gcode::MoveEstimator &estimate, Gcode::LineTimer *timer = nullptr);
+                      Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
     // In place of the preamble, for a layer of a file of several
@@ -62,7 +61,6 @@ private:
     Gcode::Grbl::ModalLines lines_;
     const VectorParams &params_;
     const DrawingMapping &mapping_;
-    Gcode::MoveEstimator &estimate_;
     int laserS_;
     Gcode::LineTimer *const timer_;
     Gcode::JobClock *clock_ = nullptr;  // while the lines are told to it directly
@@ -70,10 +68,5 @@ private:
     double feedValue_, printZValue_, travelZValue_;  // as their texts read
     double modalX_, modalY_;            // the last point ModalLines was given
     float focusZ_ = 0;                  // laser: the Z written last (0 until a pass lowers it)
-    float lastX_, lastY_;
     FlattenBuffer flatten_;
-    // The drawn points of a path, charged to the estimate together (in
-    // batches of a few segments for long paths).
-    static constexpr int kMovedCapacity = 2 * FlattenBuffer::kCapacity;
-    float movedX_[kMovedCapacity], movedY_[kMovedCapacity], movedFeed_[kMovedCapacity];
 };

@@ -6,7 +6,7 @@
 
 #include "vector/svgreader.h"
 
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "vector/pathclip.h"
 #include "vector/svgentities.h"
 #include "vector/svgprepare.h"

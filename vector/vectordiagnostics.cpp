@@ -1,6 +1,6 @@
 #include "vector/vectordiagnostics.h"
 
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 #include <cstdio>
 #include <cstring>

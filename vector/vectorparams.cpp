@@ -1,6 +1,6 @@
 #include "vector/vectorparams.h"
 
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 void VectorParams::SetLaserPower(int power)
 {

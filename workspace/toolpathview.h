@@ -10,7 +10,7 @@
 // pixel, so that every burnt line stays at least one screen pixel wide and
 // dark. The view never asks for more room than the window gives it (the
 // caption wraps). It only shows what it is given; the drawing is done
-// elsewhere (gcode/toolpathpreview.h). GUI thread only.
+// elsewhere (workspace/toolpathpreview.h). GUI thread only.
 
 #include <QWidget>
 

@@ -79,9 +79,8 @@ RasterRun WriteRaster(const QImage &scanned, bool gray, bool timed, const QStrin
     timer.start();
     Gcode::Writer out;
     out.Open(path.toStdString());
-    Gcode::TrapezoidEstimator plainRule;
     RasterGroupWriter writer(out, lines, settings, gray ? PowerStyle::Calibrated : PowerStyle::Constant,
-                             scanned.width(), plainRule);
+                             scanned.width());
     writer.SetClock(timed ? &clock : nullptr);
     ScanRule rule;
     rule.step = Raster::RowStep(settings.scale);

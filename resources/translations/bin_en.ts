@@ -650,4 +650,294 @@ Built with Qt %1.</translation>
         <translation>Resize</translation>
     </message>
 </context>
+<context>
+    <name>RasterSettingsPanel</name>
+    <message>
+        <source>Raster settings</source>
+        <translation>Raster settings</translation>
+    </message>
+    <message>
+        <source>Raster...</source>
+        <translation>Raster...</translation>
+    </message>
+    <message>
+        <source>Dither, brightness, row interval, overscan, scan offset and feeds of raster jobs</source>
+        <translation>Dither, brightness, row interval, overscan, scan offset and feeds of raster jobs</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Overscan</source>
+        <translation>Overscan</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>Scan offset</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>Travel</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Floyd-Steinberg</source>
+        <translation>Floyd-Steinberg</translation>
+    </message>
+    <message>
+        <source>Jarvis-Judice-Ninke</source>
+        <translation>Jarvis-Judice-Ninke</translation>
+    </message>
+    <message>
+        <source>Stucki</source>
+        <translation>Stucki</translation>
+    </message>
+    <message>
+        <source>Atkinson</source>
+        <translation>Atkinson</translation>
+    </message>
+    <message>
+        <source>Sierra</source>
+        <translation>Sierra</translation>
+    </message>
+    <message>
+        <source>Bayer 8 x 8</source>
+        <translation>Bayer 8 x 8</translation>
+    </message>
+    <message>
+        <source>Halftone</source>
+        <translation>Halftone</translation>
+    </message>
+    <message>
+        <source>Line interval</source>
+        <translation>Line interval</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>lines/mm</source>
+        <translation>lines/mm</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Burn every row left to right</source>
+        <translation>Burn every row left to right</translation>
+    </message>
+    <message>
+        <source>Calibrate...</source>
+        <translation>Calibrate...</translation>
+    </message>
+    <message>
+        <source>As it will burn...</source>
+        <translation>As it will burn...</translation>
+    </message>
+    <message>
+        <source>How a black/white job turns grays into dots; any but the threshold dithers at the burn resolution</source>
+        <translation>How a black/white job turns grays into dots; any but the threshold dithers at the burn resolution</translation>
+    </message>
+    <message>
+        <source>Lightens (or darkens) the picture before the threshold or the dither</source>
+        <translation>Lightens (or darkens) the picture before the threshold or the dither</translation>
+    </message>
+    <message>
+        <source>Spreads the grays from the middle, or pulls them towards it</source>
+        <translation>Spreads the grays from the middle, or pulls them towards it</translation>
+    </message>
+    <message>
+        <source>Above 1 the middle grays get lighter, below 1 darker</source>
+        <translation>Above 1 the middle grays get lighter, below 1 darker</translation>
+    </message>
+    <message>
+        <source>Rows at this spacing instead of the picture's pixels; the picture is resampled to it</source>
+        <translation>Rows at this spacing instead of the picture's pixels; the picture is resampled to it</translation>
+    </message>
+    <message>
+        <source>The interval in millimetres or in lines per millimetre</source>
+        <translation>The interval in millimetres or in lines per millimetre</translation>
+    </message>
+    <message>
+        <source>Each burnt stretch is entered and left over this distance with the laser off</source>
+        <translation>Each burnt stretch is entered and left over this distance with the laser off</translation>
+    </message>
+    <message>
+        <source>The distance the machine needs to reach the burn feed, and half a millimetre</source>
+        <translation>The distance the machine needs to reach the burn feed, and half a millimetre</translation>
+    </message>
+    <message>
+        <source>Every row burns left to right and returns with the laser off</source>
+        <translation>Every row burns left to right and returns with the laser off</translation>
+    </message>
+    <message>
+        <source>Right-to-left rows are shifted by this much to cancel the machine's lag</source>
+        <translation>Right-to-left rows are shifted by this much to cancel the machine's lag</translation>
+    </message>
+    <message>
+        <source>Writes a pattern of short lines burnt both ways, to read the scan offset off</source>
+        <translation>Writes a pattern of short lines burnt both ways, to read the scan offset off</translation>
+    </message>
+    <message>
+        <source>The burn feed; the speed slider sets it, or type it</source>
+        <translation>The burn feed; the speed slider sets it, or type it</translation>
+    </message>
+    <message>
+        <source>The travel feed; the speed slider sets it, or type it</source>
+        <translation>The travel feed; the speed slider sets it, or type it</translation>
+    </message>
+    <message>
+        <source>Shows the picture dithered and resampled as it will burn, one burnt dot a pixel</source>
+        <translation>Shows the picture dithered and resampled as it will burn, one burnt dot a pixel</translation>
+    </message>
+    <message>
+        <source>%1 mm/min</source>
+        <translation>%1 mm/min</translation>
+    </message>
+    <message>
+        <source>The burn feed in mm/min (Raster group)</source>
+        <translation>The burn feed in mm/min (Raster group)</translation>
+    </message>
+    <message>
+        <source>As it will burn</source>
+        <translation>As it will burn</translation>
+    </message>
+    <message>
+        <source>Place a raster picture first.</source>
+        <translation>Place a raster picture first.</translation>
+    </message>
+    <message>
+        <source>%1 x %2 dots, %3 mm apart</source>
+        <translation>%1 x %2 dots, %3 mm apart</translation>
+    </message>
+</context>
+<context>
+    <name>ScanOffsetCalibration</name>
+    <message>
+        <source>Sets the scan offset to that of the chosen line</source>
+        <translation>Sets the scan offset to that of the chosen line</translation>
+    </message>
+    <message>
+        <source>Leaves the scan offset as it was</source>
+        <translation>Leaves the scan offset as it was</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Scan offset calibration</source>
+        <translation>Scan offset calibration</translation>
+    </message>
+    <message>
+        <source>The pattern is a column of %1 short lines, each burnt in rows of both directions at the burn feed (%2 mm/min); the right-to-left rows of each line are shifted by its own offset. Burn it, then choose the line whose edges are straightest. The line of offset 0 has a tick at its left.</source>
+        <translation>The pattern is a column of %1 short lines, each burnt in rows of both directions at the burn feed (%2 mm/min); the right-to-left rows of each line are shifted by its own offset. Burn it, then choose the line whose edges are straightest. The line of offset 0 has a tick at its left.</translation>
+    </message>
+    <message>
+        <source>line %1: %2 mm</source>
+        <translation>line %1: %2 mm</translation>
+    </message>
+    <message>
+        <source>From the top: %1</source>
+        <translation>From the top: %1</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's left side</source>
+        <translation>Where the pattern's top-left corner lies, from the work area's left side</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's top side</source>
+        <translation>Where the pattern's top-left corner lies, from the work area's top side</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Write the pattern...</source>
+        <translation>Write the pattern...</translation>
+    </message>
+    <message>
+        <source>Writes the pattern as a G-code file to burn</source>
+        <translation>Writes the pattern as a G-code file to burn</translation>
+    </message>
+    <message>
+        <source>The number of the line, from the top, whose edges are straightest</source>
+        <translation>The number of the line, from the top, whose edges are straightest</translation>
+    </message>
+    <message>
+        <source>Straightest line</source>
+        <translation>Straightest line</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>Scan offset</translation>
+    </message>
+    <message>
+        <source>Use this offset</source>
+        <translation>Use this offset</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>the pattern (%1 x %2 mm) must lie inside the work area</source>
+        <translation>the pattern (%1 x %2 mm) must lie inside the work area</translation>
+    </message>
+    <message>
+        <source>no G-code was written</source>
+        <translation>no G-code was written</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Written: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Write the pattern</source>
+        <translation>Write the pattern</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1 is Kestrova's own file.</source>
+        <translation>The pattern was not written: %1 is Kestrova's own file.</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1.</source>
+        <translation>The pattern was not written: %1.</translation>
+    </message>
+</context>
 </TS>

@@ -655,6 +655,54 @@ Qt %1 사용.</translation>
         <source>The machine answered %1 to line %2 of the job: %3</source>
         <translation>기계가 작업의 %2번째 줄에 %1(으)로 응답했습니다: %3</translation>
     </message>
+    <message>
+        <source>%1 is written for the dialect %2 (line %3: %4), but the machine speaks %5: export the job again with the dialect %5.</source>
+        <translation>%1은(는) %2 방언으로 쓴 파일입니다 (%3번째 줄: %4). 기계는 %5을(를) 씁니다. %5 방언으로 작업을 다시 내보내십시오.</translation>
+    </message>
+    <message>
+        <source>The machine is in alarm: unlock it ($X) or home it ($H) before the job.</source>
+        <translation>기계가 경보 상태입니다. 작업 전에 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>%1 is a laser job, but grbl's laser mode is off ($32=0): the laser would burn on every travel. Switch laser mode on ($32=1) first.</source>
+        <translation>%1은(는) 레이저 작업이지만 grbl의 레이저 모드가 꺼져 있습니다 ($32=0). 이동할 때마다 레이저가 태웁니다. 먼저 레이저 모드를 켜십시오 ($32=1).</translation>
+    </message>
+    <message>
+        <source>The machine has not reported idle for %1 s after the job's last line.</source>
+        <translation>작업의 마지막 줄 뒤 %1초 동안 기계가 대기 상태를 알리지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1; the job is stopped and the laser is off.</source>
+        <translation>%1; 작업을 중지했고 레이저가 꺼졌습니다.</translation>
+    </message>
+    <message>
+        <source>The job is paused: continue it, or stop it.</source>
+        <translation>작업이 일시 정지되었습니다. 계속하거나 중지하십시오.</translation>
+    </message>
+    <message>
+        <source>The machine is in alarm: unlock it ($X) or home it ($H) before the frame.</source>
+        <translation>기계가 경보 상태입니다. 테두리 전에 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>Unlock the machine ($X) or home it ($H) before the next job.</source>
+        <translation>다음 작업 전에 기계의 잠금을 해제($X)하거나 원점 복귀($H)하십시오.</translation>
+    </message>
+    <message>
+        <source>Home the machine ($H) before the next job (or unlock it with $X).</source>
+        <translation>다음 작업 전에 기계를 원점 복귀($H)하십시오 (또는 $X로 잠금 해제).</translation>
+    </message>
+    <message>
+        <source>The machine raised %1: %2.</source>
+        <translation>기계가 %1 경보를 냈습니다: %2.</translation>
+    </message>
+    <message>
+        <source>The job is stopped and the laser is off.</source>
+        <translation>작업을 중지했고 레이저가 꺼졌습니다.</translation>
+    </message>
+    <message>
+        <source>The machine restarted during the job: the job is stopped.</source>
+        <translation>작업 중에 기계가 다시 시작되었습니다. 작업을 중지했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>ImgBinaryEdit</name>
@@ -745,6 +793,586 @@ Qt %1 사용.</translation>
     <message>
         <source>a JPEG picture holds at most %1 pixels a side; this one is %2 x %3</source>
         <translation>JPEG 그림은 한 변이 최대 %1픽셀인데 이 그림은 %2 x %3입니다</translation>
+    </message>
+</context>
+<context>
+    <name>GrblMessages</name>
+    <message>
+        <source>a limit switch was hit; the machine stopped at once and its position is probably lost</source>
+        <translation>리밋 스위치에 닿았습니다. 기계가 즉시 멈췄고 위치를 잃었을 가능성이 큽니다</translation>
+    </message>
+    <message>
+        <source>a move would leave the machine's travel (soft limit); the move was not made and the position is kept</source>
+        <translation>이동이 기계의 행정을 벗어납니다 (소프트 리밋). 이동하지 않았고 위치는 유지됩니다</translation>
+    </message>
+    <message>
+        <source>the machine was reset while moving; its position is probably lost</source>
+        <translation>움직이는 중에 기계가 리셋되었습니다. 위치를 잃었을 가능성이 큽니다</translation>
+    </message>
+    <message>
+        <source>probing failed: the probe was not in its expected state before the cycle</source>
+        <translation>프로빙 실패: 사이클 전에 프로브가 예상한 상태가 아니었습니다</translation>
+    </message>
+    <message>
+        <source>probing failed: the probe touched nothing within the programmed travel</source>
+        <translation>프로빙 실패: 설정한 거리 안에서 프로브가 아무것도 닿지 않았습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the machine was reset during the homing cycle</source>
+        <translation>원점 복귀 실패: 원점 복귀 중에 기계가 리셋되었습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the safety door was opened during the homing cycle</source>
+        <translation>원점 복귀 실패: 원점 복귀 중에 안전문이 열렸습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the limit switch stayed pressed after pulling off (check the pull-off distance and the wiring)</source>
+        <translation>원점 복귀 실패: 물러난 뒤에도 리밋 스위치가 눌려 있습니다 (물러나는 거리와 배선을 확인하십시오)</translation>
+    </message>
+    <message>
+        <source>homing failed: no limit switch was found within the search distance</source>
+        <translation>원점 복귀 실패: 찾는 거리 안에서 리밋 스위치를 찾지 못했습니다</translation>
+    </message>
+    <message>
+        <source>homing failed: the second switch of a dual axis was not found</source>
+        <translation>원점 복귀 실패: 이중 축의 두 번째 스위치를 찾지 못했습니다</translation>
+    </message>
+    <message>
+        <source>a word has no letter</source>
+        <translation>단어에 문자가 없습니다</translation>
+    </message>
+    <message>
+        <source>a number is missing or badly written</source>
+        <translation>숫자가 없거나 잘못 쓰였습니다</translation>
+    </message>
+    <message>
+        <source>unknown '$' command</source>
+        <translation>알 수 없는 '$' 명령</translation>
+    </message>
+    <message>
+        <source>a negative value where a positive one is needed</source>
+        <translation>양수가 필요한 곳에 음수가 있습니다</translation>
+    </message>
+    <message>
+        <source>homing is not enabled in the settings ($22)</source>
+        <translation>설정에서 원점 복귀가 켜져 있지 않습니다 ($22)</translation>
+    </message>
+    <message>
+        <source>the step pulse must be longer than 3 microseconds</source>
+        <translation>스텝 펄스는 3마이크로초보다 길어야 합니다</translation>
+    </message>
+    <message>
+        <source>the stored settings could not be read and were reset to the defaults</source>
+        <translation>저장된 설정을 읽지 못해 기본값으로 되돌렸습니다</translation>
+    </message>
+    <message>
+        <source>this '$' command works only while the machine is idle</source>
+        <translation>이 '$' 명령은 기계가 대기 중일 때만 됩니다</translation>
+    </message>
+    <message>
+        <source>G-code is locked while the machine is in alarm or jogging (unlock with $X or home with $H)</source>
+        <translation>기계가 경보나 조그 중일 때는 G-code가 잠깁니다 ($X로 잠금 해제하거나 $H로 원점 복귀)</translation>
+    </message>
+    <message>
+        <source>soft limits need homing to be enabled</source>
+        <translation>소프트 리밋을 쓰려면 원점 복귀를 켜야 합니다</translation>
+    </message>
+    <message>
+        <source>the line is too long and was not run</source>
+        <translation>줄이 너무 길어 실행하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>the setting asks for a step rate above what the machine can do</source>
+        <translation>설정이 기계가 낼 수 있는 스텝 속도보다 높습니다</translation>
+    </message>
+    <message>
+        <source>the safety door is open</source>
+        <translation>안전문이 열려 있습니다</translation>
+    </message>
+    <message>
+        <source>a stored line is too long</source>
+        <translation>저장된 줄이 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>the jog would leave the machine's travel and was ignored</source>
+        <translation>조그가 기계의 행정을 벗어나 무시했습니다</translation>
+    </message>
+    <message>
+        <source>a jog line without '=' or with G-code a jog does not allow</source>
+        <translation>'='가 없거나 조그에서 쓸 수 없는 G-code가 있는 조그 줄입니다</translation>
+    </message>
+    <message>
+        <source>laser mode needs a PWM output</source>
+        <translation>레이저 모드에는 PWM 출력이 필요합니다</translation>
+    </message>
+    <message>
+        <source>an unsupported or invalid G-code command</source>
+        <translation>지원하지 않거나 잘못된 G-code 명령</translation>
+    </message>
+    <message>
+        <source>two commands of the same modal group on one line</source>
+        <translation>한 줄에 같은 모달 그룹의 명령이 두 개 있습니다</translation>
+    </message>
+    <message>
+        <source>no feed rate is set (an F word is missing or 0)</source>
+        <translation>이송 속도가 설정되지 않았습니다 (F가 없거나 0입니다)</translation>
+    </message>
+    <message>
+        <source>a command needs a whole number</source>
+        <translation>명령에 정수가 필요합니다</translation>
+    </message>
+    <message>
+        <source>two commands on one line both need the axis words</source>
+        <translation>한 줄의 두 명령이 모두 축 단어를 필요로 합니다</translation>
+    </message>
+    <message>
+        <source>a word appears twice on the line</source>
+        <translation>한 줄에 같은 단어가 두 번 있습니다</translation>
+    </message>
+    <message>
+        <source>a command needs axis words and the line has none</source>
+        <translation>명령에 축 단어가 필요하지만 줄에 없습니다</translation>
+    </message>
+    <message>
+        <source>the line number N is outside 1 to 9,999,999</source>
+        <translation>줄 번호 N이 1에서 9,999,999 밖에 있습니다</translation>
+    </message>
+    <message>
+        <source>a command misses its P or L word</source>
+        <translation>명령에 P 또는 L 단어가 없습니다</translation>
+    </message>
+    <message>
+        <source>only the work coordinate systems G54 to G59 are supported</source>
+        <translation>작업 좌표계는 G54에서 G59까지만 됩니다</translation>
+    </message>
+    <message>
+        <source>G53 needs G0 or G1 to be active</source>
+        <translation>G53에는 G0 또는 G1이 켜져 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>axis words left over while G80 cancels motion</source>
+        <translation>G80이 움직임을 취소하는데 축 단어가 남아 있습니다</translation>
+    </message>
+    <message>
+        <source>an arc without axis words in its plane</source>
+        <translation>평면 안의 축 단어가 없는 원호</translation>
+    </message>
+    <message>
+        <source>the move's target is invalid (an impossible arc, or a probe target where the machine already is)</source>
+        <translation>이동 목표가 잘못되었습니다 (불가능한 원호, 또는 기계가 이미 있는 곳을 향한 프로브)</translation>
+    </message>
+    <message>
+        <source>an arc by radius cannot be drawn with these numbers</source>
+        <translation>이 숫자로는 반지름 원호를 그릴 수 없습니다</translation>
+    </message>
+    <message>
+        <source>an arc by centre misses its I/J/K offset in the plane</source>
+        <translation>중심 원호에 평면의 I/J/K 오프셋이 없습니다</translation>
+    </message>
+    <message>
+        <source>a word on the line is used by no command</source>
+        <translation>줄의 단어를 쓰는 명령이 없습니다</translation>
+    </message>
+    <message>
+        <source>the tool length offset can only move its configured axis</source>
+        <translation>공구 길이 보정은 설정된 축만 움직일 수 있습니다</translation>
+    </message>
+    <message>
+        <source>the tool number is too large</source>
+        <translation>공구 번호가 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>alarm %1, which this program does not know</source>
+        <translation>이 프로그램이 모르는 경보 %1</translation>
+    </message>
+    <message>
+        <source>error %1, which this program does not know</source>
+        <translation>이 프로그램이 모르는 오류 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MachinePanel</name>
+    <message>
+        <source>Frame</source>
+        <translation>테두리</translation>
+    </message>
+    <message>
+        <source>Trace the placed artwork's frame on the machine, and return to the start</source>
+        <translation>배치한 작품의 테두리를 기계로 그린 뒤 시작점으로 돌아갑니다</translation>
+    </message>
+    <message>
+        <source>Send file...</source>
+        <translation>파일 보내기...</translation>
+    </message>
+    <message>
+        <source>Stream any G-code file to the machine</source>
+        <translation>아무 G-code 파일이나 기계로 보냅니다</translation>
+    </message>
+    <message>
+        <source>Resume at line</source>
+        <translation>이 줄에서 재개</translation>
+    </message>
+    <message>
+        <source>Start the stopped job again at this line of its file, with the laser off until there</source>
+        <translation>멈춘 작업을 파일의 이 줄부터 다시 시작합니다. 그곳까지는 레이저가 꺼져 있습니다</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>잠금 해제</translation>
+    </message>
+    <message>
+        <source>Clear grbl's alarm lock ($X)</source>
+        <translation>grbl의 경보 잠금을 해제합니다 ($X)</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>원점 복귀</translation>
+    </message>
+    <message>
+        <source>Run grbl's homing cycle ($H)</source>
+        <translation>grbl의 원점 복귀 동작을 실행합니다 ($H)</translation>
+    </message>
+    <message>
+        <source>%1  X %2  Y %3  F %4</source>
+        <translation>%1  X %2  Y %3  F %4</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines (%3%)</source>
+        <translation>%2줄 중 %1줄 (%3%)</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1줄</translation>
+    </message>
+    <message>
+        <source>, %1 elapsed</source>
+        <translation>, %1 경과</translation>
+    </message>
+    <message>
+        <source>, about %1 left</source>
+        <translation>, 약 %1 남음</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>대기</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>실행</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation>조그</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>경보</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>안전문</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>점검</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation>절전</translation>
+    </message>
+</context>
+<context>
+    <name>RasterSettingsPanel</name>
+    <message>
+        <source>Raster settings</source>
+        <translation>래스터 설정</translation>
+    </message>
+    <message>
+        <source>Raster...</source>
+        <translation>래스터...</translation>
+    </message>
+    <message>
+        <source>Dither, brightness, row interval, overscan, scan offset and feeds of raster jobs</source>
+        <translation>래스터 작업의 디더링, 밝기, 줄 간격, 오버스캔, 스캔 오프셋과 속도</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>래스터</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>디더링</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>대비</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>감마</translation>
+    </message>
+    <message>
+        <source>Overscan</source>
+        <translation>오버스캔</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>스캔 오프셋</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation>가공 속도</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>이동 속도</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>임계값</translation>
+    </message>
+    <message>
+        <source>Floyd-Steinberg</source>
+        <translation>Floyd-Steinberg 오차 확산</translation>
+    </message>
+    <message>
+        <source>Jarvis-Judice-Ninke</source>
+        <translation>Jarvis-Judice-Ninke 오차 확산</translation>
+    </message>
+    <message>
+        <source>Stucki</source>
+        <translation>Stucki 오차 확산</translation>
+    </message>
+    <message>
+        <source>Atkinson</source>
+        <translation>Atkinson 오차 확산</translation>
+    </message>
+    <message>
+        <source>Sierra</source>
+        <translation>Sierra 오차 확산</translation>
+    </message>
+    <message>
+        <source>Bayer 8 x 8</source>
+        <translation>Bayer 8 x 8 순서 디더링</translation>
+    </message>
+    <message>
+        <source>Halftone</source>
+        <translation>하프톤</translation>
+    </message>
+    <message>
+        <source>Line interval</source>
+        <translation>줄 간격</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>lines/mm</source>
+        <translation>줄/mm</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>자동</translation>
+    </message>
+    <message>
+        <source>Burn every row left to right</source>
+        <translation>모든 줄을 왼쪽에서 오른쪽으로 새기기</translation>
+    </message>
+    <message>
+        <source>Calibrate...</source>
+        <translation>보정...</translation>
+    </message>
+    <message>
+        <source>As it will burn...</source>
+        <translation>새겨질 모습...</translation>
+    </message>
+    <message>
+        <source>How a black/white job turns grays into dots; any but the threshold dithers at the burn resolution</source>
+        <translation>흑백 작업이 회색을 점으로 바꾸는 방법. 임계값 외의 방식은 새길 해상도로 디더링합니다</translation>
+    </message>
+    <message>
+        <source>Lightens (or darkens) the picture before the threshold or the dither</source>
+        <translation>임계값이나 디더링 전에 그림을 밝게(또는 어둡게) 합니다</translation>
+    </message>
+    <message>
+        <source>Spreads the grays from the middle, or pulls them towards it</source>
+        <translation>회색을 가운데에서 벌리거나 가운데로 모읍니다</translation>
+    </message>
+    <message>
+        <source>Above 1 the middle grays get lighter, below 1 darker</source>
+        <translation>1보다 크면 중간 회색이 밝아지고, 작으면 어두워집니다</translation>
+    </message>
+    <message>
+        <source>Rows at this spacing instead of the picture's pixels; the picture is resampled to it</source>
+        <translation>그림의 픽셀 대신 이 간격으로 줄을 새깁니다. 그림은 이 간격으로 다시 샘플링됩니다</translation>
+    </message>
+    <message>
+        <source>The interval in millimetres or in lines per millimetre</source>
+        <translation>간격 단위: 밀리미터 또는 밀리미터당 줄 수</translation>
+    </message>
+    <message>
+        <source>Each burnt stretch is entered and left over this distance with the laser off</source>
+        <translation>새기는 구간마다 레이저를 끈 채 이 거리만큼 앞뒤로 더 움직입니다</translation>
+    </message>
+    <message>
+        <source>The distance the machine needs to reach the burn feed, and half a millimetre</source>
+        <translation>기계가 가공 속도에 이르는 데 필요한 거리에 0.5 mm를 더합니다</translation>
+    </message>
+    <message>
+        <source>Every row burns left to right and returns with the laser off</source>
+        <translation>모든 줄을 왼쪽에서 오른쪽으로 새기고 레이저를 끈 채 돌아옵니다</translation>
+    </message>
+    <message>
+        <source>Right-to-left rows are shifted by this much to cancel the machine's lag</source>
+        <translation>오른쪽에서 왼쪽으로 가는 줄을 이만큼 옮겨 기계의 지연을 상쇄합니다</translation>
+    </message>
+    <message>
+        <source>Writes a pattern of short lines burnt both ways, to read the scan offset off</source>
+        <translation>양방향으로 새기는 짧은 선 패턴을 써서 스캔 오프셋을 읽어 냅니다</translation>
+    </message>
+    <message>
+        <source>The burn feed; the speed slider sets it, or type it</source>
+        <translation>가공 속도. 속도 슬라이더로 정하거나 직접 입력합니다</translation>
+    </message>
+    <message>
+        <source>The travel feed; the speed slider sets it, or type it</source>
+        <translation>이동 속도. 속도 슬라이더로 정하거나 직접 입력합니다</translation>
+    </message>
+    <message>
+        <source>Shows the picture dithered and resampled as it will burn, one burnt dot a pixel</source>
+        <translation>디더링과 다시 샘플링을 거쳐 새겨질 모습 그대로, 픽셀 하나에 점 하나로 그림을 보여 줍니다</translation>
+    </message>
+    <message>
+        <source>%1 mm/min</source>
+        <translation>%1 mm/min</translation>
+    </message>
+    <message>
+        <source>The burn feed in mm/min (Raster group)</source>
+        <translation>가공 속도, mm/min (래스터 설정)</translation>
+    </message>
+    <message>
+        <source>As it will burn</source>
+        <translation>새겨질 모습</translation>
+    </message>
+    <message>
+        <source>Place a raster picture first.</source>
+        <translation>먼저 래스터 그림을 배치하세요.</translation>
+    </message>
+    <message>
+        <source>%1 x %2 dots, %3 mm apart</source>
+        <translation>점 %1 x %2개, 간격 %3 mm</translation>
+    </message>
+</context>
+<context>
+    <name>ScanOffsetCalibration</name>
+    <message>
+        <source>Sets the scan offset to that of the chosen line</source>
+        <translation>스캔 오프셋을 고른 선의 값으로 정합니다</translation>
+    </message>
+    <message>
+        <source>Leaves the scan offset as it was</source>
+        <translation>스캔 오프셋을 그대로 둡니다</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Scan offset calibration</source>
+        <translation>스캔 오프셋 보정</translation>
+    </message>
+    <message>
+        <source>The pattern is a column of %1 short lines, each burnt in rows of both directions at the burn feed (%2 mm/min); the right-to-left rows of each line are shifted by its own offset. Burn it, then choose the line whose edges are straightest. The line of offset 0 has a tick at its left.</source>
+        <translation>패턴은 짧은 선 %1개가 세로로 늘어선 것으로, 각 선을 가공 속도(%2 mm/min)로 양방향 줄로 새깁니다. 각 선의 오른쪽에서 왼쪽으로 가는 줄은 선마다 다른 오프셋만큼 옮겨집니다. 새긴 뒤 가장자리가 가장 곧은 선을 고르세요. 오프셋 0인 선의 왼쪽에 표시가 있습니다.</translation>
+    </message>
+    <message>
+        <source>line %1: %2 mm</source>
+        <translation>%1번 선: %2 mm</translation>
+    </message>
+    <message>
+        <source>From the top: %1</source>
+        <translation>위에서부터: %1</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's left side</source>
+        <translation>패턴 왼쪽 위 모서리의 위치, 작업 영역 왼쪽에서부터</translation>
+    </message>
+    <message>
+        <source>Where the pattern's top-left corner lies, from the work area's top side</source>
+        <translation>패턴 왼쪽 위 모서리의 위치, 작업 영역 위쪽에서부터</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Write the pattern...</source>
+        <translation>패턴 쓰기...</translation>
+    </message>
+    <message>
+        <source>Writes the pattern as a G-code file to burn</source>
+        <translation>패턴을 새길 G-code 파일로 씁니다</translation>
+    </message>
+    <message>
+        <source>The number of the line, from the top, whose edges are straightest</source>
+        <translation>가장자리가 가장 곧은 선의 번호(위에서부터)</translation>
+    </message>
+    <message>
+        <source>Straightest line</source>
+        <translation>가장 곧은 선</translation>
+    </message>
+    <message>
+        <source>Scan offset</source>
+        <translation>스캔 오프셋</translation>
+    </message>
+    <message>
+        <source>Use this offset</source>
+        <translation>이 오프셋 사용</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>the pattern (%1 x %2 mm) must lie inside the work area</source>
+        <translation>패턴(%1 x %2 mm)은 작업 영역 안에 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>no G-code was written</source>
+        <translation>G-code를 쓰지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>썼습니다: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Write the pattern</source>
+        <translation>패턴 쓰기</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1 is Kestrova's own file.</source>
+        <translation>패턴을 쓰지 않았습니다: %1은(는) 프로그램의 파일입니다.</translation>
+    </message>
+    <message>
+        <source>The pattern was not written: %1.</source>
+        <translation>패턴을 쓰지 않았습니다: %1.</translation>
     </message>
 </context>
 </TS>

@@ -195,13 +195,13 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines\n";
+        QTest::newRow("default machine") << QByteArray() << QStringList() << "3s\n3 lines read, 0 skipped\n";
         QTest::newRow("Config.ini machine")
-            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines\n";
+            << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n") << QStringList() << "5s\n3 lines read, 0 skipped\n";
         QTest::newRow("command line over Config.ini")
             << QByteArray("[Machine]\nmax_rate=3000\nacceleration=100\n")
             << QStringList{"--max-rate", "6000", "--acceleration", "500", "--junction-deviation", "0.02"}
-            << "3s\n3 lines\n";
+            << "3s\n3 lines read, 0 skipped\n";
     }
 
     void estimateOfAFile()
@@ -230,7 +230,21 @@ private slots:
         QVERIFY(WriteBytes(QStringLiteral("odd.gcode"), "G1 X100 F3000\nG1 X#\n"));
         const Outcome odd = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("odd.gcode")});
         QCOMPARE(odd.code, 0);
-        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines, 1 of them not understood and skipped\n"));
+        QCOMPARE(odd.out, QStringLiteral("2s\n2 lines read, 1 skipped (first: line 2, no number after X)\n"));
+    }
+
+    // A device that holds no G-code text (NUL bytes, and no end) stops the
+    // reading at once, and both commands say what they found.
+    void estimateAndPreviewOfADevice()
+    {
+        for (const QStringList &arguments :
+             {QStringList{"--estimate", "/dev/zero"}, QStringList{"--preview", "z.png", "/dev/zero"}}) {
+            const Outcome o = RunCommandLine(arguments);
+            QCOMPARE(o.code, 1);
+            QVERIFY2(o.err.contains(QStringLiteral("/dev/zero: it holds a NUL byte in line 1")), qPrintable(o.err));
+            QVERIFY(o.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("z.png")));
     }
 
     void refusedInputsLeaveTheTarget_data()
@@ -368,7 +382,7 @@ private slots:
         // The file read back is timed as its export was.
         const Outcome e = RunCommandLine({"--estimate", "out.gcode"});
         QCOMPARE(e.code, 0);
-        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines\n").arg(gcode.count('\n')));
+        QCOMPARE(e.out, o.out + QStringLiteral("%1 lines read, 0 skipped\n").arg(gcode.count('\n')));
     }
 
     // On another machine, from Config.ini or the command line, the export and
@@ -707,7 +721,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QSize, size);
         QFETCH(bool, travels);
-        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190\nM107\nG0 X0 Y0\n"));
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G0 X10 Y190\nM106 S255\nG1 X100 Y190 F600\nM107\nG0 X0 Y0\n"));
         const Outcome o = RunCommandLine(QStringList{"--preview", "out.png"} + options + QStringList{"job.gcode"});
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QCOMPARE(o.out, QStringLiteral("preview out.png: 5 lines read, 0 skipped, 0 moves outside the work area, "

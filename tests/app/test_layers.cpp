@@ -7,7 +7,7 @@
 #include "app/jobexport.h"
 #include "app/jobscript.h"
 #include "app/layeredconversion.h"
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "vector/svgreader.h"
 
 #include <QFile>
@@ -151,7 +151,7 @@ private slots:
         const auto file = HeadlessEstimate::EstimateFile(JobExport::kWorkingGcode, layers[0].machine, &error);
         QVERIFY2(file, qPrintable(error));
         QCOMPARE(result.seconds, float(file->seconds));
-        QCOMPARE(file->refusedLines, 0);
+        QCOMPARE(file->counts.skipped, std::int64_t(0));
     }
 
     // The house format's frame preview goes around every layer; after the
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(JobExport::ConvertLayers(layers, {}, nullptr).written);
         QFile file(JobExport::kWorkingGcode);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        Gcode::GcodeReader reader(&file);
+        Gcode::GcodeFile reader(&file);
         Gcode::Block block;
         bool paused = grbl;  // a grbl file traces no frame
         double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
@@ -183,16 +183,14 @@ private slots:
                 paused = true;
                 continue;
             }
-            const bool burns = block.Moves() && block.toolOn && block.s > 0
-                && (block.toolCommand == Gcode::ToolCommand::M106 || block.motion == Gcode::Motion::Linear);
-            if (!burns)
+            if (!Gcode::Burns(block))
                 continue;
             if (!paused) {
-                for (const double x : {block.fromX, block.x}) {
+                for (const double x : {block.from[0], block.to[0]}) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-                for (const double y : {block.fromY, block.y}) {
+                for (const double y : {block.from[1], block.to[1]}) {
                     bottom = std::min(bottom, y);
                     top = std::max(top, y);
                 }
@@ -204,12 +202,12 @@ private slots:
                     return x >= r.left() - slack && x <= r.right() + slack && 200 - y >= r.top() - slack
                         && 200 - y <= r.bottom() + slack;
                 };
-                return inside(block.fromX, block.fromY) && inside(block.x, block.y);
+                return inside(block.from[0], block.from[1]) && inside(block.to[0], block.to[1]);
             };
             if (std::none_of(layers.cbegin(), layers.cend(), inLayer)) {
                 ++outside;
-                qWarning("line %lld burns from (%g, %g) to (%g, %g)", static_cast<long long>(block.line), block.fromX,
-                         block.fromY, block.x, block.y);
+                qWarning("line %lld burns from (%g, %g) to (%g, %g)", static_cast<long long>(block.line),
+                         block.from[0], block.from[1], block.to[0], block.to[1]);
             }
         }
         QCOMPARE(outside, 0);

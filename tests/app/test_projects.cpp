@@ -5,7 +5,7 @@
 #include "app/headlessexport.h"
 #include "app/project.h"
 #include "app/testgrid.h"
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "jobflowfixture.h"
 
 #include <QDir>
@@ -78,13 +78,14 @@ std::vector<Burn> Burns(const QString &file, bool grbl = false)
     std::vector<Burn> burns;
     if (!f.open(QIODevice::ReadOnly))
         return burns;
-    Gcode::GcodeReader reader(&f);
+    Gcode::GcodeFile reader(&f);
     Gcode::Block b;
     bool paused = grbl;  // a grbl file traces no frame before its pause
     while (reader.Next(b)) {
         paused = paused || (b.mCodes & Gcode::kM0);
-        if (paused && b.motion == Gcode::Motion::Linear && b.toolOn && b.s > 0)
-            burns.push_back({b.s, b.feed, QPointF(b.fromX, 200 - b.fromY), QPointF(b.x, 200 - b.y)});
+        if (paused && Gcode::Burns(b))
+            burns.push_back({b.state.s, b.state.feed, QPointF(b.from[0], 200 - b.from[1]),
+                             QPointF(b.to[0], 200 - b.to[1])});
     }
     return burns;
 }

@@ -1,10 +1,11 @@
-// The G-code readers: any bytes are read line by line without a crash, a
+// The G-code reader: any bytes are read line by line without a crash, a
 // hang or undefined behaviour; positions, feeds and the running time stay
-// finite; and the text gives the same time and counts however it is cut into
-// pieces (the writers hand the job clock their text in pieces of any size).
+// finite, arcs are cut into a bounded number of chords; and the text gives
+// the same time and counts however it is cut into pieces (the writers hand
+// the job clock their text in pieces of any size).
 #include "fuzzcheck.h"
 
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "gcode/jobclock.h"
 #include "gcode/linetimer.h"
 
@@ -36,15 +37,17 @@ void CheckBlocks(const QByteArray &bytes)
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
-    Gcode::GcodeReader reader(&device);
+    Gcode::GcodeFile reader(&device);
     Gcode::Block block;
     std::int64_t last = 0;
     while (reader.Next(block)) {
         FUZZ_CHECK(block.line > last);
         last = block.line;
-        for (double v : {block.x, block.y, block.z, block.fromX, block.fromY, block.fromZ, block.feed, block.s})
+        for (double v : {block.to[0], block.to[1], block.to[2], block.from[0], block.from[1], block.from[2],
+                         block.state.feed, block.state.s})
             FUZZ_CHECK(std::isfinite(v));
         FUZZ_CHECK(block.dwellSeconds >= 0 && std::isfinite(block.dwellSeconds));
+        FUZZ_CHECK(block.move != Gcode::Move::Arc || (block.arc.pieces >= 1 && block.arc.pieces <= 1000));
     }
     const Gcode::ReadCounts &counts = reader.Counts();
     FUZZ_CHECK(last <= counts.lines);

@@ -1,13 +1,11 @@
 // G-code text read into the motion model: each line as the firmware carries it
 // out (modes, units, feeds, laser and spindle stops, arcs, refused lines), and
-// text in pieces of any size read as the whole.
+// text in pieces of any size read as the whole. What the reader accepts and
+// refuses is test_linereader's.
 #include "gcode/linetimer.h"
 
 #include <QtTest>
 
-#include <QRandomGenerator>
-
-#include <charconv>
 #include <cmath>
 
 using Gcode::JobClock;
@@ -43,11 +41,11 @@ Timed TimeText(const QByteArray &text, int piece = 0, const Gcode::MotionLimits 
 }
 
 // The length of the chords of an arc of radius r over `angle`: as few equal
-// chords as keep each within 0.002 mm of the arc.
+// chords as keep each within 0.01 mm of the arc.
 double ArcChords(double r, double angle)
 {
-    const double chordAngle = 2.0 * std::acos(1.0 - 0.002 / r);
-    const double n = std::floor(angle / chordAngle);
+    const double chordAngle = 2.0 * std::acos(1.0 - 0.01 / r);
+    const double n = std::ceil(angle / chordAngle);
     return n * 2.0 * r * std::sin(angle / (2.0 * n));
 }
 
@@ -62,7 +60,6 @@ private slots:
     void arcs_data();
     void arcs();
     void piecesReadAsTheWhole();
-    void numbersReadAsFromChars();
 };
 
 void LineTimerTest::lines_data()
@@ -107,13 +104,17 @@ void LineTimerTest::lines_data()
     QTest::newRow("$H: at the origin after homing")
         << QByteArray("G1 X50 F3000\n$H\nG1 X100\n") << half + full << 3 << 0;
     QTest::newRow("radius too small for the chord")
-        << QByteArray("G2 X10 Y0 R4 F3000\nG1 X100\n") << full << 2 << 1;
+        << QByteArray("G2 X10 Y0 R4 F3000\nG1 X100 F3000\n") << full << 2 << 1;
+    QTest::newRow("G28 homes the named axes only")
+        << QByteArray("G0 Z10\nG28 X0\nG0 Z0\n") << 2 * RestToRest(10, 100) << 3 << 0;
     QTest::newRow("a word without a number is refused")
         << QByteArray("G1 X#5 F3000\nG1 X\nG1 X100 F3000\n") << full << 3 << 2;
-    QTest::newRow("not a finite number is refused")
-        << QByteArray("G1 Xnan F3000\nG1 Xinf\nG1 X100 F3000\n") << full << 3 << 2;
+    QTest::newRow("not a number is refused")
+        << QByteArray("G1 Xnan F3000\nG1 Xinf\nG1 X1E2 F3000\nG1 X100 F3000\n") << full << 4 << 3;
+    QTest::newRow("a feed move without a feed is refused")
+        << QByteArray("G1 X50\nG1 X100 F3000\n") << full << 2 << 1;
     QTest::newRow("other codes change nothing")
-        << QByteArray("N10 G17 G21 G54 T1 M8\nG1 X100 F3000 *57\n") << full << 2 << 0;
+        << QByteArray("N10 G17 G21 G54 T1 M8\nG1 X100 F3000 *57\nG10 L20 P1 X5\n") << full << 3 << 0;
     QTest::newRow("last line without a line end") << QByteArray("G1 X100 F3000") << full << 1 << 0;
     QTest::newRow("a line too long to keep is refused")
         << ("G1 X50 F3000 (" + QByteArray(200000, 'x') + ")\nG1 X100 F3000\n" + QByteArray(70000, ' '))
@@ -182,36 +183,6 @@ void LineTimerTest::piecesReadAsTheWhole()
     }
     QCOMPARE(whole.lines, 1200LL);
     QVERIFY(whole.seconds > 10);
-}
-
-// The reader's numbers are exactly what std::from_chars makes of their
-// texts: plain decimals of every length around the direct path's limit of
-// 15 digits, signs, leading zeros, lone points and exponents.
-void LineTimerTest::numbersReadAsFromChars()
-{
-    QStringList texts = {"0", "-0", "5.", ".5", "-.5", "007.250", "0.000000000000001", "123456789012345",
-                         "1234567890123456", "12345678.9012345", "12345678.90123456", "0.1", "-999999.999",
-                         "1e3", "2.5E-2", "9007199254740993", "-", ".", "x1"};
-    QRandomGenerator random(7);
-    for (int i = 0; i < 20000; ++i) {
-        const int decimals = random.bounded(9);
-        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-3, 9));
-        texts << QString::number(value, 'f', decimals);
-    }
-    for (const QString &text : texts) {
-        const QByteArray bytes = text.toLatin1();
-        double expected = 0.0;
-        const std::from_chars_result read = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), expected);
-        const bool whole = read.ec == std::errc() && read.ptr == bytes.constData() + bytes.size();
-        const double found = Gcode::NumberValue(bytes.constData(), std::size_t(bytes.size()));
-        if (!whole) {
-            // Not a number as a whole: the reader takes what from_chars reads, or nothing.
-            if (read.ec != std::errc())
-                QVERIFY2(std::isnan(found), bytes.constData());
-            continue;
-        }
-        QVERIFY2(found == expected && std::signbit(found) == std::signbit(expected), bytes.constData());
-    }
 }
 
 QTEST_GUILESS_MAIN(LineTimerTest)

@@ -1,9 +1,14 @@
 // The main window's print and manual machine controls: the texts the jog pad,
-// homing and origin slots emit in each dialect, the step radios, the hand-typed
-// line through the port panel, the outside drawing program, and the optional
-// machine controls (Config.ini "machine_controls") with a job streamed from the
-// start button, and the grbl jog tab and frame preview over the port.
+// homing and origin slots emit in each dialect, the jog pad's buttons where
+// their labels say, the step radios, the hand-typed line through the port
+// panel, the outside drawing program, and the optional machine controls
+// (Config.ini "machine_controls") with a job streamed from the start button,
+// the grbl jog tab and frame preview over the port; closing the window during
+// a job (it asks, and a stop switches the laser off before the port closes),
+// the controls a job disables, any file sent, and the questions a grbl machine
+// raises (an error that paused the job, laser mode off, its own settings).
 #include "machine/cpserialport.h"
+#include "machine/frontend.h"
 #include "app/draw.h"
 #include "common/machineconfig.h"
 #include "grbllinechecker.h"
@@ -18,11 +23,69 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+
+namespace {
+
+QString JobLine(int i)
+{
+    return QStringLiteral("G1 X%1 Y%2 F1200").arg(i * 0.05).arg(i % 97);
+}
+
+void WriteJob(const QString &name, int n, const QByteArray &header = "G21\n")
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    f.write(header);
+    for (int i = 0; i < n; ++i)
+        f.write((JobLine(i) + QLatin1Char('\n')).toLatin1());
+}
+
+// Answers the window's questions by their text and records them.
+class QuestionAnswers {
+public:
+    explicit QuestionAnswers(std::function<bool(const QString &)> answer) : answer(std::move(answer))
+    {
+        UserPrompts::SetQuestionHandler([this](const UserPrompts::Question &q, QWidget *) {
+            asked << q.text;
+            return this->answer(q.text);
+        });
+    }
+    ~QuestionAnswers() { UserPrompts::SetQuestionHandler({}); }
+    QStringList asked;
+    std::function<bool(const QString &)> answer;
+};
+
+// A stand-in machine behind a pseudo-terminal, the only port the window lists.
+struct WindowMachine {
+    PtyPair pty;
+    std::unique_ptr<MachineResponder> machine;
+
+    explicit WindowMachine(MachineResponder::Options options = {})
+    {
+        if (!pty.IsReady())
+            return;
+        machine = std::make_unique<MachineResponder>(pty.MachinePath(), options);
+        const QString host = pty.HostPath();
+        ZRVTserialport::SetPortLister([host] { return QStringList{host}; });
+    }
+    QStringList Sent() const
+    {
+        QStringList lines = machine->Lines();
+        lines.removeAll(QStringLiteral("$$"));
+        lines.removeAll(QStringLiteral("$I"));
+        return lines;
+    }
+};
+
+} // namespace
 
 class MachineControlsTest : public QObject {
     Q_OBJECT
@@ -376,6 +439,173 @@ private slots:
         for (const QString &line : machine.Lines().mid(asked))
             QVERIFY2(grbl.Check(line.toLatin1()).isEmpty(), qPrintable(line + ": " + grbl.Check(line.toLatin1())));
         QVERIFY(prompts->notices.isEmpty());
+    }
+
+    // X+ lies right of X-, Y+ above Y-, as the work area shows the machine
+    // (origin bottom left), and each moves the way its label says.
+    void jogPadMatchesItsLabels()
+    {
+        Draw w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SlotConnected(true);
+        const auto centre = [&](const char *name) {
+            QWidget *b = child<QWidget>(w, name);
+            return b->mapTo(&w, b->rect().center());
+        };
+        if (!child<QWidget>(w, "xa")->isVisible()) {
+            auto *tabs = child<QTabWidget>(w, "carTabWidget");
+            tabs->addTab(child<QWidget>(w, "Tab3"), QStringLiteral("jog"));
+            tabs->setCurrentWidget(child<QWidget>(w, "Tab3"));
+        }
+        QVERIFY(centre("xa").x() > centre("xp").x());
+        QVERIFY(centre("ya").y() < centre("yp").y());
+        QCOMPARE(child<QPushButton>(w, "xa")->text(), QStringLiteral("X+"));
+        QCOMPARE(child<QPushButton>(w, "xp")->text(), QStringLiteral("X-"));
+        QSignalSpy sent(&w, &Draw::Sig_toarduino);
+        for (const char *button : {"xa", "xp", "ya", "yp"})
+            child<QPushButton>(w, button)->click();
+        QCOMPARE(Texts(sent).filter(QStringLiteral("G1")),
+                 (QStringList{"G1 X1 F2000", "G1 X-1 F2000", "G1 Y1 F2000", "G1 Y-1 F2000"}));
+    }
+
+    // Closing during a job asks: "No" keeps the window and the job; "Yes"
+    // sends the dialect's stop, and only then the port closes and the window.
+    void closingDuringAJobAsksAndStops_data()
+    {
+        QTest::addColumn<bool>("grbl");
+        QTest::newRow("house format: M107, M5") << false;
+        QTest::newRow("grbl: feed hold, then the reset") << true;
+    }
+
+    void closingDuringAJobAsksAndStops()
+    {
+        QFETCH(bool, grbl);
+        MachineResponder::Options options;
+        options.grblRealtime = grbl;
+        options.workMicroseconds = 2000;
+        WindowMachine stand(options);
+        QVERIFY(stand.machine && stand.machine->IsOpen());
+        TurnMachineControls(QStringLiteral("on"));
+        if (grbl)
+            MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        WriteJob(QStringLiteral("job.gcode"), 5000);
+        bool stop = false;
+        QuestionAnswers answers([&](const QString &text) {
+            return text.contains(QStringLiteral("Is the work piece in place")) || text.contains(QStringLiteral("材料已放好"))
+                   || stop;
+        });
+        Draw w;
+        w.show();
+        QVERIFY(ConnectWindow(w));
+        auto *jobs = w.findChild<FrontEnd *>();
+        QVERIFY(jobs);
+        if (grbl)
+            QVERIFY(WaitUntil([&] { return jobs->SettingsKnown(); }, 10000));
+        w.setProperty("lastExportedFile", QStringLiteral("job.gcode"));
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(WaitUntil([&] { return stand.Sent().size() > 100; }, 30000));
+
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(answers.asked.filter(QStringLiteral("任务还在进行")).size(), 1);
+        QVERIFY(answers.asked.last().contains(QStringLiteral("任务还在进行")));
+        const int going = stand.machine->LineCount();
+        QVERIFY(WaitUntil([&] { return stand.machine->LineCount() > going + 20; }, 30000));
+
+        stop = true;
+        w.close();
+        QVERIFY(WaitUntil([&] { return !w.isVisible(); }, 30000));
+        if (grbl)
+            QCOMPARE(stand.machine->Realtime(), QByteArray("!\x18"));
+        else
+            QTRY_VERIFY(stand.machine->Lines().endsWith(QStringLiteral("M5")));
+        const QStringList lines = stand.machine->Lines();
+        if (!grbl)
+            QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"M107", "M5"}));
+        QVERIFY(!child<CPSerialPort>(w, "CPSerialPort")->IsConnected());
+        const int atClose = stand.machine->LineCount();
+        QTest::qWait(300);
+        QCOMPARE(stand.machine->LineCount(), atClose);
+        QVERIFY(stand.machine->Lines().size() < 5000);
+    }
+
+    // While a job runs, start, the jog pad, homing, the typed line, opening,
+    // exporting and the panel's actions wait; pause and cancel do not. Any
+    // G-code file can be sent from the panel.
+    void aJobDisablesWhatWouldDisturbIt()
+    {
+        MachineResponder::Options slow;
+        slow.workMicroseconds = 2000;
+        WindowMachine stand(slow);
+        QVERIFY(stand.machine && stand.machine->IsOpen());
+        TurnMachineControls(QStringLiteral("on"));
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(QStringLiteral("other.nc"));
+        WriteJob(file, 400);
+        UserPrompts::SetFileHandler([&](const UserPrompts::FileRequest &, QWidget *) { return file; });
+        Draw w;
+        QVERIFY(ConnectWindow(w));
+        const QStringList waiting = {"start", "xa", "yp", "home", "btnSend", "file", "btnExportGcode", "btnFrame",
+                                     "btnSendFile", "btnUnlock", "btnHomeCycle"};
+        for (const QString &name : waiting)
+            QVERIFY2(w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        child<QPushButton>(w, "btnSendFile")->click();
+        UserPrompts::SetFileHandler({});
+        QVERIFY2(WaitUntil([&] { return stand.machine->LineCount() > 10; }, 30000),
+                 qPrintable(child<QTextBrowser>(w, "textBrowser")->toPlainText()));
+        for (const QString &name : waiting)
+            QVERIFY2(!w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        for (const char *name : {"stop", "recovery", "cancle"})
+            QVERIFY2(w.findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(child<QWidget>(w, "jobProgress")->isVisible() || !w.isVisible());
+        QVERIFY(WaitUntil([&] { return w.findChild<FrontEnd *>()->JobState() == 0; }, 60000));
+        QCOMPARE(stand.machine->Lines().mid(3, 2), (QStringList{JobLine(0), JobLine(1)}));
+        for (const QString &name : waiting)
+            QVERIFY2(w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    }
+
+    // grbl's questions in the window: an error that paused the job (stop it),
+    // laser mode off (switch it on and start), and the machine's own settings
+    // offered for the exports and estimates.
+    void grblQuestionsInTheWindow()
+    {
+        MachineResponder::Options options;
+        options.grblRealtime = true;
+        options.laserMode = 0;
+        options.maxS = 255;
+        options.fails = [](const QByteArray &line) { return line == JobLine(30).toLatin1(); };
+        WindowMachine stand(options);
+        QVERIFY(stand.machine && stand.machine->IsOpen());
+        TurnMachineControls(QStringLiteral("on"));
+        MachineConfig::Store(MachineConfig::kDialect, QStringLiteral("grbl"));
+        WriteJob(QStringLiteral("laser.gcode"), 200, "G21\nG90\nM4 S0\n");
+        QuestionAnswers answers([](const QString &text) { return !text.contains(QStringLiteral("继续这个任务吗")); });
+        Draw w;
+        QVERIFY(ConnectWindow(w));
+        auto *jobs = w.findChild<FrontEnd *>();
+        QVERIFY(WaitUntil([&] { return jobs->SettingsKnown(); }, 10000));
+        // The settings offer, taken: max_s, rates and accelerations.
+        QVERIFY(WaitUntil([&] { return MachineConfig::Load().maxS == 255; }, 5000));
+        const MachineConfig::Values config = MachineConfig::Load();
+        QCOMPARE(config.maxRate, 5000.0);
+        QCOMPARE(config.acceleration, 400.0);
+        QCOMPARE(config.ZRate(), 500.0);
+        QCOMPARE(config.ZAcceleration(), 10.0);
+
+        w.setProperty("lastExportedFile", QStringLiteral("laser.gcode"));
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(WaitUntil([&] { return stand.Sent().contains(QStringLiteral("M4 S0")); }, 10000));
+        QVERIFY(answers.asked.filter(QStringLiteral("$32=1")).size() == 1);
+        QVERIFY(stand.Sent().indexOf(QStringLiteral("$32=1")) < stand.Sent().indexOf(QStringLiteral("M4 S0")));
+        // The error pauses the job and asks; "No" stops it with the laser off.
+        QVERIFY(WaitUntil([&] { return !jobs->Busy() && jobs->JobState() == 0 && !answers.asked.filter(QStringLiteral("error:20")).isEmpty(); }, 30000));
+        // In the window's language (Chinese here), with the file line.
+        QVERIFY(answers.asked.filter(QStringLiteral("error:20")).first().contains(QStringLiteral(" 34 ")));
+        QVERIFY(stand.machine->Realtime().endsWith("!\x18"));
+        QVERIFY(stand.Sent().size() < 200);
+        QVERIFY(child<QWidget>(w, "btnResume")->isVisibleTo(&w));
+        QVERIFY(child<QSpinBox>(w, "spinResumeLine")->value() >= 1);
     }
 
     void drawingProgramIsStartedByName()

@@ -1,6 +1,8 @@
 // The port chooser panel: its form and texts, the combo box filled during
-// construction, rescan, the connect toggle (against a pseudo-terminal pair), the
-// notice for commands while not connected and for a port that does not open.
+// construction, rescan, the connect toggle (against a pseudo-terminal pair), a
+// typed port and the port remembered, the notice for commands while not
+// connected and for a port that does not open.
+#include "common/machineconfig.h"
 #include "machine/cpserialport.h"
 #include "machinetestsupport.h"
 #include "ptymachine.h"
@@ -25,6 +27,7 @@ class PortPanelTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<WorkingFolder> work;
     std::unique_ptr<NoticeRecorder> prompts;
 
     template <typename T> static T *child(CPSerialPort &panel, const char *name)
@@ -52,6 +55,8 @@ private:
 private slots:
     void init()
     {
+        work = std::make_unique<WorkingFolder>();
+        QVERIFY(work->isValid());
         prompts = std::make_unique<NoticeRecorder>();
         ListPorts({});
     }
@@ -60,6 +65,39 @@ private slots:
     {
         prompts.reset();
         ZRVTserialport::SetPortLister({});
+        work.reset();
+    }
+
+    // A port the system does not list (here a pseudo-terminal's path) is typed
+    // and connected to; it is remembered and comes first next time, and a
+    // rescan keeps it chosen.
+    void typedPortConnectsAndIsRemembered()
+    {
+        PtyPair pty;
+        QVERIFY(pty.IsReady());
+        MachineResponder machine(pty.MachinePath());
+        SparePty listed;
+        ListPorts({listed.Path()});
+        {
+            CPSerialPort panel(nullptr);
+            QCOMPARE(ComboItems(panel), QStringList{listed.Path()});
+            auto *combo = child<QComboBox>(panel, "portCombo");
+            combo->setEditText(QStringLiteral("  ") + pty.HostPath());
+            QCOMPARE(panel.PortName(), pty.HostPath());
+            QSignalSpy opened(&panel, &CPSerialPort::Sig_portOpened);
+            QTest::mouseClick(child<QPushButton>(panel, "btnConnect"), Qt::LeftButton);
+            QVERIFY(opened.wait(10000));
+            panel.WritePort(QStringLiteral("G0 X1"));
+            QTRY_COMPARE(machine.Lines(), QStringList{"G0 X1"});
+            QCOMPARE(MachineConfig::Load().port, pty.HostPath());
+        }
+        CPSerialPort again(nullptr);
+        QCOMPARE(ComboItems(again), (QStringList{pty.HostPath(), listed.Path()}));
+        QCOMPARE(again.PortName(), pty.HostPath());
+        QTest::mouseClick(child<QPushButton>(again, "updateUart"), Qt::LeftButton);
+        QTRY_COMPARE(ComboItems(again), (QStringList{pty.HostPath(), listed.Path()}));
+        QCOMPARE(again.PortName(), pty.HostPath());
+        QVERIFY(prompts->notices.isEmpty());
     }
 
     void formAndTexts()
@@ -90,8 +128,11 @@ private slots:
         QCOMPARE(child<QPushButton>(panel, "btnConnect")->text(), QStringLiteral("连接"));
         QCOMPARE(child<QPushButton>(panel, "updateUart")->text(), QStringLiteral("更新"));
         QCOMPARE(child<QPushButton>(panel, "updateUart")->minimumSize(), QSize(0, 0));
-        for (const char *name : {"portCombo", "btnConnect", "updateUart"})
+        for (const char *name : {"btnConnect", "updateUart"})
             QCOMPARE(child<QWidget>(panel, name)->focusPolicy(), Qt::NoFocus);
+        // The port can be typed.
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->focusPolicy(), Qt::ClickFocus);
     }
 
     void comboIsFilledDuringConstructionAndByRescan()

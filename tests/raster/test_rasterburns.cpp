@@ -7,10 +7,11 @@
 // interval. The estimate is the time of reading the file back.
 #include "rasterpictures.h"
 #include "workingfolder.h"
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "gcode/linetimer.h"
 #include "raster/bitmap2gcode.h"
 #include "raster/burnpicture.h"
+#include "raster/offsetpattern.h"
 
 #include <QtTest>
 
@@ -52,7 +53,7 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Gcode::GcodeReader reader(&file);
+    Gcode::GcodeFile reader(&file);
     Gcode::Block block;
     Rows rows;
     std::vector<double> since;
@@ -64,18 +65,18 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
             continue;
         }
         // Moves along the row only; a move to where the machine is moves nothing.
-        if (!block.Moves() || block.fromY != block.y || block.fromX == block.x)
+        const double fromX = block.from[0], x = block.to[0], y = block.to[1];
+        if (!block.Moves() || block.from[1] != y || fromX == x)
             continue;
-        if (block.y != sinceY) {
+        if (y != sinceY) {
             since.clear();
-            sinceY = block.y;
+            sinceY = y;
         }
-        const bool burns = block.toolOn && block.s >= burnS
-            && (block.toolCommand == Gcode::ToolCommand::M106 || block.motion == Gcode::Motion::Linear);
-        Row &row = rows[block.y];
+        const bool burns = Gcode::Burns(block) && block.state.s >= burnS;
+        Row &row = rows[y];
         if (burns) {
-            const int direction = block.x > block.fromX ? 1 : -1;
-            const Interval burn{std::min(block.fromX, block.x), std::max(block.fromX, block.x)};
+            const int direction = x > fromX ? 1 : -1;
+            const Interval burn{std::min(fromX, x), std::max(fromX, x)};
             // A burn that goes on from the last one's end is the same run.
             const bool joined = !row.burns.empty() && since.empty() && row.directions.back() == direction
                 && std::abs((direction > 0 ? row.burns.back().to : row.burns.back().from)
@@ -84,15 +85,15 @@ Rows ReadBurns(const QString &path, bool grbl, double burnS)
                 row.burns.back().from = std::min(row.burns.back().from, burn.from);
                 row.burns.back().to = std::max(row.burns.back().to, burn.to);
             } else {
-                since.push_back(block.fromX);
+                since.push_back(fromX);
                 row.burns.push_back(burn);
                 row.directions.push_back(direction);
                 row.between.push_back(since);
             }
             since.clear();
         } else {
-            since.push_back(block.fromX);
-            since.push_back(block.x);
+            since.push_back(fromX);
+            since.push_back(x);
         }
         row.after = since;
     }
@@ -224,6 +225,16 @@ private slots:
             job.options.overscanMm = 0.5;
             job.options.scanOffsetMm = 0.15;
             row("gray, overscan and scan offset", job, GrayRuns(40, 12, 4));
+            // Each line of the calibration pattern at its own scan offset.
+            Raster::OffsetPattern pattern;
+            pattern.lines = 5;
+            pattern.fromMm = -0.2;
+            pattern.stepMm = 0.1;
+            const Raster::OffsetPatternJob calibration = Raster::MakeOffsetPattern(pattern, RasterOptions());
+            job = Case();
+            job.scale = calibration.scale;
+            job.options = calibration.options;
+            row("scan offset calibration pattern", job, calibration.picture);
         }
     }
 
@@ -272,7 +283,10 @@ private slots:
             previousDirection = direction;
             ++burnt;
 
-            const double offset = direction < 0 ? job.options.scanOffsetMm : 0;
+            const std::vector<double> &bands = job.options.offsetBandsMm;
+            const double rowOffset = bands.empty() ? job.options.scanOffsetMm
+                                                   : bands[std::min(size_t(r / job.options.offsetBandRows), bands.size() - 1)];
+            const double offset = direction < 0 ? rowOffset : 0;
             std::vector<Interval> expected;
             for (const auto &run : runs[size_t(r)])
                 expected.push_back({job.origin.x() + run.first * burn.pitch + offset,
@@ -319,6 +333,25 @@ private slots:
         }
         QCOMPARE(int(rows.size()), burnt);
         QVERIFY(burnt > 4);
+    }
+
+    // 13 lines from -0.3 mm by 0.05: line 7 (offset 0) carries the tick at
+    // the left; each line is 3 mm of 0.1 mm rows, 1 mm apart.
+    void calibrationPatternLayout()
+    {
+        const Raster::OffsetPattern pattern;
+        const Raster::OffsetPatternJob job = Raster::MakeOffsetPattern(pattern, RasterOptions());
+        QCOMPARE(job.picture.size(), QSize(20 + 10 + 4, 12 * 40 + 30));
+        QCOMPARE(Raster::PatternSize(pattern), QSizeF(3.4, 51));
+        QCOMPARE(job.options.offsetBandRows, 40);
+        QCOMPARE(int(job.options.offsetBandsMm.size()), 13);
+        QVERIFY(std::abs(job.options.offsetBandsMm[6]) < 1e-12);
+        QVERIFY(job.options.overscanAuto);
+        for (int r = 0; r < job.picture.height(); ++r) {
+            const bool tick = r >= 6 * 40 + 14 && r <= 6 * 40 + 16;
+            QCOMPARE(qGray(job.picture.pixel(0, r)) == 0, tick);
+            QCOMPARE(qGray(job.picture.pixel(33, r)) == 0, r % 40 < 30);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "workingfolder.h"
 #include "raster/bitmap2gcode.h"
 #include "raster/gcodelines.h"
+#include "gcode/linetimer.h"
 #include "gcode/movetime.h"
 #include "gcode/writer.h"
 #include "raster/rastergroupwriter.h"
@@ -439,9 +440,8 @@ private slots:
         RasterSettings settings;
         settings.scale = scale;
         settings.power = 255;
-        Gcode::TrapezoidEstimator estimate;
         const RasterLines lines = RasterLines::Translated();
-        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), estimate, &image);
+        RasterGroupWriter writer(out, lines, settings, PowerStyle::Calibrated, picture.width(), &image);
         ScanRule rule;
         rule.step = RowStep(scale);
         ScanGray(picture, rule, writer);
@@ -513,18 +513,25 @@ private slots:
 
     // Speed slider at 0: the file is written as always, and the estimate
     // counts only the moves that can run (the firmware refuses a G1 without a
-    // feed; the travels run at the rapid rate whatever F says).
+    // feed; the travels run at the rapid rate whatever F says), as reading the
+    // file back does.
     void noFeedKeepsTheEstimateANumber()
     {
         Job job;
         job.scale = 1;
         job.feed = 0;
         float estimate = -1;
-        QVERIFY(Export(Kind::BlackWhite, BlackWhite({"..#.", "#..."}), job, &estimate).contains("G1 F0 \n"));
+        const QByteArray file = Export(Kind::BlackWhite, BlackWhite({"..#.", "#..#", ".##."}), job, &estimate);
+        QVERIFY(file.contains("G1 F0 \n"));
         QVERIFY(std::isfinite(estimate));
+        Gcode::JobClock clock;
+        Gcode::LineTimer reader(clock);
+        reader.Read(file.constData(), std::size_t(file.size()));
+        reader.Finish();
+        QCOMPARE(estimate, float(clock.Seconds()));
         float withBurns = -1;
         job.feed = 600;
-        Export(Kind::BlackWhite, BlackWhite({"..#.", "#..."}), job, &withBurns);
+        Export(Kind::BlackWhite, BlackWhite({"..#.", "#..#", ".##."}), job, &withBurns);
         QVERIFY(withBurns > estimate);
         job.feed = 0;
         job.travel = 0;

@@ -4,7 +4,7 @@
 #include "grblblocks.h"
 #include "rasterpictures.h"
 #include "workingfolder.h"
-#include "gcode/gcodereader.h"
+#include "gcode/gcodefile.h"
 #include "gcode/linetimer.h"
 #include "raster/bitmap2gcode.h"
 
@@ -253,7 +253,7 @@ private slots:
         // The program's own reader takes every line too.
         QFile file(QStringLiteral("local.gcode"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        Gcode::GcodeReader reader(&file);
+        Gcode::GcodeFile reader(&file);
         Gcode::Block block;
         while (reader.Next(block)) {
         }

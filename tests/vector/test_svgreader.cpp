@@ -2,7 +2,7 @@
 // transforms and units, and refusal of files that are not usable SVG.
 
 #include "drawingcompare.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "vector/svgreader.h"
 #include "vectortestfiles.h"
 

@@ -3,7 +3,7 @@
 // its pieces (flattener, order improvement, generator, move time) on their own.
 
 #include "gcode/movetime.h"
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 #include "vector/flatten.h"
 #include "vector/contourconversion.h"
 #include "vector/pathorder.h"

@@ -14,18 +14,24 @@
 //  - the frame preview (the low-power trace at the start of a job, up to its
 //    pause or to its first travel) is dashed blue;
 //  - a move that leaves the work area is red up to the border, and counted.
-// A burn is a feed move (G1) with the tool on and S above 0; after M106 a G0
-// burns too, as the default firmware keeps the laser on while it travels.
+// A burn is a feed move (G1, or an arc's chords) with the tool on and S above
+// 0; after M106 a G0 burns too, as the default firmware keeps the laser on
+// while it travels (Gcode::Burns). An arc that leaves the reader's reach
+// (gcode/arcs.h) is drawn as its straight move, in red, as a move outside.
+// The file is read by the one G-code reader (gcode/gcodefile.h), as
+// --estimate reads it: the same lines accepted and refused.
 //
 // Memory is the picture and two bytes per pixel, never the file; RenderPreview
 // reading in parallel adds two bytes per pixel per thread (at most 64 MB for
 // all of them). Units: mm.
 // Threads: a ToolpathPreview belongs to one thread; RenderPreview may be
-// called from any thread and starts and joins its own. Failures (a file that cannot
-// be opened or read, a pixel size out of range) come back as an error text
-// with no picture; unreadable lines are skipped and counted, never fatal.
+// called from any thread and starts and joins its own. Failures (a file that
+// cannot be opened or read to its end, a pixel size out of range) come back
+// as an error text naming why, with no picture; refused lines are skipped and
+// counted, never fatal.
 
-#include "gcode/gcodereader.h"
+#include "gcode/linereader.h"
+#include "gcode/workarea.h"
 
 #include <QImage>
 #include <QString>
@@ -33,11 +39,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace Gcode {
+namespace Toolpath {
 
-constexpr double kAreaWidthMm = 170.0;
-constexpr double kAreaHeightMm = 200.0;
-constexpr double kSmallestPixelMm = 0.05;
+using Gcode::kAreaHeightMm;
+using Gcode::kAreaWidthMm;
+constexpr double kSmallestPixelMm = Gcode::kAreaResolutionMm;
 constexpr double kLargestPixelMm = 10.0;
 
 struct PreviewOptions {
@@ -53,13 +59,12 @@ struct PreviewOptions {
 };
 
 struct PreviewReport {
-    std::int64_t linesRead = 0;
-    std::int64_t linesSkipped = 0;
-    std::int64_t firstSkippedLine = 0;  // 0 for none
+    Gcode::ReadCounts counts;           // lines read and refused
     std::int64_t movesOutside = 0;      // moves that leave the work area
     double burnMm = 0;                  // length of burnt moves, the frame preview not included
     double frameMm = 0;                 // length of the frame preview
     double travelMm = 0;                // length of moves that do not burn
+    Gcode::Point3 end{0.0, 0.0, 0.0};   // where the last move ended
     bool laserCommandsM106 = false;     // M106/M107 seen (the default dialect)
     bool laserCommandsM3M4 = false;     // M3/M4/M5 seen (grbl)
 };
@@ -80,8 +85,8 @@ public:
 
     static bool PixelSizeAllowed(double pixelMm);
 
-    // Draws one block; blocks come in file order (from GcodeReader::Next).
-    void Add(const Block &block);
+    // Draws one block; blocks come in file order (from Gcode::GcodeFile::Next).
+    void Add(const Gcode::Block &block);
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -91,7 +96,7 @@ public:
     // RGB32): separate bands may be painted on separate threads.
     void PaintRows(QImage &picture, int firstRow, int endRow) const;
     // The report so far; the line counts are the reader's, given here.
-    PreviewReport Report(const ReadCounts &counts) const;
+    PreviewReport Report(const Gcode::ReadCounts &counts) const;
 
     // What the preview carries from one line to the next besides the reader's
     // state: whether the frame may still come, and the full-power S of grbl.
@@ -118,8 +123,7 @@ private:
     enum Mark : std::uint8_t { kTravelMark = 1, kFrameMark = 2, kOutsideMark = 4 };
     enum class Kind { Travel, Frame, Burn };
 
-    void TakeSystemLine(const Block &block);
-    void DrawMove(double x0, double y0, double x1, double y1, Kind kind, double power);
+    bool DrawMove(const Gcode::Point3 &from, const Gcode::Point3 &to, Kind kind, double power, bool outside);
     void Rasterize(double u0, double v0, double u1, double v1, Kind kind, std::uint8_t darkness, bool outside);
     void Plot(std::size_t index, Kind kind, std::uint8_t darkness, bool outside);
     void PlotRow(int row, int from, int to, Kind kind, std::uint8_t darkness, bool outside);
@@ -144,8 +148,8 @@ struct PreviewResult {
 // Reads `path` in one pass and draws it.
 PreviewResult RenderPreview(const QString &path, const PreviewOptions &options = PreviewOptions());
 
-// One line for people: "12345 lines, 3 skipped (first: line 17), 1 move outside
-// the work area, burn 1234.5 mm".
+// One line for people: "12345 lines read, 3 skipped (first: line 17, unknown
+// word E), 1 move outside the work area, burn 1234.5 mm".
 QString DescribeReport(const PreviewReport &report);
 
-} // namespace Gcode
+} // namespace Toolpath

@@ -1,4 +1,6 @@
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
+
+#include "gcode/gcodefile.h"
 
 #include <QFile>
 #include <QThread>
@@ -8,7 +10,10 @@
 #include <cstring>
 #include <memory>
 
-namespace Gcode {
+namespace Toolpath {
+
+using namespace Gcode;
+
 namespace {
 
 // A burn at no more than this share of full power, before the job's first
@@ -23,8 +28,9 @@ constexpr int kDashPeriod = 10;
 constexpr double kEdgeTolerance = 1e-6;
 constexpr double kInsideTolerance = 1e-9;
 
-bool Inside(double x, double y)
+bool Inside(const Point3 &at)
 {
+    const double x = at[0], y = at[1];
     return x >= -kInsideTolerance && x <= kAreaWidthMm + kInsideTolerance && y >= -kInsideTolerance
         && y <= kAreaHeightMm + kInsideTolerance;
 }
@@ -82,44 +88,41 @@ ToolpathPreview::ToolpathPreview(const PreviewOptions &options)
     marks.assign(burn.size(), 0);
 }
 
-void ToolpathPreview::TakeSystemLine(const Block &block)
-{
-    // "$30=1000": grbl's S of full power.
-    const QByteArray text = QByteArray::fromRawData(block.systemText, block.systemSize);
-    if (!text.startsWith("$30="))
-        return;
-    bool ok = false;
-    const double value = text.mid(4).trimmed().toDouble(&ok);
-    if (ok && value > 0 && std::isfinite(value))
-        grblMaxS = value;
-}
-
 void ToolpathPreview::Add(const Block &block)
 {
     if (block.mCodes & (kM106 | kM107))
         report.laserCommandsM106 = true;
     if (block.mCodes & (kM3 | kM4 | kM5))
         report.laserCommandsM3M4 = true;
-    if (block.system) {
-        TakeSystemLine(block);
+    if (block.system == SystemLine::Setting && block.setting == 30 && block.settingValue > 0)
+        grblMaxS = block.settingValue;  // "$30=1000": grbl's S of full power
+    if (block.system != SystemLine::None)
         return;
-    }
     if (block.mCodes & (kM0 | kM1))
         inFrame = false;
     if (!block.Moves())
         return;
-    const double length = std::hypot(block.x - block.fromX, block.y - block.fromY);
+    // The path: straight, through G28's point, or the arc's chords.
+    const bool arc = block.move == Move::Arc;
+    const int pieces = arc ? block.arc.pieces : 1;
+    const auto end = [&](int k) { return arc ? ArcChordEnd(block.arc, block.from, block.to, k) : block.to; };
+    const Point3 start = block.hasVia ? block.via : block.from;
+    double length = block.hasVia ? std::hypot(block.via[0] - block.from[0], block.via[1] - block.from[1]) : 0.0;
+    Point3 at = start;
+    for (int k = 1; k <= pieces; ++k) {
+        const Point3 next = end(k);
+        length += std::hypot(next[0] - at[0], next[1] - at[1]);
+        at = next;
+    }
     if (!(length > 0))
         return;
 
-    const bool burns = block.motion != Motion::Home && block.toolOn && block.s > 0
-        && (block.motion == Motion::Linear
-            || (block.motion == Motion::Rapid && block.toolCommand == ToolCommand::M106));
     double power = 0;
     Kind kind = Kind::Travel;
-    if (burns) {
-        const double fullS = block.toolCommand == ToolCommand::M106 ? options.m106MaxS : grblMaxS;
-        power = std::clamp(block.s / fullS, 0.0, 1.0);
+    if (Burns(block)) {
+        const ModalState &st = block.state;
+        const double fullS = st.tool == ToolCommand::M106 ? options.m106MaxS : grblMaxS;
+        power = std::clamp(st.s / fullS, 0.0, 1.0);
         if (inFrame && power <= kFramePowerShare) {
             kind = Kind::Frame;
             frameBegun = true;
@@ -131,25 +134,36 @@ void ToolpathPreview::Add(const Block &block)
         inFrame = false;
     }
     (kind == Kind::Burn ? report.burnMm : kind == Kind::Frame ? report.frameMm : report.travelMm) += length;
-    DrawMove(block.fromX, block.fromY, block.x, block.y, kind, power);
-}
-
-void ToolpathPreview::DrawMove(double x0, double y0, double x1, double y1, Kind kind, double power)
-{
-    const bool outside = !Inside(x0, y0) || !Inside(x1, y1);
+    const bool beyondReach = arc && block.arc.beyondReach;
+    bool outside = block.hasVia && DrawMove(block.from, block.via, kind, power, false);
+    at = start;
+    for (int k = 1; k <= pieces; ++k) {
+        const Point3 next = end(k);
+        outside |= DrawMove(at, next, kind, power, beyondReach);
+        at = next;
+    }
     if (outside)
         ++report.movesOutside;
+}
+
+// Draws one straight piece; true when it leaves the work area (or `outside`
+// says it belongs to a move that does).
+bool ToolpathPreview::DrawMove(const Point3 &from, const Point3 &to, Kind kind, double power, bool outside)
+{
+    outside = outside || !Inside(from) || !Inside(to);
     if (kind == Kind::Travel && !options.travels && !outside)
-        return;
-    const double dx = x1 - x0, dy = y1 - y0;
+        return outside;
+    const double x0 = from[0], y0 = from[1];
+    const double dx = to[0] - x0, dy = to[1] - y0;
     double t0 = 0, t1 = 1;
     if (outside && !ClipToArea(x0, y0, dx, dy, t0, t1))
-        return;
+        return outside;
     const double p = options.pixelMm;
     const auto u = [&](double t) { return (x0 + dx * t) / p; };
     const auto v = [&](double t) { return (kAreaHeightMm - (y0 + dy * t)) / p; };
     const auto darkness = std::uint8_t(std::lround(power * 255));
     Rasterize(u(t0), v(t0), u(t1), v(t1), kind, darkness, outside);
+    return outside;
 }
 
 void ToolpathPreview::Plot(std::size_t index, Kind kind, std::uint8_t darkness, bool outside)
@@ -240,9 +254,7 @@ void ToolpathPreview::PaintRows(QImage &picture, int firstRow, int endRow) const
 PreviewReport ToolpathPreview::Report(const ReadCounts &counts) const
 {
     PreviewReport r = report;
-    r.linesRead = counts.lines;
-    r.linesSkipped = counts.skipped;
-    r.firstSkippedLine = counts.firstSkipped;
+    r.counts = counts;
     return r;
 }
 
@@ -284,17 +296,18 @@ void ToolpathPreview::MergeReport(const ToolpathPreview &later)
 namespace {
 
 // Parallel reading. The file is cut at line ends into parts, one thread each.
-// A part's reader starts from the default state, so its first lines may be
-// read wrongly: a part draws nothing until its own lines have set the
-// position, the motion, S and the tool, and keeps the state it has there.
-// Then, part after part, the lines before that point are read again from the
-// true state at the end of the part before; when the state they lead to is
-// the kept one (for everything that decides the drawing), the rest of the
-// part was drawn exactly as one pass would draw it and its picture is merged;
-// otherwise the whole part is read again in order. On the 2000 x 2000 gray
-// job (bench_preview, 8 threads) this takes the preview from about 8.5 to
-// 1.3 - 1.7 times the time of reading the file once; the reader alone is
-// about 7 times.
+// A part's reader starts from the default state (with a feed set, as the true
+// state nearly always has one), so its first lines may be read wrongly: a
+// part draws nothing until its own lines have set the position, the motion,
+// S and the tool, and keeps the state it has there; its refused lines are
+// counted from there on. Then, part after part, the lines before that point
+// are read again from the true state at the end of the part before; when the
+// state they lead to is the kept one (for everything that decides the drawing
+// and which lines are refused), the rest of the part was read exactly as one
+// pass would read it and its picture is merged; otherwise the whole part is
+// read again in order. On the 2000 x 2000 gray job (bench_preview, 8
+// threads) this takes the preview from about 8.5 to 1.3 - 1.7 times the time
+// of reading the file once.
 
 constexpr qint64 kDefaultPartBytes = qint64(2) << 20;
 constexpr int kMostThreads = 8;
@@ -304,20 +317,25 @@ constexpr double kPartPictureBytes = 64.0 * 1024 * 1024;
 struct Part {
     qint64 begin = 0, end = 0;
     std::unique_ptr<ToolpathPreview> preview;
-    ReadCounts counts;
+    ReadCounts counts;          // every line of the part; refusals after `ownFrom`
     std::int64_t ownFrom = -1;  // the part draws the lines after this one; -1: none
     ModalState ownState;        // the reader's state after line `ownFrom`
     ModalState endState;
     ToolpathPreview::Carry endCarry;
+    ReadStop stop = ReadStop::None;  // why reading stopped early, if it did
+    std::int64_t stopLine = 0;       // counted from the part's start
+    QString errorText;
     bool failed = false;
 };
 
-// Everything of the reader's state that decides how later lines are drawn.
+// Everything of the reader's state that decides how later lines are drawn and
+// which of them are refused.
 bool SameForDrawing(const ModalState &a, const ModalState &b)
 {
     return a.position[0] == b.position[0] && a.position[1] == b.position[1] && a.offset[0] == b.offset[0]
-        && a.offset[1] == b.offset[1] && a.s == b.s && a.motion == b.motion && a.inches == b.inches
-        && a.incremental == b.incremental && a.toolOn == b.toolOn && a.tool == b.tool;
+        && a.offset[1] == b.offset[1] && a.s == b.s && a.motion == b.motion && a.plane == b.plane
+        && a.inches == b.inches && a.incremental == b.incremental && a.tool == b.tool
+        && (a.feed > 0) == (b.feed > 0);
 }
 
 bool OpenAt(QFile &file, qint64 offset)
@@ -341,12 +359,9 @@ qint64 LineStartFrom(QFile &file, qint64 offset)
     return file.size();
 }
 
-std::vector<Part> CutIntoParts(const QString &path, const PreviewOptions &options, int pixels)
+std::vector<Part> CutIntoParts(QFile &file, const PreviewOptions &options, int pixels)
 {
-    QFile file(path);
     std::vector<Part> parts;
-    if (!file.open(QIODevice::ReadOnly))
-        return parts;
     const qint64 size = file.size();
     const qint64 partBytes = options.partBytes > 0 ? options.partBytes : kDefaultPartBytes;
     int threads = options.threads > 0 ? options.threads : std::min(QThread::idealThreadCount(), kMostThreads);
@@ -374,6 +389,14 @@ bool KnowsEverything(std::uint8_t known)
     return known == 0x1f;
 }
 
+void TakeEnd(const GcodeFile &gcode, const QFile &file, Part &part)
+{
+    part.stop = gcode.Stopped();
+    part.stopLine = gcode.StopLine();
+    part.errorText = gcode.ErrorText();
+    part.failed = file.error() != QFileDevice::NoError || part.stop != ReadStop::None;
+}
+
 // One part on its own thread; the first part reads from the true start.
 void ReadPart(const QString &path, const PreviewOptions &options, bool first, Part &part)
 {
@@ -384,73 +407,88 @@ void ReadPart(const QString &path, const PreviewOptions &options, bool first, Pa
     }
     part.preview = std::make_unique<ToolpathPreview>(options);
     ToolpathPreview &preview = *part.preview;
-    if (!first)
+    GcodeFile gcode(&file);
+    gcode.SetByteLimit(part.end - part.begin);
+    if (!first) {
         preview.Resume({false, false, options.grblMaxS > 0 ? options.grblMaxS : 1000});
-    GcodeReader reader(&file);
-    reader.SetByteLimit(part.end - part.begin);
+        ModalState assumed;
+        assumed.feed = 1;
+        gcode.SetState(assumed);
+    }
     Block block;
     std::uint8_t known = first ? 0x1f : 0;  // position X, Y, motion, S, tool
     if (first)
         part.ownFrom = 0;
-    while (reader.Next(block)) {
+    while (gcode.Next(block)) {
         if (KnowsEverything(known)) {
             preview.Add(block);
             continue;
         }
-        if (block.words & kWordX || block.motion == Motion::Home)
+        if (block.words & kWordX || block.move == Move::Home)
             known |= 1;
-        if (block.words & kWordY || block.motion == Motion::Home)
+        if (block.words & kWordY || block.move == Move::Home)
             known |= 2;
         if (block.words & kWordMotion)
             known |= 4;
         if (block.words & kWordS || block.mCodes & kM106)
             known |= 8;
-        if (block.mCodes & (kM3 | kM4 | kM5 | kM106 | kM107))
+        if (block.mCodes & kSpindleCodes)
             known |= 16;
         if (KnowsEverything(known)) {
             part.ownFrom = block.line;
-            part.ownState = reader.State();
+            part.ownState = gcode.State();
+            gcode.RestartSkipped();
         }
     }
-    part.counts = reader.Counts();
-    part.endState = reader.State();
+    part.counts = gcode.Counts();
+    part.endState = gcode.State();
     part.endCarry = preview.Carried();
-    part.failed = file.error() != QFileDevice::NoError;
+    TakeEnd(gcode, file, part);
 }
 
 // Joins part `part` onto `whole`, which holds everything before it and ended
-// in `state`; returns the state at the end of the part. `merged` tells that
-// the part's own picture is to be merged in (MergeBands), its report is.
-ModalState JoinPart(const QString &path, ToolpathPreview &whole, const ModalState &state, const Part &part,
-                    const ToolpathPreview::Carry &assumed, bool &merged, bool &failed)
+// in `state`; returns the state at the end of the part and the part's counts.
+// `merged` tells that the part's own picture is to be merged in (MergeBands),
+// its report is.
+ModalState JoinPart(const QString &path, ToolpathPreview &whole, const ModalState &state, Part &part,
+                    const ToolpathPreview::Carry &assumed, bool &merged, ReadCounts &counts)
 {
     merged = false;
     QFile file(path);
     if (!OpenAt(file, part.begin)) {
-        failed = true;
+        part.failed = true;
         return state;
     }
-    GcodeReader reader(&file);
-    reader.SetByteLimit(part.end - part.begin);
-    reader.SetState(state);
+    GcodeFile gcode(&file);
+    gcode.SetByteLimit(part.end - part.begin);
+    gcode.SetState(state);
     // The lines up to the one from which the part drew on its own.
     Block block;
-    bool reachedOwn = part.ownFrom == 0;
-    while (!reachedOwn && reader.Next(block)) {
+    bool reachedOwn = part.ownFrom == 0, exactly = reachedOwn;
+    while (!reachedOwn && gcode.Next(block)) {
         whole.Add(block);
         reachedOwn = block.line >= part.ownFrom;
+        exactly = block.line == part.ownFrom;
     }
-    if (part.ownFrom >= 0 && reachedOwn && SameForDrawing(reader.State(), part.ownState)
+    if (part.ownFrom >= 0 && exactly && !part.failed && SameForDrawing(gcode.State(), part.ownState)
         && whole.Carried() == assumed) {
+        counts = gcode.Counts();
+        if (counts.skipped == 0 && part.counts.skipped > 0) {
+            counts.firstSkipped = part.counts.firstSkipped;
+            counts.first = part.counts.first;
+        }
+        counts.skipped += part.counts.skipped;
+        counts.lines = part.counts.lines;
         whole.MergeReport(*part.preview);
         whole.Resume(part.endCarry);
         merged = true;
         return part.endState;
     }
-    while (reader.Next(block))
+    while (gcode.Next(block))
         whole.Add(block);
-    failed |= file.error() != QFileDevice::NoError;
-    return reader.State();
+    counts = gcode.Counts();
+    TakeEnd(gcode, file, part);
+    return gcode.State();
 }
 
 // Merges the parts' pictures into `whole` and paints it, in bands of rows on
@@ -479,17 +517,23 @@ QImage MergeAndPaint(ToolpathPreview &whole, const std::vector<const ToolpathPre
     return picture;
 }
 
-ReadCounts Combined(const std::vector<Part> &parts)
+// A device without a size (a pipe, a character device), in one pass.
+PreviewResult RenderStream(QFile &file, const PreviewOptions &options)
 {
-    ReadCounts all;
-    for (const Part &part : parts) {
-        if (part.counts.skipped > 0 && all.skipped == 0)
-            all.firstSkipped = all.lines + part.counts.firstSkipped;
-        all.lines += part.counts.lines;
-        all.skipped += part.counts.skipped;
-        all.readError |= part.counts.readError || part.failed;
+    PreviewResult result;
+    ToolpathPreview whole(options);
+    GcodeFile gcode(&file);
+    Block block;
+    while (gcode.Next(block))
+        whole.Add(block);
+    if (gcode.Stopped() != ReadStop::None) {
+        result.error = QStringLiteral("Cannot read %1: %2.").arg(file.fileName(), gcode.StopText());
+        return result;
     }
-    return all;
+    result.picture = whole.Picture();
+    result.report = whole.Report(gcode.Counts());
+    result.report.end = gcode.State().position;
+    return result;
 }
 
 } // namespace
@@ -504,57 +548,68 @@ PreviewResult RenderPreview(const QString &path, const PreviewOptions &options)
         return result;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot open %1: %2.").arg(path, file.errorString());
+    QString why;
+    if (!OpenForReading(file, &why)) {
+        result.error = QStringLiteral("Cannot read %1: %2.").arg(path, why);
         return result;
     }
-    file.close();
+    if (file.isSequential())
+        return RenderStream(file, options);
     const ToolpathPreview sized(options);
-    std::vector<Part> parts = CutIntoParts(path, options, sized.Width() * sized.Height());
+    std::vector<Part> parts = CutIntoParts(file, options, sized.Width() * sized.Height());
+    file.close();
     std::vector<QThread *> threads;
     for (std::size_t k = 1; k < parts.size(); ++k) {
         threads.push_back(QThread::create([&, k] { ReadPart(path, options, false, parts[k]); }));
         threads.back()->start();
     }
-    if (!parts.empty())
-        ReadPart(path, options, true, parts[0]);
+    ReadPart(path, options, true, parts[0]);
     for (QThread *thread : threads) {
         thread->wait();
         delete thread;
     }
-    const ReadCounts counts = Combined(parts);
-    if (parts.empty() || !parts[0].preview) {
+    if (!parts[0].preview) {
         result.error = QStringLiteral("Cannot read %1.").arg(path);
         return result;
     }
     ToolpathPreview &whole = *parts[0].preview;
     ModalState state = parts[0].endState;
+    ReadCounts counts = parts[0].counts;
+    QString stopped = GcodeFile::StopText(parts[0].stop, parts[0].stopLine, parts[0].errorText);
+    bool failed = parts[0].failed;
     const ToolpathPreview::Carry assumed{false, false, options.grblMaxS > 0 ? options.grblMaxS : 1000};
-    bool failed = counts.readError;
     std::vector<const ToolpathPreview *> merged;
-    for (std::size_t k = 1; k < parts.size(); ++k) {
+    for (std::size_t k = 1; k < parts.size() && !failed; ++k) {
         bool ownPicture = false;
-        state = JoinPart(path, whole, state, parts[k], assumed, ownPicture, failed);
+        ReadCounts partCounts;
+        state = JoinPart(path, whole, state, parts[k], assumed, ownPicture, partCounts);
+        if (parts[k].failed) {
+            failed = true;
+            stopped = GcodeFile::StopText(parts[k].stop, counts.lines + parts[k].stopLine, parts[k].errorText);
+            break;
+        }
+        counts.Append(partCounts);
         if (ownPicture)
             merged.push_back(parts[k].preview.get());
     }
-    if (failed)
-        result.error = QStringLiteral("Cannot read %1 to its end.").arg(path);
+    if (failed) {
+        result.error = stopped.isEmpty() ? QStringLiteral("Cannot read %1 to its end.").arg(path)
+                                         : QStringLiteral("Cannot read %1: %2.").arg(path, stopped);
+        return result;
+    }
     result.picture = MergeAndPaint(whole, merged, int(parts.size()));
     result.report = whole.Report(counts);
+    result.report.end = state.position;
     return result;
 }
 
 QString DescribeReport(const PreviewReport &report)
 {
-    QString text = QStringLiteral("%1 lines read, %2 skipped").arg(report.linesRead).arg(report.linesSkipped);
-    if (report.firstSkippedLine > 0)
-        text += QStringLiteral(" (first: line %1)").arg(report.firstSkippedLine);
-    text += QStringLiteral(", %1 %2 outside the work area, burn %3 mm")
-                .arg(report.movesOutside)
-                .arg(report.movesOutside == 1 ? QStringLiteral("move") : QStringLiteral("moves"))
-                .arg(report.burnMm, 0, 'f', 1);
-    return text;
+    return DescribeCounts(report.counts)
+        + QStringLiteral(", %1 %2 outside the work area, burn %3 mm")
+              .arg(report.movesOutside)
+              .arg(report.movesOutside == 1 ? QStringLiteral("move") : QStringLiteral("moves"))
+              .arg(report.burnMm, 0, 'f', 1);
 }
 
-} // namespace Gcode
+} // namespace Toolpath

@@ -7,9 +7,9 @@
 //
 // Three rounds, each timing the three in turn on the file as the page cache
 // holds it; every round's ratios are printed, then the best and the spread.
-// Run from the build folder: bench/gcode/bench_preview [size]
-#include "gcode/gcodereader.h"
-#include "gcode/toolpathpreview.h"
+// Run from the build folder: bench/workspace/bench_preview [size]
+#include "gcode/gcodefile.h"
+#include "workspace/toolpathpreview.h"
 #include "raster/bitmap2gcode.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ double ReaderSeconds(const QString &path, long long &blocks)
     timer.start();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    Gcode::GcodeReader reader(&file);
+    Gcode::GcodeFile reader(&file);
     Gcode::Block block;
     blocks = 0;
     while (reader.Next(block))
@@ -98,11 +98,11 @@ double ReaderSeconds(const QString &path, long long &blocks)
     return timer.nsecsElapsed() * 1e-9;
 }
 
-double PreviewSeconds(const QString &path, Gcode::PreviewResult &result)
+double PreviewSeconds(const QString &path, Toolpath::PreviewResult &result)
 {
     QElapsedTimer timer;
     timer.start();
-    result = Gcode::RenderPreview(path);
+    result = Toolpath::RenderPreview(path);
     return timer.nsecsElapsed() * 1e-9;
 }
 
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         long long lines = 0, blocks = 0;
         const double read = ReadOnceSeconds(path, lines);
         const double parse = ReaderSeconds(path, blocks);
-        Gcode::PreviewResult result;
+        Toolpath::PreviewResult result;
         ResetPeakMemory();
         const double preview = PreviewSeconds(path, result);
         peak = std::max(peak, PeakKiB());
@@ -143,8 +143,8 @@ int main(int argc, char **argv)
         readerToRead.push_back(parse / read);
         std::printf("round %d: read once %.3f s (%lld lines), reader %.3f s (%lld blocks), preview %.3f s "
                     "(%lld lines, %lld skipped, burn %.0f mm)  preview/read %.2f  reader/read %.2f\n",
-                    round + 1, read, lines, parse, blocks, preview, (long long)result.report.linesRead,
-                    (long long)result.report.linesSkipped, result.report.burnMm, preview / read, parse / read);
+                    round + 1, read, lines, parse, blocks, preview, (long long)result.report.counts.lines,
+                    (long long)result.report.counts.skipped, result.report.burnMm, preview / read, parse / read);
     }
     const auto spread = [](const std::vector<double> &v) {
         return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));

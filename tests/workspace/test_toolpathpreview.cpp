@@ -3,7 +3,7 @@
 // work area, malformed files, grbl power scaling, and the parallel reading.
 #include "workingfolder.h"
 #include "gcodefiles.h"
-#include "gcode/toolpathpreview.h"
+#include "workspace/toolpathpreview.h"
 #include "raster/bitmap2gcode.h"
 #include "vector/svg2gcodep.h"
 
@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-using namespace Gcode;
+using namespace Toolpath;
 using gcodetest::WriteFile;
 
 namespace {
@@ -181,7 +181,7 @@ void TestToolpathPreview::pictureCoversTheWorkArea()
     PreviewOptions options;
     options.pixelMm = pixel;
     // Burns along the four edges of the work area land on its border pixels.
-    const PreviewResult r = Preview("M106 S255\nG1 X170 Y0\nG1 X170 Y200\nG1 X0 Y200\nG1 X0 Y0\n", options);
+    const PreviewResult r = Preview("M106 S255\nG1 X170 Y0 F600\nG1 X170 Y200\nG1 X0 Y200\nG1 X0 Y0\n", options);
     if (width == 0) {
         QVERIFY(r.picture.isNull());
         QVERIFY(r.error.contains(QStringLiteral("pixel size")));
@@ -217,7 +217,7 @@ void TestToolpathPreview::rasterExportMatchesItsPicture()
     options.pixelMm = pitch;
     const PreviewResult r = RenderPreview(kFile, options);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.report.linesSkipped, 0);
+    QCOMPARE(r.report.counts.skipped, 0);
 
     // Picture pixel (c, r) is engraved at X origin.x + c * pitch, Y 200 -
     // origin.y - r * pitch: preview pixel (origin.x / pitch + c, origin.y / pitch + r).
@@ -329,10 +329,10 @@ void TestToolpathPreview::moveOutsideShowsRed_data()
     QTest::addColumn<QPointF>("grayAt");
     QTest::addColumn<int>("outside");
     QTest::newRow("burn past the right edge")
-        << QByteArray("G0 X100 Y10\nM106 S255\nG1 X200 Y10\nM107\nG0 X100 Y20\nM106 S255\nG1 X150 Y20\nM107\n")
+        << QByteArray("G0 X100 Y10\nM106 S255\nG1 X200 Y10 F600\nM107\nG0 X100 Y20\nM106 S255\nG1 X150 Y20\nM107\n")
         << QPointF(169.95, 10) << QPointF(120, 20) << 2;  // and the travel back in
     QTest::newRow("travel below the bottom edge")
-        << QByteArray("G0 X10 Y10\nG0 X50 Y-30\nM106 S200\nG1 X60 Y100\nG1 X60 Y150\n")
+        << QByteArray("G0 X10 Y10\nG0 X50 Y-30\nM106 S200\nG1 X60 Y100 F600\nG1 X60 Y150\n")
         << QPointF(10.05, 9.95) << QPointF(60, 120) << 2;
     QTest::newRow("grbl burn from outside in")
         << QByteArray("G21\nG90\nM4 S0\nG0 X-20 Y180\nG1 X20 Y180 S1000 F600\nG1 X20 Y150\nM5\n")
@@ -360,24 +360,23 @@ void TestToolpathPreview::malformedFilesDrawWhatTheyCan_data()
     QTest::addColumn<int>("skipped");
     QTest::addColumn<int>("firstSkipped");
 
-    const QByteArray burn = "G0 X10 Y100\nM106 S255\nG1 X60 Y100\nM107\n";
+    const QByteArray burn = "G0 X10 Y100\nM106 S255\nG1 X60 Y100 F600\nM107\n";
     QTest::newRow("garbage lines") << QByteArray("\x01\x02 binary\n@@@\nG1 X10 Y100 ?\n" + burn + "#!/bin/sh\n")
                                    << 4 << 1;
     QTest::newRow("huge numbers")
-        << QByteArray(burn + "G1 X1e+400 Y5\nG1 X" + QByteArray(400, '9') + "\nG1 X99999999 Y1\n"
-                      + "G1 X-1e+30\n")
+        << QByteArray(burn + "G1 X1e+400 Y5\nG1 X" + QByteArray(400, '9') + "\nG1 X1" + QByteArray(39, '0')
+                      + "\nG1 X-1e+30\n")
         << 4 << 5;
     QTest::newRow("missing words") << QByteArray("G1 X\nG1 Y100 X\nM\nG\n" + burn + "X10 Y\n") << 5 << 1;
     QTest::newRow("no line end at the end") << QByteArray(burn + "G1 X60 Y") << 1 << 5;
-    QTest::newRow("nul bytes and CR line ends")
-        << QByteArray("G0 X10 Y100\r\nM106 S255\r\nG1 X60" + QByteArray(1, '\0') + " Y100\r\nG1 X60 Y100\r\n")
-        << 1 << 3;
+    QTest::newRow("CR line ends, control bytes")
+        << QByteArray("G0 X10 Y100\r\nM106 S255\r\nG1 X60 @ Y100\r\nG1 X60 Y100 F6\x01" "00\r\n") << 1 << 3;
     QTest::newRow("10 MB line of digits") << QByteArray(burn + "G1 X" + QByteArray(10 << 20, '7') + "\n" + burn)
                                            << 1 << 5;
     QTest::newRow("10 MB comment after words")
-        << QByteArray("G0 X10 Y100\nM106 S255\nG1 X60 Y100 ;" + QByteArray(10 << 20, 'c') + "\nM107\n") << 0 << 0;
+        << QByteArray("G0 X10 Y100\nM106 S255\nG1 X60 Y100 F600 ;" + QByteArray(10 << 20, 'c') + "\nM107\n") << 0 << 0;
     QTest::newRow("10 MB line without end") << QByteArray(burn + QByteArray(10 << 20, 'G')) << 1 << 5;
-    QTest::newRow("arcs are not followed") << QByteArray(burn + "G2 X20 Y20 I5 J5\nG3 X1 Y1 R4\n") << 2 << 5;
+    QTest::newRow("arcs grbl refuses") << QByteArray(burn + "G2 X20 Y20 I5 J5\nG3 X1 Y1 R4\n") << 2 << 5;
 }
 
 void TestToolpathPreview::malformedFilesDrawWhatTheyCan()
@@ -387,8 +386,8 @@ void TestToolpathPreview::malformedFilesDrawWhatTheyCan()
     QFETCH(int, firstSkipped);
     const PreviewResult r = Preview(gcode);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.report.linesSkipped, skipped);
-    QCOMPARE(r.report.firstSkippedLine, firstSkipped);
+    QCOMPARE(r.report.counts.skipped, skipped);
+    QCOMPARE(r.report.counts.firstSkipped, firstSkipped);
     // The one good burn, X 10 to 60 on Y 100, is drawn; a skipped line moved nothing.
     QVERIFY(IsDark(At(r.picture, 35, 100)));
     QCOMPARE(r.report.burnMm, 50.0 * gcode.count("G1 X60 Y100"));
@@ -447,8 +446,8 @@ void TestToolpathPreview::filesWithoutMovesDrawNothing()
     QFETCH(int, lines);
     const PreviewResult r = Preview(gcode);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.report.linesRead, lines);
-    QCOMPARE(r.report.linesSkipped, 0);
+    QCOMPARE(r.report.counts.lines, lines);
+    QCOMPARE(r.report.counts.skipped, 0);
     QCOMPARE(r.picture.size(), QSize(1700, 2000));
     QCOMPARE(CountColour(r.picture, PreviewColour::kGround), 1700 * 2000);
 }
@@ -480,9 +479,9 @@ void TestToolpathPreview::parallelPartsDrawTheSamePicture()
     QVERIFY(a.error.isEmpty() && b.error.isEmpty());
     QVERIFY(BurntBounds(a.picture).width() > 10 || CountColour(a.picture, PreviewColour::kTravel) > 10);
     QVERIFY(a.picture == b.picture);
-    QCOMPARE(b.report.linesRead, a.report.linesRead);
-    QCOMPARE(b.report.linesSkipped, a.report.linesSkipped);
-    QCOMPARE(b.report.firstSkippedLine, a.report.firstSkippedLine);
+    QCOMPARE(b.report.counts.lines, a.report.counts.lines);
+    QCOMPARE(b.report.counts.skipped, a.report.counts.skipped);
+    QCOMPARE(b.report.counts.firstSkipped, a.report.counts.firstSkipped);
     QCOMPARE(b.report.movesOutside, a.report.movesOutside);
     QVERIFY(std::abs(b.report.burnMm - a.report.burnMm) < 1e-6 * (1 + a.report.burnMm));
 }

@@ -1,4 +1,4 @@
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 #include <QByteArray>
 #include <QString>

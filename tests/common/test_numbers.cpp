@@ -2,7 +2,7 @@
 // linear S as QString::arg(double), Z and the calibrated S as
 // QString::number(value, 'f', 3). Checked on edge values, exact halves and many
 // random values against Qt itself.
-#include "gcode/numbers.h"
+#include "common/numbers.h"
 
 #include <QtTest>
 
