@@ -50,13 +50,13 @@ bool Draw::MachineControlsWanted() const
     return IniSettings::Vorlix::Read(IniSettings::Vorlix::kMachineControls).toString() == QLatin1String("on");
 }
 
-// The port panel and the machine panel go into the top bar; the print buttons
-// wait for a connection.
+// The port panel goes into the top bar, the machine panel to the top of the
+// jog tab; the print buttons wait for a connection.
 void Draw::ShowMachineControls()
 {
     ui->portlayout->addWidget(portPanel);
-    machinePanel = new MachinePanel(jobController, this);
-    ui->portlayout->addWidget(machinePanel, 1);
+    machinePanel = new MachinePanel(jobController, ui->Tab3);
+    ui->tab3Layout->insertWidget(0, machinePanel);
     connect(machinePanel, &MachinePanel::Sig_frame, this, &Draw::TraceFrame);
     connect(machinePanel, &MachinePanel::Sig_sendFile, this, &Draw::SendAnyFile);
     connect(machinePanel, &MachinePanel::Sig_resume, this, &Draw::ResumeJob);

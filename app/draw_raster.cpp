@@ -14,10 +14,11 @@
 
 void Draw::SetUpRasterPanel()
 {
-    // The group lives in a tool window of its own (the control tab has no
-    // room left at 1280 x 720), opened by a button beside the mode choice.
+    // The group lives in a tool window of its own (the control tab, and the
+    // bar of the mode choice, have no room left at 1280 x 720), opened by a
+    // button in the top bar, before the estimate.
     rasterPanel = new RasterSettingsPanel(this);
-    ui->grayoutLayout->addWidget(rasterPanel->MakeOpener(ui->frame_grayout));
+    ui->topBarLayout->insertWidget(ui->topBarLayout->indexOf(ui->label_4), rasterPanel->MakeOpener(this));
     // The burn feed in mm/min beside the speed slider.
     ui->sliderLayout->addWidget(rasterPanel->FeedReadout(), 1, 4);
     connect(ui->speedHorizontalSlider, &QSlider::valueChanged, this, [this](int speed) {

@@ -3,7 +3,7 @@
 #include "machine/frontend.h"
 #include "machine/gsendmodel.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,14 +57,19 @@ MachinePanel::MachinePanel(FrontEnd *jobs, QWidget *parent)
     resumeLine->setObjectName(QStringLiteral("spinResumeLine"));
     resumeLine->setRange(1, std::numeric_limits<int>::max());
     progress->setTextVisible(true);
-    progress->setMinimumWidth(220);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(4);
-    row->addWidget(state);
-    row->addWidget(progress, 1);
-    for (QWidget *w : std::initializer_list<QWidget *>{frame, sendFile, resumeLine, resume, unlock, home})
-        row->addWidget(w);
+    state->setWordWrap(true);
+    // A column that fits the jog tab: the state, the progress, two actions a row.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    grid->addWidget(state, 0, 0, 1, 2);
+    grid->addWidget(progress, 1, 0, 1, 2);
+    grid->addWidget(frame, 2, 0);
+    grid->addWidget(sendFile, 2, 1);
+    grid->addWidget(resumeLine, 3, 0);
+    grid->addWidget(resume, 3, 1);
+    grid->addWidget(unlock, 4, 0);
+    grid->addWidget(home, 4, 1);
     connect(frame, &QPushButton::clicked, this, &MachinePanel::Sig_frame);
     connect(sendFile, &QPushButton::clicked, this, &MachinePanel::Sig_sendFile);
     connect(resume, &QPushButton::clicked, this, [this] { emit Sig_resume(resumeLine->value()); });

@@ -1,5 +1,5 @@
 #pragma once
-// The window's machine panel, beside the port panel: what the machine is doing
+// The window's machine panel, at the top of the jog tab: what the machine is doing
 // (state, position and feed from its status reports; nothing for a machine
 // that sends none), the job's progress (lines answered of the file's, percent,
 // time elapsed and left by the motion model), and the actions beside the

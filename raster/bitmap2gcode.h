@@ -10,7 +10,12 @@
 //
 // Use: one object per export, on the thread that exports (a worker thread in the
 // window, the GUI thread on the command line): set `origin`, the travel and
-// feed speeds and the power, call one export, then TakeEstimatedTime(). Exports
+// feed speeds and the power, and the raster settings (SetOptions: dither,
+// interval, overscan, direction, scan offset; the defaults write the files
+// the converter always wrote), call one export, then TakeEstimatedTime(). The
+// picture is prepared for the burn (raster/burnpicture.h) and scanned so that
+// a run of pixels a...b burns from the left side of a to the right side of b
+// in rows of either direction (raster/rasterscan.h). Exports
 // are synchronous: an export of the house format makes, times and writes its
 // rows on a few threads of its own (raster/rowpipeline.h) and returns once they
 // are done; the object owns nothing beyond its own state.

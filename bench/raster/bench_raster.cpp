@@ -8,13 +8,16 @@
 // stays in the cache: a lower bound for any writer of freshly made text.
 //
 // The same cases are also written in the grbl dialect, with their sizes
-// (bytes and lines) beside the house format's.
+// (bytes and lines) beside the house format's; and a Floyd-Steinberg dithered
+// grbl export against the threshold one, with their lines, the time a line
+// and the burn picture's own time.
 //
 // Each time is the best of three runs, as the machine may be shared; before
 // each timed write no other output file is left and dirty pages are synced.
 // Run from the build folder: bench/raster/bench_raster [size [case-name-part]]
 #include "bench/support/benchpictures.h"
 #include "raster/bitmap2gcode.h"
+#include "raster/burnpicture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +124,7 @@ int main(int argc, char **argv)
                           {"grbl floyd 0.1", false, 0.1, true, Raster::DitherKind::Floyd}};
     double worstRatio = 0, worstHotRatio = 0, worstPeak = 0;
     double thresholdSeconds[2] = {0, 0}, floydSeconds[2] = {0, 0};  // grbl, at 0.05 and 0.1
+    qint64 thresholdLines[2] = {0, 0}, floydLines[2] = {0, 0};
     for (const Case &c : cases) {
         if (!QByteArray(c.name).contains(only))
             continue;
@@ -163,8 +167,11 @@ int main(int argc, char **argv)
         const double ratio = seconds / plain;
         const double hotRatio = seconds / hot;
         const double peak = peakKiB / 1024.0 / pictureMiB;
-        if (c.grbl && !c.gray)
-            (c.dither == Raster::DitherKind::Floyd ? floydSeconds : thresholdSeconds)[c.scale < 0.07 ? 0 : 1] = seconds;
+        if (c.grbl && !c.gray) {
+            const bool floyd = c.dither == Raster::DitherKind::Floyd;
+            (floyd ? floydSeconds : thresholdSeconds)[c.scale < 0.07 ? 0 : 1] = seconds;
+            (floyd ? floydLines : thresholdLines)[c.scale < 0.07 ? 0 : 1] = lines;
+        }
         if (!c.grbl) {  // the targets are the house format's
             worstRatio = std::max(worstRatio, ratio);
             worstHotRatio = std::max(worstHotRatio, hotRatio);
@@ -179,10 +186,27 @@ int main(int argc, char **argv)
     }
     std::printf("house format: worst ratio %.2f (target <= 3; %.2f to hot blocks), worst peak %.2f x the picture (target < 3)\n",
                 worstRatio, worstHotRatio, worstPeak);
-    for (int i = 0; i < 2; ++i)
-        if (thresholdSeconds[i] > 0 && floydSeconds[i] > 0)
-            std::printf("grbl Floyd-Steinberg against threshold at %s mm: %.2f (target <= 2)\n", i == 0 ? "0.05" : "0.1",
-                        floydSeconds[i] / thresholdSeconds[i]);
+    for (int i = 0; i < 2; ++i) {
+        if (!(thresholdSeconds[i] > 0 && floydSeconds[i] > 0))
+            continue;
+        // The dither's own share: the burn picture made alone (gray,
+        // resampled to the rows' pitch, dithered), best of three.
+        RasterOptions options;
+        options.dither = Raster::DitherKind::Floyd;
+        const double scale = i == 0 ? 0.05 : 0.1;
+        double prepare = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const Raster::BurnPicture burn = Raster::PrepareBurn(picture, scale, options, false);
+            prepare = std::min(prepare, timer.nsecsElapsed() / 1e9 + (burn.image.isNull() ? 1 : 0));
+        }
+        std::printf("grbl Floyd-Steinberg against threshold at %s mm: %.2f (target <= 2); lines %.2f x, "
+                    "time a line %.1f ns against %.1f ns; the burn picture alone %.3f s\n",
+                    i == 0 ? "0.05" : "0.1", floydSeconds[i] / thresholdSeconds[i],
+                    double(floydLines[i]) / double(thresholdLines[i]), floydSeconds[i] / floydLines[i] * 1e9,
+                    thresholdSeconds[i] / thresholdLines[i] * 1e9, prepare);
+    }
     QFile::remove(QStringLiteral("local.gcode"));
     return 0;
 }

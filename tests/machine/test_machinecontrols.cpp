@@ -558,7 +558,7 @@ private slots:
             QVERIFY2(!w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
         for (const char *name : {"stop", "recovery", "cancle"})
             QVERIFY2(w.findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
-        QVERIFY(child<QWidget>(w, "jobProgress")->isVisible() || !w.isVisible());
+        QTRY_VERIFY(!child<QWidget>(w, "jobProgress")->isHidden());
         QVERIFY(WaitUntil([&] { return w.findChild<FrontEnd *>()->JobState() == 0; }, 60000));
         QCOMPARE(stand.machine->Lines().mid(3, 2), (QStringList{JobLine(0), JobLine(1)}));
         for (const QString &name : waiting)
@@ -604,7 +604,7 @@ private slots:
         QVERIFY(answers.asked.filter(QStringLiteral("error:20")).first().contains(QStringLiteral(" 34 ")));
         QVERIFY(stand.machine->Realtime().endsWith("!\x18"));
         QVERIFY(stand.Sent().size() < 200);
-        QVERIFY(child<QWidget>(w, "btnResume")->isVisibleTo(&w));
+        QVERIFY(!child<QWidget>(w, "btnResume")->isHidden());
         QVERIFY(child<QSpinBox>(w, "spinResumeLine")->value() >= 1);
     }
 
