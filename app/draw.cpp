@@ -1,4 +1,8 @@
 #include "app/draw.h"
+#include "app/cuttingoptionsbox.h"
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include "ui_draw.h"
 
 #include "imageprep/allkindpic.h"
@@ -36,6 +40,19 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
     HideUnusedControls();
     // The toggle goes beside the frame of the export button, which has no room.
     toolpathSwitch = new ToolpathSwitch(ui->btnExportGcode->parentWidget(), renderForm, this);
+    // The cutting options in a window of their own, opened beside the dialect choice.
+    auto *cuttingWindow = new QDialog(this);
+    cuttingWindow->setObjectName(QStringLiteral("cuttingWindow"));
+    cuttingOptions = new CuttingOptionsBox(cuttingWindow);
+    (new QVBoxLayout(cuttingWindow))->addWidget(cuttingOptions);
+    auto *openCutting = new QPushButton(ui->tab);
+    openCutting->setObjectName(QStringLiteral("btnCuttingOptions"));
+    ui->dialectLayout->addWidget(openCutting);
+    connect(openCutting, &QPushButton::clicked, cuttingWindow, [cuttingWindow] {
+        cuttingWindow->show();
+        cuttingWindow->raise();
+    });
+    connect(cuttingOptions, &CuttingOptionsBox::Changed, this, &Draw::ClearEstimate);
     SetUpMenus();
     RetranslateAll();
     setWindowTitle(tr("Kestrova V1.0.1"));

@@ -24,6 +24,7 @@ class Draw;
 }
 
 class AllKindPic;
+class CuttingOptionsBox;
 class CPSerialPort;
 class FrontEnd;
 class MachinePanel;
@@ -313,6 +314,8 @@ private:
     WaitingForm *waitingForm = nullptr;
     RenderForm *renderForm = nullptr;
     ToolpathSwitch *toolpathSwitch = nullptr;  // the preview of the last export
+    CuttingOptionsBox *cuttingOptions = nullptr;  // how outline, fill and CNC jobs cut
+    JobExport::KeptDrawing tracedDrawing;  // the last trace's drawing in memory
     QString artworkFile;
     AllKindPic *effectsWindow = nullptr;
     double artworkWidth = 0;

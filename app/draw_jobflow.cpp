@@ -3,6 +3,7 @@
 // CNC jobs), is placed and sized on the workspace, and is exported to G-code
 // through the pipeline in jobexport.h.
 #include "app/draw.h"
+#include "app/cuttingoptionsbox.h"
 #include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "common/settings.h"
@@ -326,10 +327,12 @@ void Draw::SlotPrint(QString path)
 void Draw::SlotLoadBlackWhite()
 {
     if (IsCncJob() || ui->radioButtonOut->isChecked()) {
-        JobExport::TraceRun trace;
+        // The drawing is also made in memory, so the export converts it without parsing the file.
+        JobExport::TraceRun trace(QImage(), true);
         QString error;
         bool traced = false;
         RunOffGuiThread([&](const JobExport::Progress &) { traced = trace.Run(&error); }, WorkUnit::None);
+        tracedDrawing.Keep(traced ? trace.Drawing() : nullptr);
         if (!traced) {
             const QString text = Pick("无法写入工作图形 %1：%2", "Cannot write the working drawing %1: %2",
                                       "작업 도면 %1을(를) 쓸 수 없습니다: %2")
@@ -489,8 +492,14 @@ JobExport::Job Draw::JobOfWindow(const QPointF &pos) const
     choice.raster = RasterLook();
     choice.cncFeedZ = ui->lineCNCFeedZ->text().toFloat();
     choice.cncTravelZ = ui->lineCNCTravelZ->text().toFloat();
+    choice.cutting = cuttingOptions->Cutting();
+    // A picture is traced: its outlines bound the dark areas a fill hatches.
+    choice.cutting.traced = !JobExport::IsSvgFile(sourceFile);
     JobExport::Job job = JobExport::JobForConfiguredMachine();
+    job.airAssist = cuttingOptions->AirAssist();
     job.artwork = JobScript::PlacedArtwork(choice);
+    if (choice.cutting.traced && JobExport::IsVectorJob(choice.kind))
+        job.artwork.drawing = tracedDrawing.IfCurrent();
     return job;
 }
 

@@ -3,6 +3,7 @@
 #include "app/draw.h"
 #include "ui_draw.h"
 
+#include "app/cuttingoptionsbox.h"
 #include "app/rastersettingspanel.h"
 #include "app/toolpathswitch.h"
 #include "imageprep/allkindpic.h"
@@ -47,6 +48,14 @@ void Draw::RetranslateAll()
     effectsWindow->Retranslate();
     toolpathSwitch->SetToggleText(tr("路径预览"));
     toolpathSwitch->Toggle()->setToolTip(tr("用上次导出文件的刀路代替工作区显示（滚轮缩放，拖动平移）"));
+    if (cuttingOptions) {
+        cuttingOptions->Retranslate();
+        cuttingOptions->window()->setWindowTitle(cuttingOptions->title());
+        if (auto *open = findChild<QAbstractButton *>(QStringLiteral("btnCuttingOptions"))) {
+            open->setText(CuttingOptionsBox::tr("Cutting…"));
+            open->setToolTip(CuttingOptionsBox::tr("Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs"));
+        }
+    }
     RetranslateMenus();
     rasterPanel->Retranslate();
 }

@@ -12,6 +12,7 @@
 #include "vector/svgreader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -233,6 +234,22 @@ std::shared_ptr<const SvgDrawing> TraceRun::MakeDrawing() const
     if (!MakeTracedDrawing(polygons, *made))
         return nullptr;
     return made;
+}
+
+void KeptDrawing::Keep(std::shared_ptr<const SvgDrawing> drawing)
+{
+    const QFileInfo file(kWorkingDrawing);
+    kept = drawing && file.isFile() ? std::move(drawing) : nullptr;
+    size = file.size();
+    modified = file.lastModified().toMSecsSinceEpoch();
+}
+
+std::shared_ptr<const SvgDrawing> KeptDrawing::IfCurrent() const
+{
+    const QFileInfo file(kWorkingDrawing);
+    if (!kept || !file.isFile() || file.size() != size || file.lastModified().toMSecsSinceEpoch() != modified)
+        return nullptr;
+    return kept;
 }
 
 void StoreArtworkOffset(const QPointF &pos)

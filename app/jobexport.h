@@ -158,6 +158,22 @@ private:
     std::shared_ptr<const SvgDrawing> drawing;
 };
 
+// The working drawing a trace made in memory, kept for the export as long as
+// the working drawing's file is the one the trace wrote (same size and time):
+// the export then converts it without parsing the file again.
+class KeptDrawing {
+public:
+    void Keep(std::shared_ptr<const SvgDrawing> drawing);
+    void Forget() { kept.reset(); }
+    // The drawing, or null when none is kept or the file has changed since.
+    std::shared_ptr<const SvgDrawing> IfCurrent() const;
+
+private:
+    std::shared_ptr<const SvgDrawing> kept;
+    qint64 size = -1;
+    qint64 modified = 0;  // ms since the epoch
+};
+
 // Stores the artwork's position as xoffset/yoffset in group Vorlix of
 // Config.ini, where the window remembers it (no conversion reads it).
 void StoreArtworkOffset(const QPointF &pos);

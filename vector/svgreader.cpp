@@ -6,6 +6,10 @@
 
 #include "vector/svgreader.h"
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
 #include "common/numbers.h"
 #include "vector/pathclip.h"
 #include "vector/svgentities.h"
@@ -275,6 +279,8 @@ struct ReadState {
     std::vector<const Node *> useChain;  // elements being drawn by a use, outermost first
     long useInstances = 0;
     long pendingPoints = 0;  // points of shapes being read, not yet in the drawing
+    const long maxPoints = MaxSvgPoints();
+    const long maxPaths = MaxSvgPaths();
 
     void Note(const std::string &text)
     {
@@ -287,8 +293,8 @@ struct ReadState {
     void CountPoints(long n)
     {
         pendingPoints += n;
-        if (long(drawing->points.size() / 2) + pendingPoints > kMaxSvgPoints)
-            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+        if (long(drawing->points.size() / 2) + pendingPoints > maxPoints)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(maxPoints) + " points."};
     }
 };
 
@@ -750,15 +756,15 @@ private:
             ctm_.Apply(points[i], points[i + 1], points[i], points[i + 1]);
     }
 
-    static void AppendIfFinite(SvgDrawing &drawing, const ClippedPath &path)
+    void AppendIfFinite(SvgDrawing &drawing, const ClippedPath &path) const
     {
         for (double v : path.points)
             if (!(std::fabs(v) <= kMaxFloat))
                 return;
-        if (long(drawing.paths.size()) >= kMaxSvgPaths)
-            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPaths) + " paths."};
-        if (long((drawing.points.size() + path.points.size()) / 2) > kMaxSvgPoints)
-            throw DrawingRefused{"The drawing holds more than " + std::to_string(kMaxSvgPoints) + " points."};
+        if (long(drawing.paths.size()) >= state_->maxPaths)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(state_->maxPaths) + " paths."};
+        if (long((drawing.points.size() + path.points.size()) / 2) > state_->maxPoints)
+            throw DrawingRefused{"The drawing holds more than " + std::to_string(state_->maxPoints) + " points."};
         const int firstPoint = int(drawing.points.size() / 2);
         for (double v : path.points)
             drawing.points.push_back(float(v));
@@ -1112,6 +1118,27 @@ bool ReadTerminatedText(char *text, std::size_t size, SvgDrawing &drawing)
 }
 
 }  // namespace
+
+long MaxSvgPointsFor(unsigned long long memoryBytes)
+{
+    const unsigned long long room = memoryBytes / 4 / kBytesPerDrawingPoint;
+    const unsigned long long ceiling = 1ull << 30;  // well inside the int indices of the spans
+    return long(std::max<unsigned long long>(kMinSvgPoints, std::min(room, ceiling)));
+}
+
+long MaxSvgPoints()
+{
+    static const long bound = [] {
+        unsigned long long memory = 0;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && size > 0)
+            memory = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(size);
+#endif
+        return MaxSvgPointsFor(memory);
+    }();
+    return bound;
+}
 
 void SvgDrawing::Clear()
 {

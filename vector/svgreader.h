@@ -31,7 +31,7 @@
 // not a finite float are dropped, so every path has 1 + 3k points (k >= 1).
 // Internal entities of the document type are expanded (svgentities.h).
 //
-// Bounds: a drawing may hold kMaxSvgPoints points in kMaxSvgPaths paths and
+// Bounds: a drawing may hold MaxSvgPoints() points in MaxSvgPaths() paths and
 // instantiate kMaxSvgUseInstances uses; beyond these it is refused with a
 // message, so a hostile file cannot exhaust memory. A use nested more than
 // kMaxSvgUseDepth deep or closing a reference cycle is left out with a message.
@@ -101,10 +101,20 @@ constexpr double kPageEdgeTolerance = 1e-4;
 // Deepest element nesting accepted; deeper documents are refused as unreadable.
 constexpr int kMaxSvgNesting = 256;
 
-// Bounds of one drawing. 4 M points take 32 MB as floats and at least as many
-// bytes of G-code per segment again; traced photos stay well below them.
-constexpr long kMaxSvgPoints = 4000000;
-constexpr long kMaxSvgPaths = 1000000;
+// Bounds of one drawing. The points and paths follow the machine's memory:
+// a drawn point costs about kBytesPerDrawingPoint on its way to the G-code
+// (its floats, its share of the segment table, the copies of the tracer's
+// polygons, the order and the plan), and a drawing may take a quarter of the
+// physical memory, but never less than room for kMinSvgPoints points (a
+// traced 4000 x 4000 photo holds some millions). A path has at least four
+// points.
+constexpr long kMinSvgPoints = 4000000;
+constexpr long kBytesPerDrawingPoint = 64;
+// The point bound for a machine of `memoryBytes` (0: unknown).
+long MaxSvgPointsFor(unsigned long long memoryBytes);
+// The bounds of this machine.
+long MaxSvgPoints();
+inline long MaxSvgPaths() { return MaxSvgPoints() / 4; }
 constexpr long kMaxSvgUseInstances = 100000;
 constexpr int kMaxSvgUseDepth = 32;
 

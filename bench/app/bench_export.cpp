@@ -1,5 +1,6 @@
 // End-to-end command-line export benchmark: `kestrova --export` of a traced
-// 2000 x 2000 outline job against `potrace -s` on the same picture, and of
+// 2000 x 2000 outline job and of a traced 4000 x 4000 photo against
+// `potrace -s` on the same pictures, and of
 // gray 2000 x 2000 and 4000 x 4000 jobs against a `cp` of their own output
 // and against a copy that waits for the disk as the export's hand-over does
 // (`dd ... conv=fdatasync`): the floor of a file that survives a power cut.
@@ -68,8 +69,13 @@ int main(int argc, char **argv)
     benchpictures::BlobPicture(2000, 2600).convertToFormat(QImage::Format_Mono).save(QStringLiteral("blobs.pbm"));
     benchpictures::GrayPicture(2000).save(QStringLiteral("gray2000.png"));
     benchpictures::GrayPicture(4000).save(QStringLiteral("gray4000.png"));
+    // The photo thresholded at 128 as potrace reads it.
+    benchpictures::GrayPicture(4000)
+        .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly)
+        .save(QStringLiteral("photo4000.pbm"));
 
     Pair outline{"outline 2000^2 / potrace -s", {}};
+    Pair photo{"outline 4000^2 photo / potrace -s", {}};
     Pair gray2000{"gray 2000^2 / cp of its output", {}};
     Pair gray4000{"gray 4000^2 / cp of its output", {}};
     Pair durable2000{"gray 2000^2 / durable copy", {}};
@@ -82,6 +88,14 @@ int main(int argc, char **argv)
         std::printf("run %d: outline export %.3f s, potrace -s %.3f s\n", run + 1, exportOutline, potrace);
         if (exportOutline > 0 && potrace > 0)
             outline.ratios.push_back(exportOutline / potrace);
+        SettleDisk();
+        const double exportPhoto = RunSeconds(Kestrova(), {"--export", "photo.gcode", "--mode", "outline",
+                                                           "--threshold", "128", "--width", "170", "gray4000.png"});
+        const double potracePhoto = RunSeconds(QStringLiteral("potrace"), {"-s", "photo4000.pbm", "-o", "photo.svg"});
+        std::printf("run %d: 4000^2 photo outline export %.3f s (%lld bytes), potrace -s %.3f s\n", run + 1,
+                    exportPhoto, QFileInfo(QStringLiteral("photo.gcode")).size(), potracePhoto);
+        if (exportPhoto > 0 && potracePhoto > 0)
+            photo.ratios.push_back(exportPhoto / potracePhoto);
         struct GrayJob {
             Pair *toCopy;
             Pair *toDurable;
@@ -107,6 +121,7 @@ int main(int argc, char **argv)
         }
     }
     Report(outline);
+    Report(photo);
     Report(gray2000);
     Report(gray4000);
     Report(durable2000);

@@ -940,4 +940,131 @@ Built with Qt %1.</translation>
         <translation>The pattern was not written: %1.</translation>
     </message>
 </context>
+<context>
+    <name>CuttingOptionsBox</name>
+    <message>
+        <source>Cutting</source>
+        <translation>Cutting</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>Outlines</source>
+        <translation>Outlines</translation>
+    </message>
+    <message>
+        <source>Fill (hatched)</source>
+        <translation>Fill (hatched)</translation>
+    </message>
+    <message>
+        <source>Fill and outlines</source>
+        <translation>Fill and outlines</translation>
+    </message>
+    <message>
+        <source>Burn</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
+        <source>Outlines of every path, the filled shapes hatched, or both</source>
+        <translation>Outlines of every path, the filled shapes hatched, or both</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>Passes</translation>
+    </message>
+    <message>
+        <source>Each outline is cut this many times in a row</source>
+        <translation>Each outline is cut this many times in a row</translation>
+    </message>
+    <message>
+        <source>Z step (mm)</source>
+        <translation>Z step (mm)</translation>
+    </message>
+    <message>
+        <source>Laser: Z is lowered by this much at each further pass</source>
+        <translation>Laser: Z is lowered by this much at each further pass</translation>
+    </message>
+    <message>
+        <source>Step-down (mm)</source>
+        <translation>Step-down (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: depth of each pass down to the cut height (0: one pass)</source>
+        <translation>CNC: depth of each pass down to the cut height (0: one pass)</translation>
+    </message>
+    <message>
+        <source>Kerf (mm)</source>
+        <translation>Kerf (mm)</translation>
+    </message>
+    <message>
+        <source>Outlines move outwards by half of it, holes inwards, so parts keep their size</source>
+        <translation>Outlines move outwards by half of it, holes inwards, so parts keep their size</translation>
+    </message>
+    <message>
+        <source>Bridges</source>
+        <translation>Bridges</translation>
+    </message>
+    <message>
+        <source>Bridges left on each closed outer outline, where the laser is off</source>
+        <translation>Bridges left on each closed outer outline, where the laser is off</translation>
+    </message>
+    <message>
+        <source>Bridge width (mm)</source>
+        <translation>Bridge width (mm)</translation>
+    </message>
+    <message>
+        <source>Length of each bridge along the outline</source>
+        <translation>Length of each bridge along the outline</translation>
+    </message>
+    <message>
+        <source>Bridge height (mm)</source>
+        <translation>Bridge height (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: the height the tool rises to over a bridge</source>
+        <translation>CNC: the height the tool rises to over a bridge</translation>
+    </message>
+    <message>
+        <source>Hatch interval (mm)</source>
+        <translation>Hatch interval (mm)</translation>
+    </message>
+    <message>
+        <source>Distance between the hatch lines of a fill</source>
+        <translation>Distance between the hatch lines of a fill</translation>
+    </message>
+    <message>
+        <source>Hatch angle (°)</source>
+        <translation>Hatch angle (°)</translation>
+    </message>
+    <message>
+        <source>Angle of the hatch lines (0: along X)</source>
+        <translation>Angle of the hatch lines (0: along X)</translation>
+    </message>
+    <message>
+        <source>Cross-hatch</source>
+        <translation>Cross-hatch</translation>
+    </message>
+    <message>
+        <source>A second set of hatch lines at right angles</source>
+        <translation>A second set of hatch lines at right angles</translation>
+    </message>
+    <message>
+        <source>Air assist</source>
+        <translation>Air assist</translation>
+    </message>
+    <message>
+        <source>M8 when the job starts, M9 when it ends</source>
+        <translation>M8 when the job starts, M9 when it ends</translation>
+    </message>
+    <message>
+        <source>Cutting…</source>
+        <translation>Cutting…</translation>
+    </message>
+    <message>
+        <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>
+        <translation>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</translation>
+    </message>
+</context>
 </TS>

@@ -1375,4 +1375,131 @@ Qt %1 사용.</translation>
         <translation>패턴을 쓰지 않았습니다: %1.</translation>
     </message>
 </context>
+<context>
+    <name>CuttingOptionsBox</name>
+    <message>
+        <source>Cutting</source>
+        <translation>절단</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>자동</translation>
+    </message>
+    <message>
+        <source>Outlines</source>
+        <translation>윤곽</translation>
+    </message>
+    <message>
+        <source>Fill (hatched)</source>
+        <translation>채우기(해치)</translation>
+    </message>
+    <message>
+        <source>Fill and outlines</source>
+        <translation>채우기와 윤곽</translation>
+    </message>
+    <message>
+        <source>Burn</source>
+        <translation>가공 방식</translation>
+    </message>
+    <message>
+        <source>Outlines of every path, the filled shapes hatched, or both</source>
+        <translation>모든 경로의 윤곽, 채워진 도형의 해치, 또는 둘 다</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>횟수</translation>
+    </message>
+    <message>
+        <source>Each outline is cut this many times in a row</source>
+        <translation>각 윤곽을 연속으로 자르는 횟수</translation>
+    </message>
+    <message>
+        <source>Z step (mm)</source>
+        <translation>패스당 Z 하강 (mm)</translation>
+    </message>
+    <message>
+        <source>Laser: Z is lowered by this much at each further pass</source>
+        <translation>레이저: 다음 패스마다 Z를 이만큼 낮춤</translation>
+    </message>
+    <message>
+        <source>Step-down (mm)</source>
+        <translation>단계 깊이 (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: depth of each pass down to the cut height (0: one pass)</source>
+        <translation>CNC: 가공 높이까지 패스마다 내려가는 깊이(0: 한 번)</translation>
+    </message>
+    <message>
+        <source>Kerf (mm)</source>
+        <translation>커프 (mm)</translation>
+    </message>
+    <message>
+        <source>Outlines move outwards by half of it, holes inwards, so parts keep their size</source>
+        <translation>외곽선은 바깥으로, 구멍은 안쪽으로 절반만큼 옮겨 부품 크기를 유지</translation>
+    </message>
+    <message>
+        <source>Bridges</source>
+        <translation>브리지</translation>
+    </message>
+    <message>
+        <source>Bridges left on each closed outer outline, where the laser is off</source>
+        <translation>닫힌 외곽선마다 남기는 브리지(레이저 꺼짐)</translation>
+    </message>
+    <message>
+        <source>Bridge width (mm)</source>
+        <translation>브리지 너비 (mm)</translation>
+    </message>
+    <message>
+        <source>Length of each bridge along the outline</source>
+        <translation>윤곽을 따라 잰 브리지 길이</translation>
+    </message>
+    <message>
+        <source>Bridge height (mm)</source>
+        <translation>브리지 높이 (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: the height the tool rises to over a bridge</source>
+        <translation>CNC: 브리지 위에서 공구가 올라가는 높이</translation>
+    </message>
+    <message>
+        <source>Hatch interval (mm)</source>
+        <translation>해치 간격 (mm)</translation>
+    </message>
+    <message>
+        <source>Distance between the hatch lines of a fill</source>
+        <translation>채우기 해치 선 사이의 거리</translation>
+    </message>
+    <message>
+        <source>Hatch angle (°)</source>
+        <translation>해치 각도 (°)</translation>
+    </message>
+    <message>
+        <source>Angle of the hatch lines (0: along X)</source>
+        <translation>해치 선의 각도(0: X 방향)</translation>
+    </message>
+    <message>
+        <source>Cross-hatch</source>
+        <translation>교차 해치</translation>
+    </message>
+    <message>
+        <source>A second set of hatch lines at right angles</source>
+        <translation>직각으로 두 번째 해치 선</translation>
+    </message>
+    <message>
+        <source>Air assist</source>
+        <translation>에어 어시스트</translation>
+    </message>
+    <message>
+        <source>M8 when the job starts, M9 when it ends</source>
+        <translation>작업 시작 시 M8, 끝날 때 M9</translation>
+    </message>
+    <message>
+        <source>Cutting…</source>
+        <translation>절단…</translation>
+    </message>
+    <message>
+        <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>
+        <translation>윤곽과 CNC 작업의 횟수, 커프, 브리지, 채우기 해치, 에어 어시스트</translation>
+    </message>
+</context>
 </TS>

@@ -788,4 +788,131 @@
         <translation>JPEG 图片每边最多 %1 像素，这张是 %2 x %3</translation>
     </message>
 </context>
+<context>
+    <name>CuttingOptionsBox</name>
+    <message>
+        <source>Cutting</source>
+        <translation>切割</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Outlines</source>
+        <translation>轮廓</translation>
+    </message>
+    <message>
+        <source>Fill (hatched)</source>
+        <translation>填充（排线）</translation>
+    </message>
+    <message>
+        <source>Fill and outlines</source>
+        <translation>填充和轮廓</translation>
+    </message>
+    <message>
+        <source>Burn</source>
+        <translation>雕刻方式</translation>
+    </message>
+    <message>
+        <source>Outlines of every path, the filled shapes hatched, or both</source>
+        <translation>雕刻每条路径的轮廓、以排线填充图形，或两者兼有</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>遍数</translation>
+    </message>
+    <message>
+        <source>Each outline is cut this many times in a row</source>
+        <translation>每条轮廓连续切割的次数</translation>
+    </message>
+    <message>
+        <source>Z step (mm)</source>
+        <translation>每遍Z下降 (mm)</translation>
+    </message>
+    <message>
+        <source>Laser: Z is lowered by this much at each further pass</source>
+        <translation>激光：每多一遍，Z 下降这么多</translation>
+    </message>
+    <message>
+        <source>Step-down (mm)</source>
+        <translation>每层下刀 (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: depth of each pass down to the cut height (0: one pass)</source>
+        <translation>CNC：每遍下刀深度，直到切割高度（0：一遍）</translation>
+    </message>
+    <message>
+        <source>Kerf (mm)</source>
+        <translation>切缝 (mm)</translation>
+    </message>
+    <message>
+        <source>Outlines move outwards by half of it, holes inwards, so parts keep their size</source>
+        <translation>外轮廓向外、孔向内偏移其一半，零件保持尺寸</translation>
+    </message>
+    <message>
+        <source>Bridges</source>
+        <translation>连接点</translation>
+    </message>
+    <message>
+        <source>Bridges left on each closed outer outline, where the laser is off</source>
+        <translation>每条封闭外轮廓上保留的连接点（激光关闭处）</translation>
+    </message>
+    <message>
+        <source>Bridge width (mm)</source>
+        <translation>连接点宽度 (mm)</translation>
+    </message>
+    <message>
+        <source>Length of each bridge along the outline</source>
+        <translation>每个连接点沿轮廓的长度</translation>
+    </message>
+    <message>
+        <source>Bridge height (mm)</source>
+        <translation>连接点高度 (mm)</translation>
+    </message>
+    <message>
+        <source>CNC: the height the tool rises to over a bridge</source>
+        <translation>CNC：刀具经过连接点时抬到的高度</translation>
+    </message>
+    <message>
+        <source>Hatch interval (mm)</source>
+        <translation>排线间距 (mm)</translation>
+    </message>
+    <message>
+        <source>Distance between the hatch lines of a fill</source>
+        <translation>填充排线之间的距离</translation>
+    </message>
+    <message>
+        <source>Hatch angle (°)</source>
+        <translation>排线角度 (°)</translation>
+    </message>
+    <message>
+        <source>Angle of the hatch lines (0: along X)</source>
+        <translation>排线的角度（0：沿 X）</translation>
+    </message>
+    <message>
+        <source>Cross-hatch</source>
+        <translation>交叉排线</translation>
+    </message>
+    <message>
+        <source>A second set of hatch lines at right angles</source>
+        <translation>再加一组垂直的排线</translation>
+    </message>
+    <message>
+        <source>Air assist</source>
+        <translation>气泵辅助</translation>
+    </message>
+    <message>
+        <source>M8 when the job starts, M9 when it ends</source>
+        <translation>任务开始时 M8，结束时 M9</translation>
+    </message>
+    <message>
+        <source>Cutting…</source>
+        <translation>切割…</translation>
+    </message>
+    <message>
+        <source>Passes, kerf, bridges, fill hatching and air assist of outline and CNC jobs</source>
+        <translation>轮廓和 CNC 任务的遍数、切缝、连接点、填充排线和气泵辅助</translation>
+    </message>
+</context>
 </TS>

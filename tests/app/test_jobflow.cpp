@@ -5,7 +5,9 @@
 #include "workspace/pixmapitem.h"
 #include "app/waitingform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -118,6 +120,27 @@ private slots:
 
         Draw again;
         QCOMPARE(Child<QComboBox>(again, "comboDialect")->currentText(), QStringLiteral("grbl"));
+    }
+
+    // The cutting options window's choices reach the export: a traced picture
+    // hatched, with air assist, and a change clears the estimate.
+    void cuttingOptionsReachTheExport()
+    {
+        WriteConfig(QStringLiteral("Machine"), QStringLiteral("dialect"), QStringLiteral("grbl"));
+        Draw w;
+        QVERIFY(OpenAndFinish(w, QStringLiteral("art.png")));
+        Export(w, QStringLiteral("outline.gcode"));
+        QVERIFY(!Child<QLabel>(w, "timeLabel")->text().isEmpty());
+        Child<QComboBox>(w, "comboCutMode")->setCurrentIndex(1);
+        QVERIFY(Child<QLabel>(w, "timeLabel")->text().isEmpty());
+        Child<QDoubleSpinBox>(w, "spinHatchInterval")->setValue(0.5);
+        Child<QCheckBox>(w, "checkAirAssist")->setChecked(true);
+        Export(w, QStringLiteral("fill.gcode"));
+        const QByteArray outline = ReadBytes(QStringLiteral("outline.gcode")), fill = ReadBytes(QStringLiteral("fill.gcode"));
+        QVERIFY(!outline.contains("M8") && fill.contains("\nM8\n") && fill.contains("\nM9\n"));
+        // The bar's area hatched: many more lines than its outline.
+        QVERIFY2(fill.count("\nG1 X") > 4 * outline.count("\nG1 X"), fill.left(300).constData());
+        QVERIFY(prompts->notices.isEmpty());
     }
 
     // A grbl CNC job whose travel Z is not above its cut Z is refused with a

@@ -15,8 +15,8 @@ int FuzzSvgReader(const std::uint8_t *data, std::size_t size)
     for (float v : drawing.points)
         FUZZ_CHECK(std::isfinite(v));
     const long points = long(drawing.points.size() / 2);
-    FUZZ_CHECK(points <= kMaxSvgPoints);
-    FUZZ_CHECK(long(drawing.paths.size()) <= kMaxSvgPaths);
+    FUZZ_CHECK(points <= MaxSvgPoints());
+    FUZZ_CHECK(long(drawing.paths.size()) <= MaxSvgPaths());
     for (const SvgPathSpan &path : drawing.paths) {
         FUZZ_CHECK(path.pointCount >= 4 && (path.pointCount - 1) % 3 == 0);
         FUZZ_CHECK(path.firstPoint >= 0 && long(path.firstPoint) + path.pointCount <= points);

@@ -275,14 +275,16 @@ void TestSvg2GcodeP::readerMessagesReachTheFront_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("message");
 
-    const QByteArray levels = "<defs><g id='l0'><path d='M0 0" + QByteArray(" L1 1").repeated(200) + "'/></g>"
-        "<g id='l1'>" + QByteArray("<use href='#l0'/>").repeated(10) + "</g><g id='l2'>"
-        + QByteArray("<use href='#l1'/>").repeated(10) + "</g><g id='l3'>" + QByteArray("<use href='#l2'/>").repeated(10)
-        + "</g><g id='l4'>" + QByteArray("<use href='#l3'/>").repeated(10) + "</g></defs><use href='#l4'/>";
+    // Six levels of groups that each use the level below ten times.
+    QByteArray levels = "<defs><g id='l0'/>";
+    for (int i = 1; i <= 6; ++i)
+        levels += "<g id='l" + QByteArray::number(i) + "'>"
+            + ("<use href='#l" + QByteArray::number(i - 1) + "'/>").repeated(10) + "</g>";
+    levels += "</defs><use href='#l6'/>";
     QTest::newRow("clean drawing") << QByteArray("<path d='M1 1 L5 5'/>") << true << QString();
     QTest::newRow("cycle left out") << QByteArray("<g id='a'><path d='M1 1 L5 5'/><use href='#a'/></g>") << true
                                     << QStringLiteral("reference cycle");
-    QTest::newRow("bound refuses") << levels << false << QStringLiteral("more than 4000000 points");
+    QTest::newRow("bound refuses") << levels << false << QStringLiteral("more than 100000 times");
 }
 
 // The reader's reason reaches the front, which names it where the conversion

@@ -631,8 +631,13 @@ void TestSvgReader::boundsRefuseWithMessage_data()
         return defs + "</defs><use href='#l" + QByteArray::number(count) + "'/>";
     };
     QTest::newRow("uses") << levels(6, QByteArray()) << QStringLiteral("more than 100000 times");
-    QTest::newRow("points") << levels(4, "<path d='M0 0" + QByteArray(" L1 1").repeated(200) + "'/>")
-                            << QStringLiteral("more than 4000000 points");
+    // The point bound follows the machine's memory: a drawing may take a
+    // quarter of it, at 64 bytes a point, never fewer than 4 M points.
+    QCOMPARE(MaxSvgPointsFor(0), kMinSvgPoints);
+    QCOMPARE(MaxSvgPointsFor(512ull << 20), kMinSvgPoints);
+    QCOMPARE(MaxSvgPointsFor(8ull << 30), long((8ull << 30) / 256));
+    QCOMPARE(MaxSvgPointsFor(~0ull), long(1) << 30);
+    QVERIFY(MaxSvgPoints() >= kMinSvgPoints);
 }
 
 void TestSvgReader::boundsRefuseWithMessage()
