@@ -362,14 +362,15 @@ bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress
 Gcode::MotionLimits MachineMotionLimits()
 {
     const MachineConfig::Values machine = MachineConfig::Load();
-    return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+    return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation)
+        .WithZ(machine.maxRateZ, machine.accelerationZ);
 }
 
 Job JobForConfiguredMachine()
 {
     const MachineConfig::Values machine = MachineConfig::Load();
     Job job;
-    job.machine = Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+    job.machine = MachineMotionLimits();
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
     job.tolerance = machine.tolerance;
@@ -383,12 +384,21 @@ bool CncHeightsRefused(const Job &job)
         && !Gcode::Grbl::TravelAboveCut(job.artwork.cncFeedZ, job.artwork.cncTravelZ);
 }
 
+<<<<<<< HEAD
 ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : layers{job}, diagnostics(diagnostics) {}
 
 ConversionRun::ConversionRun(std::vector<Job> layers, std::FILE *diagnostics)
     : layers(std::move(layers)), diagnostics(diagnostics)
 {
 }
+=======
+bool FeedRefused(const Job &job)
+{
+    return job.artwork.params.feed <= 0 || job.artwork.params.travel <= 0;
+}
+
+ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
+>>>>>>> main
 
 ConversionResult ConversionRun::Run(const Progress &progress)
 {
@@ -398,7 +408,7 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
-    if (CncHeightsRefused(job))
+    if (CncHeightsRefused(job) || FeedRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
         ConvertVectorArtwork(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);

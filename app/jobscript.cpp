@@ -45,6 +45,10 @@ Outcome Export(const std::vector<JobExport::Job> &layers, const QString &target,
         outcome.stop = Stop::MixedTools;
         return outcome;
     }
+    if (std::any_of(layers.cbegin(), layers.cend(), &JobExport::FeedRefused)) {
+        outcome.stop = Stop::FeedRefused;
+        return outcome;
+    }
     JobExport::ConversionRun run(layers, seams.diagnostics);
     const JobExport::ConversionResult result = seams.convert ? seams.convert(run) : run.Run();
     outcome.drawingMessages = result.drawingMessages;

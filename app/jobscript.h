@@ -51,6 +51,7 @@ enum class Stop {
     HeightsRefused,  // a grbl CNC job whose travel Z is not above its cut Z; nothing was converted
     MixedTools,      // layers of CNC and of laser work in one job; nothing was converted
     NothingToExport, // a job of no layers (every layer's output is off)
+    FeedRefused,     // a burn or travel feed of 0; nothing was converted
     NotConverted,    // the conversion wrote no G-code (drawingMessages, or `detail` for a write that failed, say why)
     Interrupted,     // the front's check after the conversion refused (`detail` says why)
     NotHandedOver,   // the target could not be written (`detail` says why); it is as it was

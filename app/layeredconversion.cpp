@@ -89,7 +89,8 @@ ConversionResult ConvertLayers(const std::vector<Job> &layers, const Progress &p
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (layers.empty() || MixesTools(layers)
-        || std::any_of(layers.cbegin(), layers.cend(), [](const Job &job) { return CncHeightsRefused(job); }))
+        || std::any_of(layers.cbegin(), layers.cend(),
+                       [](const Job &job) { return CncHeightsRefused(job) || FeedRefused(job); }))
         return result;
 
     Gcode::Writer file;

@@ -23,7 +23,7 @@
 // (the window's worker); a raster layer's rows go through the raster writer's
 // own threads. Failure: nothing is left in local.gcode when any layer cannot
 // be converted, the file cannot be written whole, the layers mix CNC and
-// laser work, or a CNC layer's heights are refused.
+// laser work, or a layer's CNC heights or feeds are refused.
 
 #include "app/jobexport.h"
 
