@@ -384,21 +384,17 @@ bool CncHeightsRefused(const Job &job)
         && !Gcode::Grbl::TravelAboveCut(job.artwork.cncFeedZ, job.artwork.cncTravelZ);
 }
 
-<<<<<<< HEAD
+bool FeedRefused(const Job &job)
+{
+    return job.artwork.params.feed <= 0 || job.artwork.params.travel <= 0;
+}
+
 ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : layers{job}, diagnostics(diagnostics) {}
 
 ConversionRun::ConversionRun(std::vector<Job> layers, std::FILE *diagnostics)
     : layers(std::move(layers)), diagnostics(diagnostics)
 {
 }
-=======
-bool FeedRefused(const Job &job)
-{
-    return job.artwork.params.feed <= 0 || job.artwork.params.travel <= 0;
-}
-
-ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
->>>>>>> main
 
 ConversionResult ConversionRun::Run(const Progress &progress)
 {
