@@ -374,19 +374,16 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, outcome.detail)};
     case JobScript::Stop::HeightsRefused:
         return HeightsRefused(job);
-<<<<<<< HEAD
     case JobScript::Stop::MixedTools:
         return Failure{kFailed, QStringLiteral("A job cannot hold CNC layers and laser layers together; %1 was "
                                                "not written.").arg(o.output)};
     case JobScript::Stop::NothingToExport:
         return Failure{kFailed, QStringLiteral("No layer is set to be output; %1 was not written.").arg(o.output)};
-=======
     case JobScript::Stop::FeedRefused:
         return Failure{kFailed, QStringLiteral("The burn feed is %1 mm/min and the travel feed %2 mm/min: a feed of 0 "
                                                "(a --speed of 0) would make the machine refuse every burn; nothing "
                                                "was written.")
                                     .arg(job.artwork.params.feed).arg(job.artwork.params.travel)};
->>>>>>> main
     case JobScript::Stop::Interrupted:
         return DrawingNotWritten(o, outcome.detail);
     case JobScript::Stop::NotConverted:
