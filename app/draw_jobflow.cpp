@@ -524,6 +524,15 @@ void Draw::startSaveGcode(QString filename, QPointF pos)
 // over is shown in the toolpath preview.
 void Draw::ReportExport(const JobScript::Outcome &outcome, const JobExport::Job &job, const QString &filename)
 {
+    if (outcome.stop == JobScript::Stop::FeedRefused) {
+        const QString text = Pick("速度为 0：机器会拒绝每一次雕刻（进给 0 mm/min），文件没有写入!!!",
+                                  "The speed is 0: the machine would refuse every burn (a feed of 0 mm/min); the file "
+                                  "was not written!!!",
+                                  "속도가 0입니다. 기계가 모든 가공을 거부합니다 (이송 0 mm/min). 파일을 쓰지 않았습니다!!!");
+        AppendLog(text);
+        Warn(text);
+        return;
+    }
     if (outcome.stop == JobScript::Stop::HeightsRefused) {
         const QString text = Pick("抬刀Z高度 (%1 mm) 必须高于雕刻Z高度 (%2 mm)，文件没有写入!!!",
                                   "The travel Z (%1 mm) must lie above the cut Z (%2 mm); the file was not written!!!",

@@ -286,7 +286,8 @@ Gcode::MotionLimits MachineLimits(const Options &o)
     const MachineConfig::Values machine = MachineConfig::Load();
     return Gcode::MotionLimits::Uniform(o.maxRate.value_or(machine.maxRate),
                                         o.acceleration.value_or(machine.acceleration),
-                                        o.junctionDeviation.value_or(machine.junctionDeviation));
+                                        o.junctionDeviation.value_or(machine.junctionDeviation))
+        .WithZ(machine.maxRateZ, machine.accelerationZ);
 }
 
 // The feeds: the speed slider's, or those given in mm/min; a given feed above
@@ -360,6 +361,11 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, outcome.detail)};
     case JobScript::Stop::HeightsRefused:
         return HeightsRefused(job);
+    case JobScript::Stop::FeedRefused:
+        return Failure{kFailed, QStringLiteral("The burn feed is %1 mm/min and the travel feed %2 mm/min: a feed of 0 "
+                                               "(a --speed of 0) would make the machine refuse every burn; nothing "
+                                               "was written.")
+                                    .arg(job.artwork.params.feed).arg(job.artwork.params.travel)};
     case JobScript::Stop::Interrupted:
         return DrawingNotWritten(o, outcome.detail);
     case JobScript::Stop::NotConverted:

@@ -347,14 +347,15 @@ void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress,
 Gcode::MotionLimits MachineMotionLimits()
 {
     const MachineConfig::Values machine = MachineConfig::Load();
-    return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+    return Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation)
+        .WithZ(machine.maxRateZ, machine.accelerationZ);
 }
 
 Job JobForConfiguredMachine()
 {
     const MachineConfig::Values machine = MachineConfig::Load();
     Job job;
-    job.machine = Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation);
+    job.machine = MachineMotionLimits();
     job.dialect = Gcode::DialectFromConfig(machine);
     job.nearestPathOrder = machine.pathOrder == MachineConfig::PathOrder::Nearest;
     job.tolerance = machine.tolerance;
@@ -368,6 +369,11 @@ bool CncHeightsRefused(const Job &job)
         && !Gcode::Grbl::TravelAboveCut(job.artwork.cncFeedZ, job.artwork.cncTravelZ);
 }
 
+bool FeedRefused(const Job &job)
+{
+    return job.artwork.params.feed <= 0 || job.artwork.params.travel <= 0;
+}
+
 ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
 
 ConversionResult ConversionRun::Run(const Progress &progress)
@@ -375,7 +381,7 @@ ConversionResult ConversionRun::Run(const Progress &progress)
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
-    if (CncHeightsRefused(job))
+    if (CncHeightsRefused(job) || FeedRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
         RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);

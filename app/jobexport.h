@@ -216,6 +216,11 @@ Job JobForConfiguredMachine();
 // travel Z is not above its cut Z. Such a job is not converted.
 bool CncHeightsRefused(const Job &job);
 
+// True when the job's burn or travel feed is 0 (or less): every burn would be
+// refused by the machine (grbl: error:22) or run at a feed left from before.
+// Such a job is not converted.
+bool FeedRefused(const Job &job);
+
 struct ConversionResult {
     bool written = false;  // local.gcode exists and is not empty
     float seconds = 0;     // the running time on `machine`, timed as the file was written
@@ -223,7 +228,8 @@ struct ConversionResult {
     QString failure;       // why local.gcode could not be written (a full disk named as such); empty otherwise
 };
 
-// The motion limits of group Machine in Config.ini (every axis alike).
+// The motion limits of group Machine in Config.ini (every axis alike, or Z
+// with its own max_rate_z and acceleration_z).
 Gcode::MotionLimits MachineMotionLimits();
 
 // Removes local.gcode, then converts the working picture (raster jobs) or the

@@ -29,6 +29,10 @@ Outcome Export(const JobExport::Job &job, const QString &target, const Seams &se
         outcome.stop = Stop::HeightsRefused;
         return outcome;
     }
+    if (JobExport::FeedRefused(job)) {
+        outcome.stop = Stop::FeedRefused;
+        return outcome;
+    }
     JobExport::ConversionRun run(job, seams.diagnostics);
     const JobExport::ConversionResult result = seams.convert ? seams.convert(run) : run.Run();
     outcome.drawingMessages = result.drawingMessages;

@@ -48,6 +48,7 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice);
 enum class Stop {
     None,            // the target holds the job's G-code
     HeightsRefused,  // a grbl CNC job whose travel Z is not above its cut Z; nothing was converted
+    FeedRefused,     // a burn or travel feed of 0; nothing was converted
     NotConverted,    // the conversion wrote no G-code (drawingMessages, or `detail` for a write that failed, say why)
     Interrupted,     // the front's check after the conversion refused (`detail` says why)
     NotHandedOver,   // the target could not be written (`detail` says why); it is as it was

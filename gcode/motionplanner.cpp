@@ -21,6 +21,16 @@ bool IsFinite(const Point3 &p)
 
 } // namespace
 
+MotionLimits MotionLimits::WithZ(double maxRateZ, double accelerationZ) const
+{
+    MotionLimits limits = *this;
+    if (maxRateZ > 0)
+        limits.maxRate[2] = maxRateZ;
+    if (accelerationZ > 0)
+        limits.acceleration[2] = accelerationZ;
+    return limits;
+}
+
 MotionLimits MotionLimits::Uniform(double maxRate, double acceleration, double junctionDeviation)
 {
     MotionLimits limits;

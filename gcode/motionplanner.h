@@ -43,6 +43,10 @@ struct MotionLimits {
 
     // Every axis with the same rate and acceleration.
     static MotionLimits Uniform(double maxRate, double acceleration, double junctionDeviation);
+    // The same limits with Z's own rate (mm/min) and acceleration (mm/s^2); a
+    // value that is not positive leaves Z as it is. (grbl's defaults for Z,
+    // 500 mm/min and 10 mm/s^2, are far below X and Y's.)
+    MotionLimits WithZ(double maxRateZ, double accelerationZ) const;
 };
 
 class MotionPlanner {

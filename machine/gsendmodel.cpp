@@ -103,7 +103,8 @@ GSendModel::Measure GSendModel::MeasureFile(const QString &path, const std::atom
     // the one G-code reader, as --estimate reads them (a file that holds a NUL
     // byte or does not end has no such time).
     const MachineConfig::Values machine = MachineConfig::Load();
-    Gcode::JobClock clock(Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation));
+    Gcode::JobClock clock(Gcode::MotionLimits::Uniform(machine.maxRate, machine.acceleration, machine.junctionDeviation)
+                              .WithZ(machine.maxRateZ, machine.accelerationZ));
     Gcode::BlockClock runner(clock);
     bool complete = false;
     if (in.open(QIODevice::ReadOnly)) {

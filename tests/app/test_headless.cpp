@@ -218,6 +218,19 @@ private slots:
         QVERIFY(o.err.isEmpty());
     }
 
+    // Z has limits of its own when Config.ini gives them (grbl's defaults are
+    // 500 mm/min and 10 mm/s^2); without them it moves as X and Y do.
+    void estimateTakesZLimits()
+    {
+        QVERIFY(WriteBytes(QStringLiteral("job.gcode"), "G1 Z-10 F6000\nG0 Z0\n"));
+        const Outcome sameAsXY = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("job.gcode")});
+        QCOMPARE(sameAsXY.out, QStringLiteral("0s\n2 lines read, 0 skipped\n"));
+        QVERIFY(WriteBytes(QStringLiteral("Config.ini"), "[Machine]\nmax_rate_z=500\nacceleration_z=10\n"));
+        const Outcome slowZ = RunCommandLine({QStringLiteral("--estimate"), QStringLiteral("job.gcode")});
+        QCOMPARE(slowZ.code, 0);
+        QCOMPARE(slowZ.out, QStringLiteral("4s\n2 lines read, 0 skipped\n"));
+    }
+
     void estimateOfAFileItCannotRead()
     {
         QVERIFY(QDir().mkdir(QStringLiteral("folder.gcode")));
@@ -265,6 +278,9 @@ private slots:
         QTest::newRow("grbl travel Z not above the cut Z")
             << QStringList{"--mode", "cnc", "--dialect", "grbl", "--cut-z", "2", "--travel-z", "2", "logo.svg"}
             << "must lie above the cut Z";
+        QTest::newRow("speed 0, outline") << QStringList{"--speed", "0", "logo.svg"} << "a feed of 0";
+        QTest::newRow("speed 0, grbl gray")
+            << QStringList{"--mode", "gray", "--dialect", "grbl", "--speed", "0", "art.png"} << "a feed of 0";
     }
 
     void refusedInputsLeaveTheTarget()

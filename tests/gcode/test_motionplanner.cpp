@@ -129,6 +129,14 @@ void MotionPlannerTest::handComputed_data()
         << slowY << Steps{Do(Op::Rapid, 30, 40)} << RestToRest(50, 62.5, 312.5);
     QTest::newRow("per-axis limits on the fast axis alone")
         << slowY << Steps{Do(Op::Rapid, 50)} << RestToRest(50, 100, 500);
+    // grbl's defaults for Z, 500 mm/min and 10 mm/s^2, beside X/Y's 6000 and 500.
+    const MotionLimits slowZ = MotionLimits::Uniform(6000, 500, 0.01).WithZ(500, 10);
+    QTest::newRow("Z with limits of its own") << slowZ << Steps{Do(Op::Feed, 6000), Do(Op::Linear, 0, 0, -10)}
+                                              << RestToRest(10, 500.0 / 60.0, 10);
+    QTest::newRow("X beside a slow Z") << slowZ << Steps{Do(Op::Rapid, 50)} << RestToRest(50, 100, 500);
+    QTest::newRow("Z limits that are not positive leave Z")
+        << MotionLimits::Uniform(6000, 500, 0.01).WithZ(0, -1) << Steps{Do(Op::Rapid, 0, 0, 50)}
+        << RestToRest(50, 100, 500);
 
     const double half = RestToRest(50, v, a);
     const Steps laserRow{Do(Op::Feed, 3000), Do(Op::LaserOn, 255), Do(Op::Linear, 50)};
