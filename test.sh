@@ -18,7 +18,7 @@ if [ -n "$KESTROVA_SANITIZE$KESTROVA_FUZZ" ]; then
   # Qt is not built with ThreadSanitizer: its own locks and atomics are
   # invisible to it, so what it does inside is not judged; every access of
   # our code is.
-  export TSAN_OPTIONS="ignore_noninstrumented_modules=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$root/tests/sanitizer/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 fi
 cd "$KESTROVA_BUILD"
 ctest --output-on-failure --parallel "$KESTROVA_JOBS"

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTextCursor>
+#include <QUndoStack>
 
 Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 {
@@ -63,6 +64,10 @@ Draw::Draw(QWidget *parent) : QMainWindow(parent), ui(new Ui::Draw)
 
 Draw::~Draw()
 {
+    // The undo stack, a child, is cleared after this part of the window is
+    // gone: its last signals must reach none of this window's members.
+    if (undoStack)
+        undoStack->disconnect();
     // Gone without a close (the program is quitting): the laser goes off all the same.
     if (jobController->Busy() || jobController->JobState() != 0)
         jobController->SwitchOffNow();

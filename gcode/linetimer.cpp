@@ -100,23 +100,39 @@ void LineTimer::Take(const TextLine &line)
         runner.Run(block);
 }
 
+// The clock moves beside the reader only when a writer tells it moves
+// directly: then the reader is told where the machine stands and the feed in
+// force. It is not told after its own lines: the clock leaves out moves too
+// short to make, which the reader keeps (else the text's time and burn would
+// depend on the pieces it comes in).
+void LineTimer::FollowDirectMoves()
+{
+    if (!following || clock.Position() != clockAt)
+        reader.SetPosition(clock.Position());
+    if (!following || clock.ModalFeed() != clockFeed)
+        reader.SetFeed(clock.ModalFeed());
+    following = true;
+}
+
 void LineTimer::Read(const char *text, std::size_t size)
 {
-    reader.SetPosition(clock.Position());
-    reader.SetFeed(clock.ModalFeed());
+    FollowDirectMoves();
     const char *end = text + size;
     TextLine line;
     while (lines.Next(text, end, line))
         Take(line);
+    clockAt = clock.Position();
+    clockFeed = clock.ModalFeed();
 }
 
 void LineTimer::Finish()
 {
-    reader.SetPosition(clock.Position());
-    reader.SetFeed(clock.ModalFeed());
+    FollowDirectMoves();
     TextLine line;
     if (lines.Finish(line))
         Take(line);
+    clockAt = clock.Position();
+    clockFeed = clock.ModalFeed();
 }
 
 } // namespace Gcode

@@ -61,12 +61,16 @@ public:
 
 private:
     void Take(const TextLine &line);
+    void FollowDirectMoves();
 
     JobClock &clock;
     TextLines lines;
     LineReader reader;
     BlockClock runner;
     Block block;
+    bool following = false;  // the clock's position and feed below are known
+    Point3 clockAt{0.0, 0.0, 0.0};  // the clock's position after the lines read last
+    double clockFeed = 0;
 };
 
 } // namespace Gcode

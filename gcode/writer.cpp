@@ -82,14 +82,18 @@ Writer::~Writer()
 
 bool Writer::Open(const char *fileName)
 {
-    if (file_)
-        Discard();
+    // A file begun and never closed is dropped; its target stays as it was.
+    writeBehind_.reset();
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    temporary_.reset();
     used_ = 0;
     failed_ = false;
     error_ = 0;
     written_ = 0;
     toldWriteBehind_ = 0;
-    writeBehind_.reset();
     fileName_ = fileName;
     // Refused where opening the file itself for writing would be.
     const QFileInfo target(QFile::decodeName(fileName));

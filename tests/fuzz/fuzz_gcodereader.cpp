@@ -1,8 +1,10 @@
 // The G-code reader: any bytes are read line by line without a crash, a
 // hang or undefined behaviour; positions, feeds and the running time stay
-// finite, arcs are cut into a bounded number of chords; and the text gives
-// the same time and counts however it is cut into pieces (the writers hand
-// the job clock their text in pieces of any size).
+// finite, arcs are cut into a bounded number of chords; the text gives the
+// same time, burn length and counts however it is cut into pieces (the
+// writers hand the job clock their text in pieces of any size); and the file
+// reader and the job clock, users of the one line reader, count the same
+// lines and refusals.
 #include "fuzzcheck.h"
 
 #include "gcode/gcodefile.h"
@@ -13,12 +15,14 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace {
 
 struct Timed {
     long long lines = 0, refused = 0;
-    double seconds = 0;
+    double seconds = 0, burnt = 0;
 };
 
 // The text timed in pieces of at most `piece` bytes.
@@ -29,10 +33,11 @@ Timed TimeInPieces(const char *text, std::size_t size, std::size_t piece)
     for (std::size_t at = 0; at < size; at += piece)
         timer.Read(text + at, std::min(piece, size - at));
     timer.Finish();
-    return {timer.Lines(), timer.RefusedLines(), clock.Seconds()};
+    return {timer.Lines(), timer.RefusedLines(), clock.Seconds(), timer.BurnMillimetres()};
 }
 
-void CheckBlocks(const QByteArray &bytes)
+// The file reader's counts, when it read the whole text.
+std::optional<Gcode::ReadCounts> CheckBlocks(const QByteArray &bytes)
 {
     QBuffer device;
     device.setData(bytes);
@@ -53,6 +58,9 @@ void CheckBlocks(const QByteArray &bytes)
     FUZZ_CHECK(last <= counts.lines);
     FUZZ_CHECK(counts.skipped >= 0 && counts.skipped <= counts.lines);
     FUZZ_CHECK((counts.skipped == 0) == (counts.firstSkipped == 0));
+    if (reader.Stopped() != Gcode::ReadStop::None)
+        return std::nullopt;
+    return counts;
 }
 
 }  // namespace
@@ -60,14 +68,22 @@ void CheckBlocks(const QByteArray &bytes)
 int FuzzGcodeReader(const std::uint8_t *data, std::size_t size)
 {
     const char *text = reinterpret_cast<const char *>(data);
-    CheckBlocks(QByteArray::fromRawData(text, int(size)));
+    const std::optional<Gcode::ReadCounts> read = CheckBlocks(QByteArray::fromRawData(text, int(size)));
     const Timed whole = TimeInPieces(text, size, size + 1);
     FUZZ_CHECK(std::isfinite(whole.seconds) && whole.seconds >= 0);
+    FUZZ_CHECK(std::isfinite(whole.burnt) && whole.burnt >= 0);
     FUZZ_CHECK(whole.refused <= whole.lines);
+    // The file reader passes over a byte order mark at the file's start
+    // (text handed to the clock never has one).
+    const bool bom = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+    if (read) {
+        const Timed unmarked = bom ? TimeInPieces(text + 3, size - 3, size) : whole;
+        FUZZ_CHECK(read->lines == unmarked.lines && read->skipped == unmarked.refused);
+    }
     // The first byte chooses the pieces' size, so the fuzzer tries many.
     const std::size_t piece = size > 0 ? 1 + data[0] % 61 : 1;
     const Timed cut = TimeInPieces(text, size, piece);
     FUZZ_CHECK(cut.lines == whole.lines && cut.refused == whole.refused);
-    FUZZ_CHECK(cut.seconds == whole.seconds);
+    FUZZ_CHECK(cut.seconds == whole.seconds && cut.burnt == whole.burnt);
     return 0;
 }

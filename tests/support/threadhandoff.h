@@ -5,6 +5,7 @@
 // carries (its functor's captures, the results a blocking call fills in)
 // would be reported as a race. The writes made while a HandedOver lives are
 // not recorded; everything else is. Nothing in other builds.
+// KESTROVA_TEST_TSAN is defined in a ThreadSanitizer build.
 
 #if defined(__SANITIZE_THREAD__)
 #define KESTROVA_TEST_TSAN 1
