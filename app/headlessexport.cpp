@@ -3,6 +3,8 @@
 
 #include "app/headlessestimate.h"
 #include "app/headlessoptions.h"
+#include "app/headlessproject.h"
+#include "app/headlesstestgrid.h"
 #include "app/headlesspreview.h"
 #include "app/rastersettings.h"
 
@@ -94,16 +96,19 @@ std::variant<Input, Failure> ReadInput(const Options &o)
     return in;
 }
 
-// The target must not be the input or a file the job itself writes or reads.
-std::optional<Failure> CheckTargetIsFree(const Options &o)
+}  // namespace
+
+// The target must not be an input or a file the job itself writes or reads.
+std::optional<Failure> CheckTargetIsFree(const QString &output, const QStringList &inputs)
 {
-    const QString taken = JobExport::ProtectedFileAt(o.output, {o.input});
+    const QString taken = JobExport::ProtectedFileAt(output, inputs);
     if (taken.isEmpty())
         return std::nullopt;
-    if (JobExport::IsSameFile(taken, o.input))
-        return Failure{kFailed, QStringLiteral("Refusing to write %1: it is the input file %2.").arg(o.output, o.input)};
+    for (const QString &input : inputs)
+        if (JobExport::IsSameFile(taken, input))
+            return Failure{kFailed, QStringLiteral("Refusing to write %1: it is the input file %2.").arg(output, input)};
     return Failure{kFailed, QStringLiteral("Refusing to write %1: it is Kestrova's own file %2 in the working "
-                                           "folder; choose another name.").arg(o.output, taken)};
+                                           "folder; choose another name.").arg(output, taken)};
 }
 
 // A folder in the place of a working file stops the job before it starts.
@@ -132,6 +137,8 @@ std::optional<Failure> CheckTarget(const QString &target)
         return Failure{kFailed, QStringLiteral("Cannot write %1: the folder is not writable.").arg(target)};
     return std::nullopt;
 }
+
+namespace {
 
 const QString kSliceFile = QStringLiteral("Slice.ini");
 const QString kRememberedThreshold = QStringLiteral("Slice/thread_hold");
@@ -280,6 +287,8 @@ float ReadSettingNumber(const char *key)
     return IniSettings::Vorlix::Read(key).toString().toFloat();
 }
 
+}  // namespace
+
 // The machine of group Machine in Config.ini, with the command line's limits.
 Gcode::MotionLimits MachineLimits(const Options &o)
 {
@@ -340,12 +349,16 @@ JobExport::Job JobOfOptions(const Options &o)
     return job;
 }
 
+namespace {
+
 Failure HeightsRefused(const JobExport::Job &job)
 {
     return {kFailed, QStringLiteral("The travel Z (%1 mm) must lie above the cut Z (%2 mm) in a grbl CNC job; "
                                     "nothing was written.")
                          .arg(double(job.artwork.cncTravelZ)).arg(double(job.artwork.cncFeedZ))};
 }
+
+}  // namespace
 
 // The export's outcome as the command line tells it: the time text, or a
 // failure; what the SVG reader said about the drawing goes to standard error.
@@ -361,6 +374,11 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
         return Failure{kFailed, QStringLiteral("Cannot write %1: %2.").arg(o.output, outcome.detail)};
     case JobScript::Stop::HeightsRefused:
         return HeightsRefused(job);
+    case JobScript::Stop::MixedTools:
+        return Failure{kFailed, QStringLiteral("A job cannot hold CNC layers and laser layers together; %1 was "
+                                               "not written.").arg(o.output)};
+    case JobScript::Stop::NothingToExport:
+        return Failure{kFailed, QStringLiteral("No layer is set to be output; %1 was not written.").arg(o.output)};
     case JobScript::Stop::FeedRefused:
         return Failure{kFailed, QStringLiteral("The burn feed is %1 mm/min and the travel feed %2 mm/min: a feed of 0 "
                                                "(a --speed of 0) would make the machine refuse every burn; nothing "
@@ -379,6 +397,8 @@ std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const J
                                     .arg(JobExport::kWorkingGcode, outcome.detail, o.output)};
     return Failure{kFailed, QStringLiteral("The conversion wrote no G-code; %1 was not written.").arg(o.output)};
 }
+
+namespace {
 
 // Everything after a valid command line; returns the time text or a failure.
 // Notes on how the job was made (the automatic threshold) go to `err`.
@@ -412,10 +432,16 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     const Input &in = std::get<Input>(read);
     if (std::optional<Failure> f = CheckTarget(o.output))
         return *f;
-    if (std::optional<Failure> f = CheckTargetIsFree(o))
+    if (std::optional<Failure> f = CheckTargetIsFree(o.output, {o.input}))
         return *f;
     if (std::optional<Failure> f = CheckWorkingFolder(o))
         return *f;
+    if (!o.saveProject.isEmpty()) {
+        if (std::optional<Failure> f = CheckTarget(o.saveProject))
+            return *f;
+        if (std::optional<Failure> f = CheckTargetIsFree(o.saveProject, {o.input, o.output}))
+            return *f;
+    }
     if (!in.warning.isEmpty()) {
         err << "kestrova: warning: " << in.warning << '\n';
         err.flush();
@@ -510,7 +536,13 @@ std::variant<QString, Failure> Export(Options o, QTextStream &err)
     const UserPrompts::NoticeHandler before = UserPrompts::SetNoticeHandler([](const UserPrompts::Notice &, QWidget *) {});
     const JobScript::Outcome outcome = JobScript::Export(job, o.output, seams);
     UserPrompts::SetNoticeHandler(before);
-    return Report(outcome, job, o);
+    std::variant<QString, Failure> result = Report(outcome, job, o);
+    if (std::holds_alternative<QString>(result) && !o.saveProject.isEmpty()) {
+        const std::optional<int> threshold = in.svg ? std::nullopt : editor.ResultThreshold();
+        if (std::optional<Failure> f = HeadlessProject::Save(o, HeadlessProject::OfExport(o, job, size, threshold)))
+            return *f;
+    }
+    return result;
 }
 
 std::variant<QString, Failure> Estimate(const Options &o)
@@ -551,7 +583,10 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             if (std::optional<Failure> f = o->preview.isEmpty() ? std::nullopt : CheckPreviewTarget(*o))
                 outcome = *f;
             else
-                outcome = o->PreviewOnly() ? WritePreview(o->input, *o) : Export(*o, err);
+                outcome = o->PreviewOnly()    ? WritePreview(o->input, *o)
+                          : o->testGrid       ? HeadlessTestGrid::Export(*o)
+                          : o->ProjectInput() ? HeadlessProject::Export(*o, err)
+                                              : Export(*o, err);
             if (!o->PreviewOnly() && !o->preview.isEmpty() && std::holds_alternative<QString>(outcome)) {
                 const std::variant<QString, Failure> preview = WritePreview(o->output, *o);
                 if (auto *line = std::get_if<QString>(&preview))

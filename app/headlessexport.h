@@ -15,7 +15,13 @@
 // instead, and `--preview OUT.png` beside `--export` draws the file just
 // written (headlesspreview.h); its report follows the time on standard output.
 
+#include "app/headlessoptions.h"
+#include "app/jobscript.h"
+
 #include <QStringList>
+
+#include <optional>
+#include <variant>
 
 class QTextStream;
 
@@ -31,5 +37,21 @@ int Run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 // Sets up the offscreen application and runs the command line; for main().
 int Main(int argc, char **argv);
+
+// Shared by the exports of the command line (a project's: headlessproject.h).
+// The target must be a file in an existing folder, not an input nor one of
+// the program's own files, and no folder may block a working file.
+std::optional<Failure> CheckTarget(const QString &target);
+std::optional<Failure> CheckTargetIsFree(const QString &output, const QStringList &inputs);
+std::optional<Failure> CheckWorkingFolder(const Options &o);
+// The machine of group Machine in Config.ini, with the command line's limits.
+Gcode::MotionLimits MachineLimits(const Options &o);
+// The job for that machine, with the command line's dialect, path order and
+// tolerance over it, and its mode and CNC heights.
+JobExport::Job JobOfOptions(const Options &o);
+// The export's outcome as the command line tells it: the time text, or a
+// failure (`job` is the refused one for the heights' message).
+std::variant<QString, Failure> Report(const JobScript::Outcome &outcome, const JobExport::Job &job,
+                                      const Options &o);
 
 }  // namespace HeadlessExport

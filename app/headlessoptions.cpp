@@ -1,10 +1,12 @@
 #include "app/headlessoptions.h"
 
+#include "app/project.h"
 #include "common/machineconfig.h"
 #include "workspace/toolpathpreview.h"
 
 #include <QCommandLineParser>
 
+#include <array>
 #include <cmath>
 
 namespace HeadlessExport {
@@ -154,7 +156,7 @@ std::optional<Failure> ParseDialectOptions(const QCommandLineParser &parser, con
     for (const auto &[option, target] : {std::pair{&cutZ, &o.cutZ}, std::pair{&travelZ, &o.travelZ}}) {
         if (!parser.isSet(*option))
             continue;
-        if (o.kind != JobKind::VectorCnc)
+        if (o.kind != JobKind::VectorCnc && !o.ProjectInput())
             return BadCommandLine(QStringLiteral("--%1 applies to a CNC job (--mode cnc).").arg(option->names().first()));
         *target = ParseNumber(parser.value(*option));
         if (!*target)
@@ -283,6 +285,51 @@ std::optional<Failure> ParsePreviewOptions(const QCommandLineParser &parser, con
     return std::nullopt;
 }
 
+// The options of --test-grid, in the order: the grid's file, powers, speeds,
+// cell, mode, x, y, dialect, max-s, cut-z, travel-z (refused before) and path order.
+std::variant<Options, Failure> ParseTestGrid(const QCommandLineParser &parser,
+                                             const std::array<const QCommandLineOption *, 12> &options, Options o)
+{
+    const auto [grid, powers, speeds, cell, mode, x, y, dialect, maxS, cutZ, travelZ, pathOrder] = options;
+    o.testGrid = true;
+    o.output = parser.value(*grid);
+    if (o.output.isEmpty())
+        return BadCommandLine(QStringLiteral("--test-grid needs the G-code file to write."));
+    for (const auto &[option, range] : {std::pair{powers, &o.grid.powers}, std::pair{speeds, &o.grid.feeds}})
+        if (parser.isSet(*option) && !TestGrid::ParseRange(parser.value(*option), *range))
+            return BadCommandLine(
+                QStringLiteral("--%1 takes FROM:TO:N, for example 20:100:5.").arg(option->names().first()));
+    if (parser.isSet(*cell)) {
+        const std::optional<double> side = ParseNumber(parser.value(*cell));
+        if (!side)
+            return BadCommandLine(QStringLiteral("--cell takes a size in millimetres."));
+        o.grid.cellMm = *side;
+    }
+    if (parser.isSet(*mode) && !TestGrid::ParseCell(parser.value(*mode), o.grid.cell))
+        return BadCommandLine(QStringLiteral("A test grid's --mode is fill, bw or outline."));
+    for (const auto &[option, axis] : {std::pair{x, 0}, std::pair{y, 1}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<double> value = ParseNumber(parser.value(*option));
+        if (!value)
+            return BadCommandLine(QStringLiteral("--%1 takes a number of millimetres.").arg(option->names().first()));
+        axis == 0 ? o.grid.position.setX(*value) : o.grid.position.setY(*value);
+    }
+    const QString problem = TestGrid::Problem(o.grid);
+    if (!problem.isEmpty())
+        return Failure{kFailed, problem};
+    if (std::optional<Failure> f = ParseDialectOptions(parser, *dialect, *maxS, *cutZ, *travelZ, o))
+        return *f;
+    if (parser.isSet(*pathOrder)) {
+        MachineConfig::PathOrder order;
+        if (!MachineConfig::ParsePathOrder(parser.value(*pathOrder), order))
+            return BadCommandLine(
+                QStringLiteral("Unknown path order '%1': use nearest or specified.").arg(parser.value(*pathOrder)));
+        o.nearestPathOrder = order == MachineConfig::PathOrder::Nearest;
+    }
+    return o;
+}
+
 }  // namespace
 
 std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
@@ -303,7 +350,11 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                              accelerationOption = valued("acceleration", "MM/S2"),
                              junctionOption = valued("junction-deviation", "MM"),
                              toleranceOption = valued("tolerance", "MM"),
-                             feedOption = valued("feed", "MM/MIN"), travelFeedOption = valued("travel-feed", "MM/MIN");
+                             feedOption = valued("feed", "MM/MIN"), travelFeedOption = valued("travel-feed", "MM/MIN"),
+                             saveProjectOption = valued("save-project", "FILE"),
+                             testGridOption = valued("test-grid", "OUT"), powersOption = valued("powers", "FROM:TO:N"),
+                             speedsOption = valued("speeds", "FROM:TO:N"), cellOption = valued("cell", "MM");
+    const QCommandLineOption embedOption(QStringLiteral("embed"));
     const RasterOptionSet raster{valued("overscan", "MM"),      valued("interval", "MM"),
                                  valued("lines-per-mm", "N"),   QCommandLineOption(QStringLiteral("unidirectional")),
                                  valued("scan-offset", "MM"),   valued("dither", "KIND"),
@@ -319,7 +370,8 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
                        heightOption, speedOption, powerOption, materialOption, dialectOption, maxSOption,
                        cutZOption, travelZOption, pathOrderOption, helpOption, previewOption, pixelOption,
                        noTravelOption, estimateOption, maxRateOption, accelerationOption, junctionOption,
-                       toleranceOption, feedOption, travelFeedOption});
+                       toleranceOption, feedOption, travelFeedOption, saveProjectOption, embedOption,
+                       testGridOption, powersOption, speedsOption, cellOption});
     for (const QCommandLineOption *option : raster.All())
         parser.addOption(*option);
     if (!parser.parse(arguments))
@@ -360,6 +412,28 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
     o.output = parser.value(exportOption);
     if (std::optional<Failure> f = ParsePreviewOptions(parser, previewOption, pixelOption, noTravelOption, o))
         return *f;
+    if (!parser.isSet(testGridOption)) {
+        for (const QCommandLineOption *option : {&powersOption, &speedsOption, &cellOption})
+            if (parser.isSet(*option))
+                return BadCommandLine(QStringLiteral("--%1 belongs to --test-grid OUT.").arg(option->names().first()));
+    } else {
+        QList<const QCommandLineOption *> notForGrid{&exportOption,    &thresholdOption,  &widthOption,
+                                                     &heightOption,    &speedOption,      &powerOption,
+                                                     &materialOption,  &cutZOption,       &travelZOption,
+                                                     &saveProjectOption, &feedOption,     &travelFeedOption};
+        notForGrid += raster.All();
+        notForGrid += cutting.All();
+        for (const QCommandLineOption *option : notForGrid)
+            if (parser.isSet(*option))
+                return BadCommandLine(QStringLiteral("--%1 does not apply to --test-grid: the grid has its own.")
+                                          .arg(option->names().first()));
+        if (!parser.positionalArguments().isEmpty())
+            return BadCommandLine(QStringLiteral("--test-grid takes no input file."));
+        return ParseTestGrid(parser, {&testGridOption, &powersOption, &speedsOption, &cellOption, &modeOption,
+                                      &xOption, &yOption, &dialectOption, &maxSOption, &cutZOption,
+                                      &travelZOption, &pathOrderOption},
+                             o);
+    }
     if ((!parser.isSet(exportOption) || o.output.isEmpty()) && o.preview.isEmpty())
         return BadCommandLine(QStringLiteral("--export OUT.gcode (or --preview OUT.png) is required."));
     const QStringList inputs = parser.positionalArguments();
@@ -383,6 +457,25 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
         return o;
     }
 
+    o.saveProject = parser.value(saveProjectOption);
+    o.embed = parser.isSet(embedOption);
+    if (parser.isSet(saveProjectOption) && o.saveProject.isEmpty())
+        return BadCommandLine(QStringLiteral("--save-project needs a file name."));
+    if (o.embed && o.saveProject.isEmpty())
+        return BadCommandLine(QStringLiteral("--embed belongs to --save-project FILE."));
+    if (o.ProjectInput()) {
+        // A project's layers carry their own artwork settings.
+        QList<const QCommandLineOption *> artworkOptions{&modeOption,   &thresholdOption, &xOption,
+                                                         &yOption,      &widthOption,     &heightOption,
+                                                         &speedOption,  &powerOption,     &materialOption,
+                                                         &feedOption,   &travelFeedOption};
+        artworkOptions += raster.All();
+        artworkOptions += cutting.All();
+        for (const QCommandLineOption *option : artworkOptions)
+            if (parser.isSet(*option))
+                return BadCommandLine(QStringLiteral("--%1 does not apply to a project: its layers have their own.")
+                                          .arg(option->names().first()));
+    }
     if (parser.isSet(modeOption)) {
         const std::optional<JobKind> kind = ParseMode(parser.value(modeOption));
         if (!kind)
@@ -462,6 +555,11 @@ std::variant<Options, Failure> ParseOptions(const QStringList &arguments)
 }
 
 
+bool Options::ProjectInput() const
+{
+    return Project::IsProjectFile(input);
+}
+
 QString Usage()
 {
     return QStringLiteral(
@@ -528,6 +626,9 @@ QString Usage()
         "  --travel-z MM       CNC: the travel height (default cnc_travel_z); with grbl it\n"
         "                      must lie above the cut height\n"
         "  --preview OUT.png   also draw what the written G-code does (see below)\n"
+        "  --save-project FILE also write the job as a project (FILE.kestrova): the\n"
+        "                      artwork by its absolute path, its place and settings,\n"
+        "                      and the machine; --embed puts the artwork's file in it\n"
         "\n"
         "Raster jobs (--mode bw or gray):\n"
         "  --dither KIND       bw: threshold (default), floyd, jarvis, stucki, atkinson,\n"
@@ -569,6 +670,24 @@ QString Usage()
         "  --no-travel         leave the travels out\n"
         "  The full power of grbl files is Config.ini [Machine] max_s (default 1000),\n"
         "  or the file's own $30.\n"
+        "\n"
+        "       kestrova --test-grid OUT.gcode --powers FROM:TO:N --speeds FROM:TO:N\n"
+        "                [--cell MM] [--mode fill|bw|outline] [--x MM --y MM] [machine options]\n"
+        "\n"
+        "Writes a material test grid: N columns of cells at the powers FROM to TO\n"
+        "(percent; default 20:100:5) and rows at the feeds FROM to TO (mm/min; default\n"
+        "600:3000:5), each cell --cell MM wide (default 10) and burnt at its own power\n"
+        "and feed, filled by hatching (default), engraved black (bw) or outlined,\n"
+        "with the powers above the columns and the feeds left of the rows as vector\n"
+        "text. --x and --y place its top-left corner (default 5 5); a grid that does\n"
+        "not fit in the work area is refused.\n"
+        "\n"
+        "       kestrova --export OUT.gcode [machine and dialect options] PROJECT.kestrova\n"
+        "\n"
+        "Exports every layer of a project that is set to be output, in its order, into\n"
+        "one file with one running time, for the machine the project was saved with\n"
+        "(the options above override it). Each layer's artwork is made again from its\n"
+        "file (or from the project, where it is embedded) as it was made when saved.\n"
         "\n"
         "Exit status: 0 written (or estimated); 1 unusable input, artwork outside the\n"
         "work area, a target that cannot be written (OUT is then left as it was), or\n"

@@ -5,6 +5,7 @@
 // in mm on the work area; speed and power as slider positions 0 to 100.
 
 #include "app/jobexport.h"
+#include "app/testgrid.h"
 #include "common/machineconfig.h"
 #include "raster/rasteroptions.h"
 
@@ -58,6 +59,18 @@ struct Options {
     bool previewTravels = true;
 
     bool PreviewOnly() const { return output.isEmpty() && !preview.isEmpty(); }
+
+    // Projects (app/project.h): INPUT may be a project, whose layers are
+    // exported; --save-project writes the job's project beside the export,
+    // with --embed the pictures and drawings inside it.
+    QString saveProject;
+    bool embed = false;
+    bool ProjectInput() const;
+
+    // --test-grid OUT (in `output`): the material test grid instead of an
+    // artwork; --mode chooses its cells, --x and --y its place.
+    bool testGrid = false;
+    TestGrid::Settings grid;
 
     // --estimate FILE: time a G-code file instead of exporting.
     QString estimate;

@@ -1,6 +1,7 @@
 #include "app/jobexport.h"
 
 #include "app/filehandover.h"
+#include "app/layeredconversion.h"
 #include "common/fileerror.h"
 #include "common/settings.h"
 #include "common/machineconfig.h"
@@ -264,8 +265,11 @@ bool HasGcode()
     return written.isFile() && written.size() > 0;
 }
 
+}  // namespace
+
 // Returns false when the job cannot be converted (nothing is written then).
-bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString *failure)
+bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, QString *failure,
+                          const LayerTarget *layer)
 {
     const Artwork &art = job.artwork;
     const QImage picture = art.picture.isNull() ? PictureFile::Read(kWorkingPicture).image : art.picture;
@@ -281,6 +285,8 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString
     converter.SetMotionLimits(job.machine);
     converter.SetDialect(job.dialect);
     converter.SetOptions(art.raster);
+    if (layer)
+        converter.SetLayerFile(layer->file, layer->timer);
     if (progress)
         converter.SetProgress([&progress](int row, int rows) { progress(row, rows); });
     if (art.kind == JobKind::RasterBlackWhite)
@@ -293,6 +299,8 @@ bool RunRaster(const Job &job, const Progress &progress, float *seconds, QString
         progress(picture.height(), picture.height());
     return true;
 }
+
+namespace {
 
 // The vector conversion's parameters of the job: its frame where the artwork
 // lies, the feeds, the power, the mode and the heights, the dialect, the path
@@ -321,28 +329,35 @@ VectorParams VectorParamsOf(const Job &job, std::FILE *diagnostics)
     return params;
 }
 
+}  // namespace
+
 // The vector conversion of the drawing at hand, or else of the working
-// drawing's file.
-void RunVector(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
-               QStringList *messages, QString *failure)
+// drawing's file (a layer needs the drawing at hand).
+bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
+                          QStringList *messages, QString *failure, const LayerTarget *layer)
 {
     const VectorParams params = VectorParamsOf(job, diagnostics);
     VectorCore::ConversionProgress paths;
     if (progress)
         paths = [&progress](long written, long total) { progress(written, total); };
     const QByteArray output = QFile::encodeName(kWorkingGcode);
-    const VectorCore::ConversionResult result =
-        job.artwork.drawing ? VectorCore::ConvertDrawing(*job.artwork.drawing, output.constData(), params, paths)
-                            : VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(),
-                                                         output.constData(), params, paths);
+    VectorCore::ConversionResult result;
+    if (layer && job.artwork.drawing)
+        result = VectorCore::ConvertDrawingLayer(*job.artwork.drawing, {layer->file, layer->timer}, params, paths);
+    else if (layer)
+        return false;
+    else if (job.artwork.drawing)
+        result = VectorCore::ConvertDrawing(*job.artwork.drawing, output.constData(), params, paths);
+    else
+        result = VectorCore::ConvertSvgFile(QFile::encodeName(kWorkingDrawing).constData(), output.constData(),
+                                            params, paths);
     *seconds = result.seconds;
     if (result.writeError != 0)
         *failure = FileError::Reason(result.writeError);
     for (const std::string &message : result.drawingMessages)
         *messages << QString::fromStdString(message);
+    return result.Written();
 }
-
-}  // namespace
 
 Gcode::MotionLimits MachineMotionLimits()
 {
@@ -374,18 +389,26 @@ bool FeedRefused(const Job &job)
     return job.artwork.params.feed <= 0 || job.artwork.params.travel <= 0;
 }
 
-ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : job(job), diagnostics(diagnostics) {}
+ConversionRun::ConversionRun(const Job &job, std::FILE *diagnostics) : layers{job}, diagnostics(diagnostics) {}
+
+ConversionRun::ConversionRun(std::vector<Job> layers, std::FILE *diagnostics)
+    : layers(std::move(layers)), diagnostics(diagnostics)
+{
+}
 
 ConversionResult ConversionRun::Run(const Progress &progress)
 {
+    if (layers.size() != 1 || layers.front().artwork.passes != 1)
+        return ConvertLayers(layers, progress, diagnostics);
+    const Job &job = layers.front();
     // An old local.gcode must never pass for the result of this conversion.
     QFile::remove(kWorkingGcode);
     ConversionResult result;
     if (CncHeightsRefused(job) || FeedRefused(job))
         return result;
     if (IsVectorJob(job.artwork.kind))
-        RunVector(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);
-    else if (!RunRaster(job, progress, &result.seconds, &result.failure))
+        ConvertVectorArtwork(job, diagnostics, progress, &result.seconds, &result.drawingMessages, &result.failure);
+    else if (!ConvertRasterArtwork(job, progress, &result.seconds, &result.failure))
         return result;
     result.written = HasGcode();
     return result;

@@ -34,9 +34,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Bitmap2Svg;
 struct SvgDrawing;
+namespace Gcode {
+class LineTimer;
+class Writer;
+}
 
 namespace JobExport {
 
@@ -193,6 +198,9 @@ struct Artwork {
     // Raster jobs: the working picture as reading its file gives it
     // (ImgBinaryEdit::WrittenPicture), converted instead; null: the file is read.
     QImage picture;
+    // A layer of a job of several (app/layeredconversion.h): its moves are
+    // written this many times in a row.
+    int passes = 1;
     RasterOptions raster;  // raster jobs: dither, interval, overscan, direction, scan offset
 };
 
@@ -242,17 +250,38 @@ ConversionResult ConvertToLocalGcode(const Job &job, const Progress &progress = 
 
 // The same conversion in two steps: made on any thread, Run() once on any
 // thread (the window runs it on a worker), destroyed after Run() has returned.
+// A run of several layers writes them all into local.gcode, in order
+// (app/layeredconversion.h); a run of one layer of one pass is the
+// conversion of that job alone.
 class ConversionRun {
 public:
     explicit ConversionRun(const Job &job, std::FILE *diagnostics = stdout);
+    explicit ConversionRun(std::vector<Job> layers, std::FILE *diagnostics = stdout);
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
     ConversionResult Run(const Progress &progress = {});
 
 private:
-    Job job;
+    std::vector<Job> layers;
     std::FILE *diagnostics;
 };
+
+// Where one artwork's conversion writes: local.gcode of its own (no target),
+// or its part of a job file of several layers, timed on that file's timer.
+struct LayerTarget {
+    Gcode::Writer *file = nullptr;
+    Gcode::LineTimer *timer = nullptr;
+};
+// The conversion of the job's artwork as ConvertToLocalGcode runs it, or as
+// a layer of `layer`'s file; false when a raster job cannot be converted.
+// `failure` says why a file of its own could not be written (a layer's file
+// errors are its job's).
+bool ConvertRasterArtwork(const Job &job, const Progress &progress, float *seconds, QString *failure,
+                          const LayerTarget *layer = nullptr);
+// Answers whether the drawing's part was written (a file of its own: whether
+// the conversion ended well; local.gcode then tells).
+bool ConvertVectorArtwork(const Job &job, std::FILE *diagnostics, const Progress &progress, float *seconds,
+                          QStringList *messages, QString *failure, const LayerTarget *layer = nullptr);
 
 // Copies local.gcode to `target` in blocks, through a temporary file that
 // replaces the target only when the copy is complete.

@@ -1,6 +1,9 @@
 #include "app/jobscript.h"
 
+#include "app/layeredconversion.h"
 #include "workspace/placement.h"
+
+#include <algorithm>
 
 #include <QFile>
 
@@ -24,16 +27,29 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice)
 
 Outcome Export(const JobExport::Job &job, const QString &target, const Seams &seams)
 {
+    return Export(std::vector<JobExport::Job>{job}, target, seams);
+}
+
+Outcome Export(const std::vector<JobExport::Job> &layers, const QString &target, const Seams &seams)
+{
     Outcome outcome;
-    if (JobExport::CncHeightsRefused(job)) {
+    if (layers.empty()) {
+        outcome.stop = Stop::NothingToExport;
+        return outcome;
+    }
+    if (std::any_of(layers.cbegin(), layers.cend(), &JobExport::CncHeightsRefused)) {
         outcome.stop = Stop::HeightsRefused;
         return outcome;
     }
-    if (JobExport::FeedRefused(job)) {
+    if (JobExport::MixesTools(layers)) {
+        outcome.stop = Stop::MixedTools;
+        return outcome;
+    }
+    if (std::any_of(layers.cbegin(), layers.cend(), &JobExport::FeedRefused)) {
         outcome.stop = Stop::FeedRefused;
         return outcome;
     }
-    JobExport::ConversionRun run(job, seams.diagnostics);
+    JobExport::ConversionRun run(layers, seams.diagnostics);
     const JobExport::ConversionResult result = seams.convert ? seams.convert(run) : run.Run();
     outcome.drawingMessages = result.drawingMessages;
     if (seams.afterConversion) {

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace JobScript {
 
@@ -48,6 +49,8 @@ JobExport::Artwork PlacedArtwork(const ArtworkChoice &choice);
 enum class Stop {
     None,            // the target holds the job's G-code
     HeightsRefused,  // a grbl CNC job whose travel Z is not above its cut Z; nothing was converted
+    MixedTools,      // layers of CNC and of laser work in one job; nothing was converted
+    NothingToExport, // a job of no layers (every layer's output is off)
     FeedRefused,     // a burn or travel feed of 0; nothing was converted
     NotConverted,    // the conversion wrote no G-code (drawingMessages, or `detail` for a write that failed, say why)
     Interrupted,     // the front's check after the conversion refused (`detail` says why)
@@ -77,5 +80,8 @@ struct Seams {
 
 // Runs the export of `job` to `target`.
 Outcome Export(const JobExport::Job &job, const QString &target, const Seams &seams = {});
+// The same for a job of several layers, in their order (app/layeredconversion.h);
+// one layer of one pass is exported as a job of its own.
+Outcome Export(const std::vector<JobExport::Job> &layers, const QString &target, const Seams &seams = {});
 
 }  // namespace JobScript

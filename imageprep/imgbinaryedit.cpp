@@ -92,6 +92,7 @@ void ImgBinaryEdit::SetImage(QImage image)
         grayMode = true;
         sourceImage = image;
         resultImage = image;
+        resultThreshold = -1;
         ShowNothingDark(false);
         ShowResult(Raster::Toned(resultImage, look.tone));
         ShowSource();
@@ -161,6 +162,7 @@ bool ImgBinaryEdit::Dithered() const
 void ImgBinaryEdit::ApplyGrayResult()
 {
     resultImage = GrayscaleOnWhite(sourceImage);
+    resultThreshold = -1;
     ShowNothingDark(false);
     if (!previewsShown)
         return;
@@ -204,6 +206,7 @@ void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
 {
     sourceImage = blackWhite;
     resultImage = blackWhite;
+    resultThreshold = -1;
     grayForNextPicture = false;
     ShowNothingDark(false);
     on_btnFinish_clicked();
@@ -212,6 +215,13 @@ void ImgBinaryEdit::FinishWith(const QImage &blackWhite)
 int ImgBinaryEdit::Threshold() const
 {
     return ui->horizontalSlider->value();
+}
+
+std::optional<int> ImgBinaryEdit::ResultThreshold() const
+{
+    if (resultThreshold < 0 || resultImage.isNull())
+        return std::nullopt;
+    return resultThreshold;
 }
 
 void ImgBinaryEdit::ApplyThreshold(int t)
@@ -224,6 +234,7 @@ void ImgBinaryEdit::ApplyThreshold(int t)
     ShowResult(thresholded);
     WriteSavedThreshold(t);
     resultImage = thresholded;
+    resultThreshold = t;
     ui->label->setNum(t);
     ShowNothingDark(!sourceImage.isNull() && t < darkestGray);
 }
@@ -323,12 +334,14 @@ void ImgBinaryEdit::on_btnSavr_clicked()
 void ImgBinaryEdit::on_btnVacf_clicked()
 {
     resultImage = InvertedThreshold(sourceImage, ui->horizontalSlider->value());
+    resultThreshold = -1;
     ShowResult(resultImage);
 }
 
 void ImgBinaryEdit::on_btnBorder_clicked()
 {
     resultImage = BorderFilter(InvertedThreshold(sourceImage, ui->horizontalSlider->value()));
+    resultThreshold = -1;
     ShowResult(resultImage);
 }
 

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace Ui {
 class ImgBinaryEdit;
 }
@@ -68,6 +70,10 @@ public:
 
     // The threshold applied last, and whether its picture has nothing dark.
     int Threshold() const;
+    // The threshold the result is the source thresholded at; none for a gray
+    // result, a picture finished as it was handed over, and the inverted and
+    // border results (a job made again from the source needs the result).
+    std::optional<int> ResultThreshold() const;
     bool NothingDark() const { return nothingDark; }
 
 signals:
@@ -107,6 +113,7 @@ private:
     double lookScale = 0;            // mm per picture pixel, 0 when not placed
     int darkestGray = 256;           // DarkestGray of the source (threshold jobs)
     bool nothingDark = false;
+    int resultThreshold = -1;  // the result is the source thresholded at it (-1: it is not)
     bool previewsShown = true;
     bool keepWritten = false;
     QImage writtenPicture;  // the working picture as read back (KeepWrittenPicture)

@@ -135,6 +135,12 @@ void Bitmap2Gcode::SetDialect(const Gcode::DialectOptions &options)
     dialect = options;
 }
 
+void Bitmap2Gcode::SetLayerFile(Gcode::Writer *file, Gcode::LineTimer *timer)
+{
+    layerFile = file;
+    layerTimer = file ? timer : nullptr;
+}
+
 namespace {
 
 // Whole or not at all; its failure does not touch the job.
@@ -150,12 +156,13 @@ void SavePreview(const QImage &preview)
 void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, double scale,
                                 Scan scan, PowerStyle style)
 {
-    Gcode::Writer out;
+    Gcode::Writer ownFile;
     fileFailure.clear();
-    if (!out.Open(QFile::encodeName(savefile).toStdString())) {
-        ReportFileFailure(savefile, out.Error());
+    if (!layerFile && !ownFile.Open(QFile::encodeName(savefile).toStdString())) {
+        ReportFileFailure(savefile, ownFile.Error());
         return;
     }
+    Gcode::Writer &out = layerFile ? *layerFile : ownFile;
     const bool blackWhite = scan == Scan::BlackWhite;
     const int headerFeed = blackWhite ? 7200 : 3600;
 
@@ -188,11 +195,14 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
     }
 
     // The job is timed by the motion model as it is written.
-    Gcode::JobClock clock(motionLimits);
-    Gcode::LineTimer timer(clock);
+    Gcode::JobClock ownClock(motionLimits);
+    Gcode::LineTimer ownTimer(ownClock);
+    Gcode::LineTimer *const timing = layerFile ? layerTimer : &ownTimer;
+    Gcode::JobClock *const clock = timing ? &timing->Clock() : nullptr;
     if (dialect.dialect == Gcode::Dialect::Grbl) {
         GrblRasterWriter writer(out, settings, style, dialect, image.width());
-        writer.SetTimer(&timer);
+        writer.SetTimer(timing);
+        writer.SetLayerOnly(layerFile != nullptr);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, image.height(), rule);
@@ -202,23 +212,27 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         const RasterLines lines = RasterLines::Translated();
         const QByteArray &startLine = blackWhite ? lines.blackWhiteStart : lines.grayStart;
         const FrameCorners frame = RasterGroupWriter::Frame(settings, image.width(), image.height());
-        RasterFile::WriteHeader(out, lines, startLine, headerFeed);
-        RasterFile::WriteFramePreviewAndPause(out, lines, frame);
-        // The groups are told to the clock by the writer, the fixed parts
-        // are read as their texts.
-        const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
-            + RasterFile::FramePreviewAndPauseText(lines, frame);
-        timer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
+        if (!layerFile) {
+            RasterFile::WriteHeader(out, lines, startLine, headerFeed);
+            RasterFile::WriteFramePreviewAndPause(out, lines, frame);
+            // The groups are told to the clock by the writer, the fixed parts
+            // are read as their texts.
+            const QByteArray fixedStart = RasterFile::HeaderText(lines, startLine, headerFeed)
+                + RasterFile::FramePreviewAndPauseText(lines, frame);
+            ownTimer.Read(fixedStart.constData(), std::size_t(fixedStart.size()));
+        }
         RasterGroupWriter writer(out, lines, settings, style, image.width());
-        writer.SetClock(&clock);
+        writer.SetClock(clock);
         writer.SetRowProgress(rowProgress);
         if (blackWhite)
             writer.WriteBlackWhite(image, rule);
         else
             writer.WriteGray(image, rule);
-        RasterFile::WriteFooter(out, lines);
-        const QByteArray footer = RasterFile::FooterText(lines);
-        timer.Read(footer.constData(), std::size_t(footer.size()));
+        if (!layerFile) {
+            RasterFile::WriteFooter(out, lines);
+            const QByteArray footer = RasterFile::FooterText(lines);
+            ownTimer.Read(footer.constData(), std::size_t(footer.size()));
+        }
     }
     if (!blackWhite) {
         if (previewSaved.valid())
@@ -226,6 +240,10 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         qDebug() << "export finish!!";
     }
 
+    if (layerFile) {
+        out.SetReader(nullptr);  // what the rows wrote reaches the job's timer
+        return;
+    }
     if (!out.Close()) {
         // A cut-off file must not pass for a finished job.
         const int error = out.Error();
@@ -233,8 +251,8 @@ void Bitmap2Gcode::ExportRaster(const QImage &src, const QString &savefile, doub
         ReportFileFailure(savefile, error);
         return;
     }
-    timer.Finish();
-    estimated_time += float(clock.Seconds());
+    ownTimer.Finish();
+    estimated_time += float(ownClock.Seconds());
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage image)

@@ -41,6 +41,10 @@
 
 #include <functional>
 
+namespace Gcode {
+class LineTimer;
+class Writer;
+}
 class RasterGroupSink;
 struct RasterSettings;
 enum class PowerStyle;
@@ -77,6 +81,15 @@ public:
     const RasterOptions &Options() const { return options; }
 
     QPointF origin;
+
+    // Layers: with a file set, each export writes its rows as one layer of
+    // that open job file, whose start (header, frame, pause) and end the job
+    // writes: in grbl the travel to the picture's first corner and the rows,
+    // in the house format the rows alone. `timer` (none: not timed) is the
+    // job's; it is told the rows as a file of their own would be, and the
+    // estimate of this object is left alone. File errors are the job's to
+    // report (its Close). Null: every export writes a file of its own.
+    void SetLayerFile(Gcode::Writer *file, Gcode::LineTimer *timer);
 
     // Called as the export scans the picture: rows done of the picture's rows.
     // Runs on the exporting thread.
@@ -119,4 +132,6 @@ private:
     Gcode::MotionLimits motionLimits;
     RasterOptions options;
     std::function<void(int, int)> rowProgress;
+    Gcode::Writer *layerFile = nullptr;
+    Gcode::LineTimer *layerTimer = nullptr;
 };

@@ -72,7 +72,8 @@ void GrblRasterWriter::WriteStart(int height)
     scanRows = height;
     if (timer)
         out.SetReader(timer);
-    Gcode::Grbl::WriteLaserHeader(out, options);
+    if (!layerOnly)
+        Gcode::Grbl::WriteLaserHeader(out, options);
     const FrameCorners frame = RasterGroupWriter::Frame(settings, frameWidth, height);
     lines.Travel(frame.x0, frame.y0);
     lastS = -1;
@@ -95,7 +96,8 @@ void GrblRasterWriter::WriteEnd()
         out.SetReader(timer);
         clock = nullptr;
     }
-    Gcode::Grbl::WriteLaserFooter(lines);
+    if (!layerOnly)
+        Gcode::Grbl::WriteLaserFooter(lines);
 }
 
 void GrblRasterWriter::WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule)

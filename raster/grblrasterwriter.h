@@ -42,6 +42,10 @@ public:
     // the values its text reads as, so the time is that of reading the file.
     void SetTimer(Gcode::LineTimer *lineTimer) { timer = lineTimer; }
 
+    // A layer of a job file of several (raster/bitmap2gcode.h): no header and
+    // no footer, which the job writes; the travel to the first corner stays.
+    void SetLayerOnly(bool on) { layerOnly = on; }
+
     // Header (no frame), the scanned groups, footer.
     void WriteBlackWhite(const QImage &picture, int height, const ScanRule &rule);
     void WriteGray(const QImage &source, int height, const ScanRule &rule);
@@ -87,6 +91,7 @@ private:
     double rowY = 0;
     double rowValue = 0, feedValue = 0;  // Y and F as their texts read
     Gcode::LineTimer *timer = nullptr;
+    bool layerOnly = false;
     Gcode::JobClock *clock = nullptr;    // while the scanned lines are told to it directly
     int motion = 0;                      // the modal G0 or G1 the clock's lines are in
     int row = 0;

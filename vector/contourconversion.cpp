@@ -47,11 +47,13 @@ bool ClearOutputPath(const char *name)
     return true;
 }
 
-// One run: its parameters, its progress and what it found.
+// One run: its parameters, its progress and what it found; for a layer, the
+// file it is written into.
 struct Run {
     const VectorParams &params;
     const ConversionProgress &progress;
     ConversionResult result;
+    const LayerFile *layer = nullptr;
 };
 
 void ImproveOrderPasses(SegmentTable &table, ParkMillerRandom &random, std::FILE *out)
@@ -102,7 +104,10 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
                std::chrono::steady_clock::time_point &writeStart)
 {
     std::FILE *const out = run.params.diagnostics;
-    writer.WritePreamble();
+    if (run.layer)
+        writer.WriteLayerStart();
+    else
+        writer.WritePreamble();
     PrintDiagnosticInts(out, "paths ", measure.pathCount, " points ", measure.pointCount);
 
     SegmentTable table;
@@ -139,7 +144,10 @@ void WriteFile(PathWriter &&writer, const SvgDrawing &drawing, const DrawingMeas
         if (run.progress)
             run.progress(long(k + 1), long(pathCount));
     }
-    writer.WriteEnding();
+    if (run.layer)
+        writer.WriteLayerEnd();
+    else
+        writer.WriteEnding();
 }
 
 // The drawing's messages are the run's; false when the drawing was not read.
@@ -176,17 +184,18 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
         PrintTravelBelowCut(out, params.travelZ, params.printZ);
         return kTravelZNotAboveCutZ;
     }
-    Gcode::Writer file;
-    if (!ClearOutputPath(gcodePath) || !file.Open(gcodePath)) {
-        run.result.writeError = file.Error();
+    Gcode::Writer ownFile;
+    if (!run.layer && (!ClearOutputPath(gcodePath) || !ownFile.Open(gcodePath))) {
+        run.result.writeError = ownFile.Error();
         return -1;
     }
+    Gcode::Writer &file = run.layer ? *run.layer->file : ownFile;
     // The job is timed by the motion model as its text goes to the file.
     Gcode::JobClock clock(params.motionLimits);
-    Gcode::LineTimer timer(clock);
-    if (params.timed)
-        file.SetReader(&timer);
-    Gcode::LineTimer *const timing = params.timed ? &timer : nullptr;
+    Gcode::LineTimer ownTimer(clock);
+    Gcode::LineTimer *const timing = run.layer ? run.layer->timer : params.timed ? &ownTimer : nullptr;
+    if (timing)
+        file.SetReader(timing);
     std::chrono::steady_clock::time_point writeStart;
     // Planned outlines are already in machine millimetres.
     const DrawingMapping written = params.cutting.Planned() ? MachineMapping(mapping) : mapping;
@@ -196,13 +205,20 @@ int WriteDrawing(const SvgDrawing &drawing, const char *gcodePath, Run &run,
     else
         WriteFile(ContourWriter(file, params, written, timing), drawing, measure, mapping, random, run,
                   writeStart);
+    if (run.layer) {
+        // The job goes on writing the file: what the layer wrote reaches the
+        // timer, and the job's own lines are its to time.
+        file.SetReader(nullptr);
+        run.result.times.write = SecondsSince(writeStart);
+        return 0;
+    }
     if (!file.Close()) {
         run.result.writeError = file.Error();
         file.Discard();
         return -1;
     }
     run.result.times.write = SecondsSince(writeStart);
-    timer.Finish();
+    ownTimer.Finish();
     run.result.seconds = params.timed ? float(clock.Seconds()) : 0.0f;
     return 0;
 }
@@ -392,6 +408,44 @@ ConversionResult ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath
         TakeRead(drawing, true, nullptr, run);
         return WriteDrawing(drawing, gcodePath, run, start);
     });
+}
+
+ConversionResult ConvertDrawingLayer(const SvgDrawing &drawing, const LayerFile &into, const VectorParams &params,
+                                     const ConversionProgress &progress)
+{
+    return Guarded(params, progress, [&](Run &run) {
+        run.layer = &into;
+        const auto start = std::chrono::steady_clock::now();
+        TakeRead(drawing, true, nullptr, run);
+        return WriteDrawing(drawing, nullptr, run, start);
+    });
+}
+
+void WriteLayeredFileStart(Gcode::Writer &file, const VectorParams &params)
+{
+    if (params.dialect.dialect == Gcode::Dialect::Grbl) {
+        if (params.LaserMode())
+            Gcode::Grbl::WriteLaserHeader(file, params.dialect);
+        else
+            Gcode::Grbl::WriteCncHeader(file, params.dialect, params.travelZ);
+        return;
+    }
+    const DrawingMapping unused{};
+    ContourWriter(file, params, unused).WritePreamble();
+}
+
+void WriteLayeredFileEnd(Gcode::Writer &file, const VectorParams &params)
+{
+    if (params.dialect.dialect == Gcode::Dialect::Grbl) {
+        Gcode::Grbl::ModalLines lines(file);
+        if (params.LaserMode())
+            Gcode::Grbl::WriteLaserFooter(lines);
+        else
+            Gcode::Grbl::WriteCncFooter(lines, params.travelZ);
+        return;
+    }
+    const DrawingMapping unused{};
+    ContourWriter(file, params, unused).WriteEnding();
 }
 
 }  // namespace VectorCore

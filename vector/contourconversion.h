@@ -29,6 +29,9 @@
 
 #include "vector/vectorparams.h"
 
+#include "gcode/linetimer.h"
+#include "gcode/writer.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -97,5 +100,28 @@ ConversionResult ConvertSvgFile(const char *svgPath, const char *gcodePath, cons
 // the run's. The parse time is then the measuring alone.
 ConversionResult ConvertDrawing(const SvgDrawing &drawing, const char *gcodePath, const VectorParams &params,
                                 const ConversionProgress &progress = {});
+
+// Layers: a job of several artworks is one file in which each artwork's
+// paths follow the others'. The job opens the file, writes its start and end
+// (WriteLayeredFileStart, WriteLayeredFileEnd, or those of another converter)
+// and lets each drawing write its part (ConvertDrawingLayer): the travel to
+// its frame's first corner in grbl, then its path blocks, without the
+// preamble and the ending its own file would have. The timer (none: not
+// timed) reads every line the part writes as text or is told them directly,
+// as in a file of one drawing; the file's reader is off when a part returns.
+// The result's seconds are 0 (the job's clock holds the time), its status as
+// above but for file errors, which the job's Close reports.
+struct LayerFile {
+    Gcode::Writer *file = nullptr;
+    Gcode::LineTimer *timer = nullptr;
+};
+ConversionResult ConvertDrawingLayer(const SvgDrawing &drawing, const LayerFile &into, const VectorParams &params,
+                                     const ConversionProgress &progress = {});
+// What a file of one drawing writes before its first path block (the house
+// format's homing, frame preview of the parameters' frame and pause; grbl's
+// header lines) and after its last one, for the frame and the mode of
+// `params`. The caller times them (the file's reader).
+void WriteLayeredFileStart(Gcode::Writer &file, const VectorParams &params);
+void WriteLayeredFileEnd(Gcode::Writer &file, const VectorParams &params);
 
 }  // namespace VectorCore

@@ -161,10 +161,15 @@ void ContourWriter::WriteHeader()
     TimeDirectlyFromHere();
 }
 
-void ContourWriter::WriteEnding()
+void ContourWriter::WriteLayerEnd()
 {
     if (params_.cutting.airAssist)
         file_.Line("M9");
+}
+
+void ContourWriter::WriteEnding()
+{
+    WriteLayerEnd();
     file_.Line("M107");
     file_.Line("G28");
     if (clock_) {

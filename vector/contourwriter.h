@@ -36,6 +36,9 @@ public:
                   Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
+    // In place of the preamble, for a layer of a file of several
+    // (contourconversion.h): nothing, as every path starts with its own travel.
+    void WriteLayerStart() {}
     void WriteHeader();
     // Writes the path with this index, marking its records as written. A
     // planned table's PathCut moves its heights: the plunge to cutZ and the
@@ -43,6 +46,9 @@ public:
     // the parameters' cut height (CNC), on top of the format's Z counter.
     void WritePath(SegmentTable &table, int pathIndex);
     void WriteEnding();
+    // In place of the ending, for a layer: what its ending does before the
+    // footer (air assist off).
+    void WriteLayerEnd();
 
 private:
     // Fixed lines written many times per run. Short ones are copied in two

@@ -52,6 +52,20 @@ void GrblContourWriter::WritePreamble()
         lines_.Line("M8");
 }
 
+void GrblContourWriter::WriteLayerStart()
+{
+    if (timer_)
+        file_.SetReader(timer_);
+    const double left = params_.xOffset;
+    const double top = double(kMachineYReference) - params_.yOffset;
+    if (params_.LaserMode())
+        lines_.Travel(left, top);
+    else
+        Gcode::Grbl::WriteCncSpindleStart(lines_, left, top, params_.dialect.maxS);
+    if (params_.cutting.airAssist)
+        lines_.Line("M8");
+}
+
 // The preamble ends at (left, top): ModalLines holds that point.
 // The lines after the header are told to the clock directly when the header
 // changed none of what the clock and the reader hold.
@@ -84,11 +98,16 @@ void GrblContourWriter::WriteHeader()
 }
 
 // "M5", the lift (CNC) and "G0 X0 Y0".
-void GrblContourWriter::WriteEnding()
+void GrblContourWriter::WriteLayerEnd()
 {
     FocusTo(0);
     if (params_.cutting.airAssist)
         lines_.Line("M9");
+}
+
+void GrblContourWriter::WriteEnding()
+{
+    WriteLayerEnd();
     if (params_.LaserMode())
         Gcode::Grbl::WriteLaserFooter(lines_);
     else

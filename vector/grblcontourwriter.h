@@ -33,9 +33,17 @@ public:
                       Gcode::LineTimer *timer = nullptr);
 
     void WritePreamble();
+    // In place of the preamble, for a layer of a file of several
+    // (contourconversion.h): the travel to the frame's first corner (CNC: and
+    // the spindle start) and the air assist without the header lines, read
+    // by `timer` as text.
+    void WriteLayerStart();
     void WriteHeader();
     void WritePath(SegmentTable &table, int pathIndex);
     void WriteEnding();
+    // In place of the ending, for a layer: what the ending does before the
+    // footer (the focus back at 0, air assist off).
+    void WriteLayerEnd();
 
 private:
     void WriteSegments(SegmentTable &table, std::size_t r, int pathIndex);
