@@ -201,7 +201,7 @@ private:
     void ShowMachineControls();
     void Jog(char axis, int direction);
     void UpdateMachineControls();
-    void StartJobFile(const QString &file, qint64 fromLine = 1, const QStringList &leadIn = {});
+    void StartJobFile(const QString &file, qint64 fromLine = 1);
     void OnJobPaused(const QString &reason);
     void OnJobStopped(const QString &reason);
     void OnLaserModeOff(const QString &reason);

@@ -136,7 +136,7 @@ void Draw::SendAnyFile()
         StartJobFile(file);
 }
 
-void Draw::StartJobFile(const QString &file, qint64 fromLine, const QStringList &leadIn)
+void Draw::StartJobFile(const QString &file, qint64 fromLine)
 {
     if (jobController->JobState() != 0 || jobController->Busy()) {
         AppendLog(languageIndex == 0 ? tr("当前任务未结束，请先取消工作。")
@@ -159,10 +159,10 @@ void Draw::StartJobFile(const QString &file, qint64 fromLine, const QStringList 
         return;
     lastStartedFile = file;
     machinePanel->OfferResume(0);
-    if (fromLine <= 1 && leadIn.isEmpty())
+    if (fromLine <= 1)
         emit Sig_print(file);
     else
-        jobController->SlotPrintFrom(file, fromLine, leadIn);
+        jobController->SlotPrintFrom(file, fromLine);
 }
 
 // An error answer paused the job: go on, or stop with the laser off.
@@ -317,7 +317,13 @@ bool Draw::MachineAllowsClose()
 
 void Draw::on_stop_clicked() { emit Sig_stop(); }
 void Draw::on_recovery_clicked() { emit Sig_recover(); }
-void Draw::on_cancle_clicked() { emit Sig_cancle(); }
+void Draw::on_cancle_clicked()
+{
+    const bool running = jobController->JobState() != 0;
+    emit Sig_cancle();
+    if (running && machinePanel)
+        OnJobStopped(QString());
+}
 
 // One move by jogStep along axis (direction +1 or -1), in the machine's dialect.
 void Draw::Jog(char axis, int direction)

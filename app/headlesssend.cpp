@@ -34,6 +34,7 @@ struct Options {
     QString port;
     double timeout = 0;  // 0: Config.ini's, or the streamer's default
     std::optional<MachineConfig::OnError> onError;
+    qint64 fromLine = 1;
 };
 
 struct Failure {
@@ -47,8 +48,9 @@ std::variant<Options, Failure> Parse(const QStringList &arguments)
     const QCommandLineOption send(QStringLiteral("send"), QString(), QStringLiteral("FILE")),
         port(QStringLiteral("port"), QString(), QStringLiteral("DEVICE")),
         timeout(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
-        onError(QStringLiteral("on-error"), QString(), QStringLiteral("pause|stop|continue"));
-    parser.addOptions({send, port, timeout, onError});
+        onError(QStringLiteral("on-error"), QString(), QStringLiteral("pause|stop|continue")),
+        fromLine(QStringLiteral("from-line"), QString(), QStringLiteral("N"));
+    parser.addOptions({send, port, timeout, onError, fromLine});
     if (!parser.parse(arguments))
         return Failure{kBadCommandLine, parser.errorText()};
     for (const QString &name : parser.optionNames()) {
@@ -76,6 +78,12 @@ std::variant<Options, Failure> Parse(const QStringList &arguments)
         if (!MachineConfig::ParseOnError(parser.value(onError), choice))
             return Failure{kBadCommandLine, QStringLiteral("--on-error takes pause, stop or continue.")};
         o.onError = choice;
+    }
+    if (parser.isSet(fromLine)) {
+        bool ok = false;
+        o.fromLine = parser.value(fromLine).toLongLong(&ok);
+        if (!ok || o.fromLine < 1)
+            return Failure{kBadCommandLine, QStringLiteral("--from-line takes a line number from 1.")};
     }
     return o;
 }
@@ -159,7 +167,7 @@ Failure Stream(const Options &o, QTextStream &err, bool progressLines)
     QObject::connect(&panel, &CPSerialPort::Sig_portFailed, &loop, [&](const QString &why) { end(kFailed, why); });
     QObject::connect(&panel, &CPSerialPort::Sig_portOpened, &loop, [&] {
         clock.start();
-        jobs.SlotPrint(o.file);
+        jobs.SlotPrintFrom(o.file, o.fromLine);
     });
     QObject::connect(&jobs, &FrontEnd::Sig_jobFinished, &loop, [&](int errors) {
         if (errors == 0)

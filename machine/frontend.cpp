@@ -6,6 +6,7 @@
 #include "machine/jobfilecheck.h"
 #include "machine/machinelog.h"
 #include "machine/machineprotocol.h"
+#include "machine/resumepoint.h"
 
 #include <QDebug>
 #include <QFile>
@@ -113,10 +114,10 @@ double FrontEnd::SecondsLeft() const
 
 void FrontEnd::SlotPrint(QString gcodefile)
 {
-    SlotPrintFrom(gcodefile, 1, {});
+    SlotPrintFrom(gcodefile, 1);
 }
 
-void FrontEnd::SlotPrintFrom(QString gcodefile, qint64 fromLine, QStringList lines)
+void FrontEnd::SlotPrintFrom(QString gcodefile, qint64 fromLine)
 {
     if (jobState != 0)
         return;
@@ -124,14 +125,13 @@ void FrontEnd::SlotPrintFrom(QString gcodefile, qint64 fromLine, QStringList lin
         // The job follows once the machine is at rest.
         pendingStartFile = gcodefile;
         pendingStartLine = fromLine;
-        pendingStartLeadIn = lines;
         return;
     }
-    BeginJob(gcodefile, fromLine, lines);
+    BeginJob(gcodefile, fromLine);
 }
 
 // The file is checked on a thread of its own; the job goes on in CheckedJob.
-void FrontEnd::BeginJob(const QString &file, qint64 fromLine, const QStringList &lines)
+void FrontEnd::BeginJob(const QString &file, qint64 fromLine)
 {
     LoadSettings();
     reader->ResetReader();
@@ -141,8 +141,7 @@ void FrontEnd::BeginJob(const QString &file, qint64 fromLine, const QStringList 
     jobFile = file;
     jobFromLine = std::max<qint64>(1, fromLine);
     leadIn.clear();
-    for (const QString &line : protocol->JobPreamble() + lines)
-        leadIn.enqueue(line);
+    resumeLeadIn.clear();
     hasPending = false;
     readerDone = false;
     pausedOnError = false;
@@ -162,13 +161,24 @@ void FrontEnd::BeginJob(const QString &file, qint64 fromLine, const QStringList 
 
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto result = std::make_shared<JobFileFacts>();
+    auto resume = std::make_shared<ResumePoint>();
     if (stopChecking)
         *stopChecking = true;
     stopChecking = stop;
-    QThread *thread = QThread::create([file, stop, result] { *result = CheckJobFile(file, *stop); });
-    connect(thread, &QThread::finished, this, [this, stop, result] {
-        if (!*stop && stopChecking == stop)
+    const qint64 from = jobFromLine;
+    QThread *thread = QThread::create([file, from, stop, result, resume] {
+        *result = CheckJobFile(file, *stop);
+        if (from > 1)
+            *resume = FindResumePoint(file, from, *stop);
+    });
+    connect(thread, &QThread::finished, this, [this, stop, result, resume, from] {
+        if (*stop || stopChecking != stop)
+            return;
+        if (from <= 1)
             CheckedJob(*result);
+        else
+            CheckedJob(*result, resume->reached ? protocol->ResumeLines(*resume) : QStringList(),
+                       resume->reached ? -1 : resume->lines);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
@@ -211,11 +221,18 @@ bool FrontEnd::WaitsForSettings(const JobFileFacts &f) const
     return false;
 }
 
-void FrontEnd::CheckedJob(const JobFileFacts &checked)
+void FrontEnd::CheckedJob(const JobFileFacts &checked, const QStringList &resume, qint64 fileLines)
 {
     if (activeStream != Stream::Job || phase != JobPhase::Checking)
         return;
-    facts = std::make_unique<JobFileFacts>(checked);
+    if (&checked != facts.get())
+        facts = std::make_unique<JobFileFacts>(checked);
+    if (!resume.isEmpty())
+        resumeLeadIn = resume;
+    if (fileLines >= 0 && facts->readable) {
+        StopJob(tr("%1 has no line %2: it has %3 lines.").arg(jobFile).arg(jobFromLine).arg(fileLines));
+        return;
+    }
     if (!facts->readable) {
         // As before: nothing of the file, the closing lines, and the report.
         reader->StartJob(jobFile, jobFromLine);
@@ -240,6 +257,10 @@ void FrontEnd::CheckedJob(const JobFileFacts &checked)
 void FrontEnd::StartStreaming()
 {
     phase = JobPhase::Streaming;
+    for (const QString &line : protocol->JobPreamble() + resumeLeadIn)
+        leadIn.enqueue(line);
+    if (jobFromLine > 1)
+        emit Sig_uishow(tr("The job resumes at line %1 of %2.").arg(jobFromLine).arg(jobFile));
     reader->StartJob(jobFile, jobFromLine);
     jobClock.start();
     WatchReplies(true);

@@ -25,9 +25,10 @@
 // or while the machine is in alarm. Then "G90" and "G21" (the job's own lines
 // follow unchanged), the file's command lines, and "G90". With grbl the job
 // ends only once status reports say the machine is idle again, not at the
-// last answer. A job may start at any line of its file (SlotPrintFrom): the
-// lines before it are not sent, and `leadIn` lines (the state the line runs
-// in, the travel to where it starts) go first.
+// last answer. A job may start at any line N of its file (SlotPrintFrom): the
+// lines before it are not sent; with the laser off the state line N runs in
+// is sent first and the machine travels to where line N-1 ended
+// (MachineProtocol::ResumeLines over machine/resumepoint.h).
 //
 // Knowing the machine (grbl): while the port is open a status report is asked
 // with "?" every kStatusMs (Sig_status: state, position, feed); on the first
@@ -190,8 +191,8 @@ signals:
 public slots:
     // Starts streaming the job file when idle; otherwise does nothing.
     void SlotPrint(QString gcodefile);
-    // Starts the job at file line `fromLine`, after the lines of `leadIn`.
-    void SlotPrintFrom(QString gcodefile, qint64 fromLine, QStringList leadIn);
+    // Starts the job at file line `fromLine` (from 1, as in an editor).
+    void SlotPrintFrom(QString gcodefile, qint64 fromLine);
     // Pause: stops sending and sends the dialect's pause command.
     void SlotStop();
     // Resume: sends the dialect's resume command, then the stream goes on.
@@ -254,8 +255,8 @@ private:
     void SendCommands(const MachineCommands &commands);
     bool PacingAllows(const QString &line) const;
     bool TakeNextCommand();
-    void BeginJob(const QString &file, qint64 fromLine, const QStringList &leadIn);
-    void CheckedJob(const JobFileFacts &facts);
+    void BeginJob(const QString &file, qint64 fromLine);
+    void CheckedJob(const JobFileFacts &facts, const QStringList &resume = {}, qint64 fileLines = -1);
     void StartStreaming();
     // Why the checked file may not run now (empty: it may).
     QString JobRefusal(const JobFileFacts &facts, bool *laserModeOff) const;
@@ -300,6 +301,7 @@ private:
     QQueue<QString> leadIn;        // lines before the job's own
     std::shared_ptr<std::atomic<bool>> stopChecking;
     std::unique_ptr<JobFileFacts> facts;
+    QStringList resumeLeadIn;      // the resume's lines, kept while the check waits for settings
     QQueue<InFlight> unanswered;  // lines handed to the port, oldest first
     int bytesInFlight = 0;
     int textsSent = 0;            // texts the port took, to tell a refused send
@@ -337,6 +339,5 @@ private:
     QTimer *stopTimer;
     QString pendingStartFile;     // a job asked for while a stop was under way
     qint64 pendingStartLine = 1;
-    QStringList pendingStartLeadIn;
     bool busyShown = false;
 };

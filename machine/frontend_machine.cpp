@@ -184,7 +184,7 @@ void FrontEnd::EndStop()
     if (!pendingStartFile.isEmpty()) {
         const QString file = pendingStartFile;
         pendingStartFile.clear();
-        SlotPrintFrom(file, pendingStartLine, pendingStartLeadIn);
+        SlotPrintFrom(file, pendingStartLine);
     }
 }
 

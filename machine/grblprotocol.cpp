@@ -1,6 +1,7 @@
 #include "machine/grblprotocol.h"
 
 #include "gcode/dialect.h"
+#include "gcode/linereader.h"
 #include "gcode/writer.h"
 #include "machine/grblmessages.h"
 #include "machine/jobfilecheck.h"
@@ -82,4 +83,33 @@ QStringList GrblProtocol::Frame(const MachineRect &f, const MachinePoint &start)
     lines.Travel(start.x, start.y);
     out.Close();
     return QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList GrblProtocol::ResumeTravelTool(const Gcode::ModalState &st) const
+{
+    switch (st.tool) {
+    case Gcode::ToolCommand::M4: return {QStringLiteral("M4 S0")};
+    case Gcode::ToolCommand::M3: return {QStringLiteral("M3 S0")};
+    case Gcode::ToolCommand::M106:
+    case Gcode::ToolCommand::None: break;
+    }
+    return {QStringLiteral("M5")};
+}
+
+QStringList GrblProtocol::ResumePlungeTool(const Gcode::ModalState &st) const
+{
+    if (st.tool != Gcode::ToolCommand::M3 && st.tool != Gcode::ToolCommand::M4)
+        return {};
+    return {QStringLiteral("M%1 S%2").arg(st.tool == Gcode::ToolCommand::M3 ? 3 : 4).arg(Number(st.s)),
+            QStringLiteral("G4 P1")};
+}
+
+QStringList GrblProtocol::ResumeFeedAndPower(const Gcode::ModalState &st, bool) const
+{
+    QString line = QStringLiteral("G%1").arg(st.motion == 0 ? 0 : 1);
+    if (st.feed > 0)
+        line += QStringLiteral(" F") + Number(st.feed);
+    if (st.tool == Gcode::ToolCommand::M3 || st.tool == Gcode::ToolCommand::M4)
+        line += QStringLiteral(" S") + Number(st.s);
+    return {line};
 }

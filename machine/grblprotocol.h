@@ -50,6 +50,14 @@ public:
     QString ErrorText(int code) const override;
     void SetFullPower(int s) override { maxS = s; }
 
+protected:
+    // Resume: "M4 S0" or "M3 S0" (the mode in force, dark), or "M5", for the
+    // travel; "M3 S<s>" and "G4 P1" before a plunge; the modal G0/G1 with F
+    // and S.
+    QStringList ResumeTravelTool(const Gcode::ModalState &state) const override;
+    QStringList ResumePlungeTool(const Gcode::ModalState &state) const override;
+    QStringList ResumeFeedAndPower(const Gcode::ModalState &state, bool toolStarted) const override;
+
     static constexpr char kFeedHold = '!';
     static constexpr char kCycleStart = '~';
     static constexpr char kSoftReset = '\x18';

@@ -1,5 +1,6 @@
 #include "machine/houseprotocol.h"
 
+#include "gcode/linereader.h"
 #include "machine/jobfilecheck.h"
 
 #include <QCoreApplication>
@@ -60,4 +61,23 @@ qint64 HouseProtocol::ForeignLine(const JobFileFacts &facts, QString *text) cons
 QString HouseProtocol::OtherDialectName() const
 {
     return MachineConfig::DialectName(MachineConfig::Dialect::Grbl);
+}
+
+QStringList HouseProtocol::ResumeTravelTool(const Gcode::ModalState &) const { return {kLaserOff}; }
+
+QStringList HouseProtocol::ResumePlungeTool(const Gcode::ModalState &st) const
+{
+    if (st.tool != Gcode::ToolCommand::M106)
+        return {};
+    return {QStringLiteral("M106 S%1").arg(Number(st.s)), QStringLiteral("G4 P0.5")};
+}
+
+QStringList HouseProtocol::ResumeFeedAndPower(const Gcode::ModalState &st, bool toolStarted) const
+{
+    QStringList lines;
+    if (st.feed > 0)
+        lines << QStringLiteral("G%1 F%2").arg(st.motion == 0 ? 0 : 1).arg(Number(st.feed));
+    if (st.tool == Gcode::ToolCommand::M106 && !toolStarted)
+        lines << QStringLiteral("M106 S%1").arg(Number(st.s));
+    return lines;
 }

@@ -26,4 +26,11 @@ public:
     QStringList Frame(const MachineRect &frame, const MachinePoint &start) const override;
     qint64 ForeignLine(const JobFileFacts &facts, QString *text) const override;
     QString OtherDialectName() const override;
+
+protected:
+    // Resume: "M107" for the travel; "M106 S<s>" and "G4 P0.5" before a
+    // plunge; the modal G0/G1 with F, then "M106 S<s>" where the laser was on.
+    QStringList ResumeTravelTool(const Gcode::ModalState &state) const override;
+    QStringList ResumePlungeTool(const Gcode::ModalState &state) const override;
+    QStringList ResumeFeedAndPower(const Gcode::ModalState &state, bool toolStarted) const override;
 };

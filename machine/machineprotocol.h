@@ -13,6 +13,10 @@
 // Units: millimetres and mm/min. Pure values, any thread.
 
 struct JobFileFacts;
+struct ResumePoint;
+namespace Gcode {
+struct ModalState;
+}
 
 #include "common/machineconfig.h"
 #include "machine/machinereply.h"
@@ -46,6 +50,8 @@ public:
     // The description of the machine Config.ini's group "Machine" describes.
     static std::unique_ptr<MachineProtocol> For(const MachineConfig::Values &config);
     static std::unique_ptr<MachineProtocol> FromConfig() { return For(MachineConfig::Load()); }
+    // mm/min of a resume's plunge where the file set no feed before the line.
+    static constexpr double kResumePlungeFeed = 100;
 
     virtual ~MachineProtocol() = default;
 
@@ -70,6 +76,14 @@ public:
     // what follows the job's last line.
     virtual QStringList JobPreamble() const;
     virtual QStringList JobEnd() const;
+
+    // What goes before line N of a job resumed there (after the preamble),
+    // with the laser off: the laser or spindle mode at S0, a travel with G0 to
+    // where line N-1 ended (a CNC tool below the highest Z of the lines before
+    // is lifted there first, travels, starts the spindle and feeds down),
+    // the G92 offset in force, the modal motion with the F and S in force, and
+    // the plane, inches and relative mode where the file had them.
+    QStringList ResumeLines(const ResumePoint &point) const;
 
     // The real-time byte asking for a status report (0: the machine has
     // none), and the lines that read the machine's settings on connecting.
@@ -106,4 +120,13 @@ public:
     virtual MachineReply::Reply Read(const QString &line) const { return MachineReply::Classify(line); }
     // The words for an "error:n" answer's code (empty: none known).
     virtual QString ErrorText(int code) const;
+
+protected:
+    // The resume's dialect-dependent lines: the tool for the travel, the tool
+    // started before a plunge, and the F and S (and the tool) restored.
+    virtual QStringList ResumeTravelTool(const Gcode::ModalState &state) const = 0;
+    virtual QStringList ResumePlungeTool(const Gcode::ModalState &state) const = 0;
+    virtual QStringList ResumeFeedAndPower(const Gcode::ModalState &state, bool toolStarted) const = 0;
+    // A number as the lines of the link write it: at most three decimals.
+    static QString Number(double value);
 };

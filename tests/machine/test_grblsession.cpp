@@ -354,6 +354,65 @@ private slots:
         QCOMPARE(jobs->JobState(), 0);
     }
 
+    // A job resumed at line N: with the laser off the state line N runs in,
+    // a travel to where line N-1 ended (a CNC tool lifted first, then the
+    // spindle started and fed down), then lines N to the end unchanged.
+    void resumeAtALine_data()
+    {
+        QTest::addColumn<bool>("grbl");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("grbl laser") << true
+                                    << QByteArray("G21\nG90\nM4 S0\nG0 X10 Y10\nG1 X20 S500 F1200\nG1 X30 S800\n"
+                                                  "G1 X40\nM5\nG0 X0 Y0\n")
+                                    << 7
+                                    << QStringList{"G90", "G21", "M4 S0", "G0 X30 Y10", "G1 F1200 S800", "G1 X40", "M5",
+                                                   "G0 X0 Y0", "G90"};
+        QTest::newRow("grbl CNC: lifted, spindle up, fed down")
+            << true
+            << QByteArray("G21\nG90\nG0 Z3\nG0 X5 Y5\nM3 S1000\nG4 P0.5\nG1 Z-1 F300\nG1 X15 F600\nG1 Y15\nG0 Z3\nM5\n")
+            << 9
+            << QStringList{"G90", "G21", "M3 S0", "G0 Z3", "G0 X15 Y5", "M3 S1000", "G4 P1", "G1 Z-1 F600",
+                           "G1 F600 S1000", "G1 Y15", "G0 Z3", "M5", "G90"};
+        QTest::newRow("grbl, a G92 offset, inches and relative")
+            << true << QByteArray("G0 X10 Y10\nG92 X0 Y0\nG20 G91 G1 X0.5 F4\nG1 X0.1\n") << 4
+            << QStringList{"G90", "G21", "M5", "G0 X22.7 Y10", "G92 X12.7 Y0 Z0", "G1 F101.6", "G20", "G91",
+                           "G1 X0.1", "G90"};
+        QTest::newRow("house laser") << false
+                                     << QByteArray("G21\nG90\nG0 X10 Y10 F3000\nM106 S200\nG1 X20 F600\nG1 X30\nM107\n")
+                                     << 6
+                                     << QStringList{"G90", "G21", "M107", "G0 X20 Y10", "G1 F600", "M106 S200", "G1 X30",
+                                                    "M107", "G90"};
+        QTest::newRow("house, line 1 is the whole job") << false << QByteArray("G0 X1\nG0 X2\n") << 1
+                                                        << QStringList{"G90", "G21", "G0 X1", "G0 X2", "G90"};
+    }
+
+    void resumeAtALine()
+    {
+        QFETCH(bool, grbl);
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        QFETCH(QStringList, sent);
+        StartLink({}, grbl);
+        WriteFile(QStringLiteral("job.gcode"), file);
+        QSignalSpy finished(jobs.get(), &FrontEnd::Sig_jobFinished);
+        jobs->SlotPrintFrom(QStringLiteral("job.gcode"), line);
+        QVERIFY(finished.wait(kWaitMs));
+        QTRY_COMPARE(Sent(), sent);
+    }
+
+    void resumeBeyondTheEndIsRefused()
+    {
+        StartLink({}, false);
+        WriteFile(QStringLiteral("job.gcode"), "G0 X1\nG0 X2\n");
+        QSignalSpy stopped(jobs.get(), &FrontEnd::Sig_jobStopped);
+        jobs->SlotPrintFrom(QStringLiteral("job.gcode"), 9);
+        QVERIFY(stopped.wait(10000));
+        QCOMPARE(stopped[0][0].toString(), QStringLiteral("job.gcode has no line 9: it has 2 lines."));
+        QVERIFY(machine->Lines().isEmpty());
+    }
+
     // Comments and words that only look foreign do not refuse a file.
     void ownDialectsFileRuns_data()
     {

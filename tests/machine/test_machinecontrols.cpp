@@ -565,6 +565,41 @@ private slots:
             QVERIFY2(w.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
     }
 
+    // A cancelled job is offered for resuming at the line after the last one
+    // answered; Resume at line starts it there, with the lead-in first.
+    void cancelledJobResumesAtItsLine()
+    {
+        MachineResponder::Options slow;
+        slow.workMicroseconds = 2000;
+        WindowMachine stand(slow);
+        QVERIFY(stand.machine && stand.machine->IsOpen());
+        TurnMachineControls(QStringLiteral("on"));
+        WriteJob(QStringLiteral("job.gcode"), 3000);
+        Draw w;
+        QVERIFY(ConnectWindow(w));
+        w.setProperty("lastExportedFile", QStringLiteral("job.gcode"));
+        QVERIFY(child<QWidget>(w, "btnResume")->isHidden());
+        child<QPushButton>(w, "start")->click();
+        QVERIFY(WaitUntil([&] { return stand.machine->LineCount() > 100; }, 30000));
+        child<QPushButton>(w, "cancle")->click();
+        auto *jobs = w.findChild<FrontEnd *>();
+        QVERIFY(jobs->ResumeLine() > 50);
+        QTRY_VERIFY(!child<QWidget>(w, "btnResume")->isHidden());
+        const int line = child<QSpinBox>(w, "spinResumeLine")->value();
+        QCOMPARE(qint64(line), jobs->ResumeLine());
+        QVERIFY(WaitUntil([&] { return stand.machine->Lines().endsWith(QStringLiteral("G28 X Y")); }, 10000));
+        const int before = stand.machine->LineCount();
+        child<QPushButton>(w, "btnResume")->click();
+        QVERIFY(WaitUntil([&] { return stand.machine->LineCount() >= before + 8; }, 30000));
+        // The job's lines are file lines 2 on: line N is move N - 2.
+        const int move = line - 2;
+        const QStringList lead = {"G90", "G21", "M107",
+                                  QStringLiteral("G0 X%1 Y%2").arg((move - 1) * 0.05).arg((move - 1) % 97), "G1 F1200",
+                                  JobLine(move)};
+        QCOMPARE(stand.machine->Lines().mid(before, lead.size()), lead);
+        child<QPushButton>(w, "cancle")->click();
+    }
+
     // grbl's questions in the window: an error that paused the job (stop it),
     // laser mode off (switch it on and start), and the machine's own settings
     // offered for the exports and estimates.

@@ -272,6 +272,20 @@ private slots:
                  qPrintable(errText));
     }
 
+    // --from-line N: the lead-in, then lines N to the end; a line beyond the
+    // file's end is refused before anything goes out.
+    void fromLineResumes()
+    {
+        StartMachine();
+        const QStringList moves = WriteJob(QStringLiteral("job.gcode"), 10);
+        QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath(), "--from-line", "6"}), 0);
+        QTRY_COMPARE(machine->Lines(), QStringList({"G90", "G21", "M107", "G0 X0.2 Y4", "G1 F1200"}) + moves.mid(5)
+                                           + QStringList{"G90"});
+        QCOMPARE(Send({"--send", "job.gcode", "--port", pty->HostPath(), "--from-line", "40"}), 1);
+        QVERIFY2(errText.startsWith(QStringLiteral("kestrova: job.gcode has no line 40: it has 11 lines.")),
+                 qPrintable(errText));
+    }
+
     void unusablePortOrFileExitsOne_data()
     {
         QTest::addColumn<QString>("file");
@@ -304,6 +318,8 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--send", "job.gcode", "--port", "p", "--speed", "3"};
         QTest::newRow("port twice") << QStringList{"--send", "job.gcode", "--port", "p", "--port", "q"};
         QTest::newRow("on-error unknown") << QStringList{"--send", "job.gcode", "--port", "p", "--on-error", "ask"};
+        QTest::newRow("from-line 0") << QStringList{"--send", "job.gcode", "--port", "p", "--from-line", "0"};
+        QTest::newRow("from-line not a number") << QStringList{"--send", "job.gcode", "--port", "p", "--from-line", "x"};
     }
 
     void badCommandLineExitsTwo()
