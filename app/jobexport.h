@@ -173,7 +173,6 @@ private:
 class KeptDrawing {
 public:
     void Keep(std::shared_ptr<const SvgDrawing> drawing);
-    void Forget() { kept.reset(); }
     // The drawing, or null when none is kept or the file has changed since.
     std::shared_ptr<const SvgDrawing> IfCurrent() const;
 

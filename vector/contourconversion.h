@@ -2,7 +2,10 @@
 // The contour conversion: one SVG drawing made into a G-code file for the
 // laser or the CNC spindle. A run reads the drawing (or takes it in memory),
 // measures it, maps its page onto the job's frame, orders its paths for travel
-// and writes the file in the chosen dialect, timing it as it goes.
+// (whatever lies inside a closed path before it, containment.h) and writes
+// the file in the chosen dialect, timing it as it goes. A job that asks for
+// more than its outlines cut once (fill, passes, step-down, kerf, bridges)
+// is planned in machine millimetres first (cutplan.h).
 //
 // Units: the drawing is read in the reader's units (see svgreader.h); its page
 // (or, without one, the extent of its drawn geometry) is mapped onto the job's

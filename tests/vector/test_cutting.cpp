@@ -3,6 +3,7 @@
 // the files as what they burn.
 
 #include "burntpaths.h"
+#include "gcode/linetimer.h"
 #include "vector/contourconversion.h"
 #include "vector/cutplan.h"
 #include "vectortestfiles.h"
@@ -287,6 +288,58 @@ private slots:
             if (b.points.size() == 2 && Bounds(b).width() == 0)
                 QVERIFY2(Bounds(b).left() >= 10 && Bounds(b).left() <= 20, "vertical lines at 90 degrees, in the filled square");
         }
+    }
+
+    void estimateIsTheFiles_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("feature");
+        const char *const features[] = {"passes and air", "step-down and bridges", "kerf and bridges", "fill and outline"};
+        for (int feature = 0; feature < 4; ++feature)
+            for (const int mode : {0, 1}) {
+                const QByteArray name = QByteArray(features[feature]) + (mode ? ", cnc" : ", laser");
+                DialectRows(name.constData(), [=](QTestData &d) { d << mode << feature; });
+            }
+    }
+
+    // Whatever the plan adds (passes and their heights, bridges, kerf, a
+    // hatch, air), the estimate told while writing is the file's, read back.
+    void estimateIsTheFiles()
+    {
+        QFETCH(int, dialect);
+        QFETCH(int, mode);
+        QFETCH(int, feature);
+        VectorParams params = Job(Gcode::Dialect(dialect), mode);
+        CuttingParams &c = params.cutting;
+        if (feature == 0) {
+            c.passes = 3;
+            c.zStep = 0.4;
+            c.airAssist = true;
+        } else if (feature == 1) {
+            c.stepDown = 1;
+            c.tabs = 2;
+            c.tabHeight = -1.5;
+        } else if (feature == 2) {
+            c.kerf = 0.3;
+            c.tabs = 3;
+        } else {
+            c.mode = ContourMode::FillAndOutline;
+            c.hatch.interval = 0.7;
+            c.hatch.crossHatch = true;
+        }
+        QVERIFY(vectortest::WriteFile(QStringLiteral("in.svg"), SvgDocument(NineParts(), kMmPage)));
+        const ConversionResult result = ConvertSvgFile("in.svg", "out.gcode", params);
+        QCOMPARE(result.status, 0);
+        QFile file(QStringLiteral("out.gcode"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        Gcode::JobClock clock;
+        Gcode::LineTimer timer(clock);
+        timer.Read(bytes.constData(), std::size_t(bytes.size()));
+        timer.Finish();
+        QVERIFY(result.seconds > 0);
+        QCOMPARE(result.seconds, float(clock.Seconds()));
     }
 
     void airAssist_data()
